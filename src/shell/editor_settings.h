@@ -1,0 +1,31 @@
+#pragma once
+// The editor settings record kept in tonesmith.ini.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tonesmith {
+
+struct EditorSettings {
+    std::string ReservedText1;
+    std::string ReservedText2;
+    std::int16_t KeyboardInPort = 0;
+    std::int16_t SysexInPort = 0;
+    std::int16_t OutPort = 0;
+    std::int16_t PlayChannel = 0;
+    std::int16_t JoystickCtrlX = 0;
+    std::int16_t JoystickCtrlY = 0;
+    bool KeyboardInEnabled = false;
+    bool SysexInEnabled = false;
+    bool OutEnabled = false;
+    std::int16_t GlobalTransmitChannel = 0;
+    std::array<std::int16_t, 4> BankInterval{20, 50, 10, 10};
+    std::string ModelChoice;  // stored as text, read as a number
+    std::int16_t ProgramSelectByHand = 0;
+    std::string PatchNameFilePath;
+
+    friend bool operator==(const EditorSettings&, const EditorSettings&) = default;
+};
+
+}  // namespace tonesmith

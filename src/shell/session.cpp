@@ -1,0 +1,7 @@
+#include "shell/session.h"
+
+namespace tonesmith {
+
+Session::Session(QObject* parent) : QObject(parent) {}
+
+}  // namespace tonesmith
