@@ -14,8 +14,13 @@
 #include "globals/global_data.h"
 #include "midi/sysex_message.h"
 #include "shell/editor_settings.h"
+#include "shell/settings_types.h"
 
 namespace tonesmith {
+
+class MidiLink;
+class ReceiveDispatcher;
+class Senders;
 
 // What the next received dump is for; 1 doubles as the refresh guard.
 namespace receive_mode {
@@ -41,6 +46,14 @@ struct PendingFlags {
     bool programSavePending = false;
     bool mixSavePending = false;
     bool effectsSavePending = false;
+};
+
+// What the mix loader's "Get" collects: the mix, the programs of channels 1..16, the effects.
+struct MixLoaderState {
+    int LoaderChannel = 0;  // 1..16 while programs are received, 0 when idle
+    SysexMessage LoaderMix;
+    std::array<SysexMessage, 16> Slots;
+    EffectsData LoaderEffects{};
 };
 
 class Session : public QObject {
@@ -71,11 +84,36 @@ public:
 
     PendingFlags Pending;
     EditorSettings Settings;
+    // Where tonesmith.ini, oxw.ini, DrumKit.ini, caches and file lists live.
+    QString ProgramFolder;
+    // Pad names and notes of DrumKit.ini, read at start.
+    DrumKitTable DrumKit;
+    // The button that closed the OK/Cancel window MsOK: 1 "OK", 0 "Cancel".
+    int MessageAnswer = 0;
 
     // The editor's copies of the module's user memory, one dump per slot (empty = not received).
     std::array<SysexMessage, 128> UserProgramBank;
     std::array<SysexMessage, 100> UserMixBank;
     std::array<SysexMessage, 128> UserEffectBank;
+
+    // Who wants notes from the external keyboard besides the pass-through:
+    // 0 none, -1 joystick meter, -2 drum pad calibration, -3 drum-module editor (SysEx).
+    int InputListener = 0;
+    // 1 program keyboard zones learn keys, 2 mix keyboard zones, 0 none.
+    int ZoneLearn = 0;
+    // The computer-keyboard player's layer (0 selected channel, 1 mix group, 2 chosen) and its channels.
+    int KeyLayer = 0;
+    std::array<int, 3> LayerChannel{};
+    // Above 0 while the effect editor is open: received effects make it re-read.
+    int EffectEditorOpen = 0;
+    // Empty, or one item: 85 NUL bytes (the name field) followed by the 83-byte effects dump.
+    std::vector<std::uint8_t> EffectClipboard;
+    MixLoaderState Loader;
+
+    // The MIDI services (set up by MidiSystem; null where nothing is connected).
+    MidiLink* Link = nullptr;
+    ReceiveDispatcher* Dispatcher = nullptr;
+    tonesmith::Senders* Send = nullptr;
 
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
@@ -87,6 +125,49 @@ signals:
     void globalsChanged();
     void statusText(const QString& text);
     void messageToShow(const QString& text);
+
+    // Received dumps. "Accepted" also asks the user caches to take the item when it is a user one.
+    void programDumpAccepted(int channel);
+    void programDumpShown(int channel);
+    void mixDumpAccepted();
+    void mixDumpShown();
+    // The effect editor (when open) re-reads EffectsDump.
+    void effectsReread();
+    void effectClipboardChanged();
+    // An effects dump for the effect library's current effect.
+    void effectForLibrary(const tonesmith::SysexMessage& dump);
+    // Pending write/save flags met their dump; the flags are already cleared.
+    void programWriteDue(const tonesmith::SysexMessage& dump);
+    void programSaveDue(const tonesmith::SysexMessage& dump);
+    void mixWriteDue(const tonesmith::SysexMessage& dump);
+    void mixSaveDue(const tonesmith::SysexMessage& dump);
+    void effectsWriteDue(const tonesmith::SysexMessage& dump);
+    void effectsSaveDue(const tonesmith::SysexMessage& dump);
+    // Any message longer than 15 bytes while a bank receive runs (ReceiveMode above 110).
+    void bankMessageReceived(const tonesmith::SysexMessage& message);
+
+    // Mix loader "Get".
+    void loaderStatus(const QString& text);
+    void loaderMixReceived();
+    void loaderSlotReceived(int slot, const QString& name);
+    void loaderComplete();
+
+    // Identity reply captions.
+    void setupCaption(const QString& caption);
+    void globalsCaption(const QString& caption);
+
+    // External keyboard pass-through.
+    void playingText(const QString& text);  // main window status panel 2
+    void zoneLearnKey(int zone, int note, int velocity);
+    void joystickMeter(int velocity);
+    void drumPadHit(int note, int velocity);
+    void drumModuleSysex(const tonesmith::SysexMessage& message);
+
+    // A request chain got no answer in time; ReceiveMode is back to 0.
+    void chainTimedOut(int mode, const QString& missing);
+    // A sent edit cleared the active sound editor's status panel.
+    void soundStatusCleared();
+    void batchFinished();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards.

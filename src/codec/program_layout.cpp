@@ -1,0 +1,131 @@
+#include "codec/program_layout.h"
+
+#include <algorithm>
+#include <array>
+
+#include "codec/bit_field.h"
+#include "codec/field_tables.h"
+#include "codec/seven_bit_codec.h"
+
+namespace tonesmith {
+
+namespace {
+
+using DataBytes = std::array<std::uint8_t, kProgramDataBytes>;
+
+static_assert(PackedSize(kProgramDataBytes) == kProgramMidiBytes);
+static_assert(kProgramHeaderFields.back().lastBit() < kProgramModelFlagBit - 1);
+static_assert(kKeyboardSoundFields[0].field == 0 && kKeyboardSoundFields[0].firstBit == 0);
+static_assert(kSoundBlockFirstBit + kSoundCount * kSoundBlockBits == kProgramDataBytes * 8);
+
+constexpr int BlockBit(int sound) { return kSoundBlockFirstBit + sound * kSoundBlockBits; }
+constexpr int DrumBit(int sound, int drum) { return BlockBit(sound) + kDrumFirstBit + drum * kDrumBits; }
+
+bool IsDrumSet(const ProgramData& program, int sound)
+{
+    return program.SoundParams[static_cast<std::size_t>(sound)][0] == 1;
+}
+
+}  // namespace
+
+bool UnpackProgram(const SysexMessage& message, ProgramData& program)
+{
+    if (message.size() != kProgramDumpLength)
+        return false;
+    DataBytes data;
+    UnpackBits(std::span(message.bytes()).subspan(kHeaderLength, kProgramMidiBytes), data);
+
+    UnpackFields(kProgramHeaderFields, data, 0, program.ProgramName);
+    for (int s = 0; s < kSoundCount; ++s) {
+        const auto si = static_cast<std::size_t>(s);
+        auto& sound = program.SoundParams[si];
+        if ((data[static_cast<std::size_t>(BlockBit(s) / 8)] & 1) != 0) {
+            UnpackFields(kDrumSoundFields, data, BlockBit(s), sound);
+            for (int d = 0; d < kDrumCount; ++d)
+                UnpackFields(kDrumEntryFields, data, DrumBit(s, d), program.DrumParams[static_cast<std::size_t>(d)][si]);
+        } else {
+            UnpackFields(kKeyboardSoundFields, data, BlockBit(s), sound);
+            std::int16_t tail = 0;
+            UnpackFields(std::span(&kSoundTailField, 1), data, BlockBit(s), std::span(&tail, 1));
+            program.SoundTail[si] = tail;
+        }
+    }
+    return true;
+}
+
+void PackProgramData(const ProgramData& program, int modelChoice, std::span<std::uint8_t, kProgramMidiBytes> midi)
+{
+    DataBytes data{};
+    PackFields(kProgramHeaderFields, program.ProgramName, data, 0);
+    if (modelChoice <= 2)
+        data[kProgramModelFlagBit / 8] |= std::uint8_t(1u << (kProgramModelFlagBit % 8));
+    for (int s = 0; s < kSoundCount; ++s) {
+        const auto si = static_cast<std::size_t>(s);
+        const auto& sound = program.SoundParams[si];
+        if (IsDrumSet(program, s)) {
+            PackFields(kDrumSoundFields, sound, data, BlockBit(s));
+            for (int d = 0; d < kDrumCount; ++d)
+                PackFields(kDrumEntryFields, program.DrumParams[static_cast<std::size_t>(d)][si], data, DrumBit(s, d));
+        } else {
+            // Block bit 0 stays 0: any mode other than 1 is packed as a keyboard sound.
+            PackFields(std::span(kKeyboardSoundFields).subspan(1), sound, data, BlockBit(s));
+            PackFields(std::span(&kSoundTailField, 1), std::span(&program.SoundTail[si], 1), data, BlockBit(s));
+        }
+    }
+    PackBits(data, midi);
+}
+
+SysexMessage PackProgram(const ProgramData& program, int opcode, int number, int modelChoice)
+{
+    std::vector<std::uint8_t> bytes(kProgramDumpLength);
+    bytes[0] = 0xF0;
+    bytes[3] = 0x0E;
+    bytes[4] = 0x0E;
+    bytes[5] = static_cast<std::uint8_t>(opcode & 0x7F);
+    bytes[6] = static_cast<std::uint8_t>(number & 0x7F);
+    PackProgramData(program, modelChoice, std::span(bytes).subspan<kHeaderLength, kProgramMidiBytes>());
+    bytes.back() = 0xF7;
+    return SysexMessage(std::move(bytes));
+}
+
+void ValidateProgram(ProgramData& program)
+{
+    for (int s = 0; s < kSoundCount; ++s) {
+        const auto si = static_cast<std::size_t>(s);
+        auto& sound = program.SoundParams[si];
+        // Mode first: it decides which layout the rest is limited by.
+        sound[0] = static_cast<std::int16_t>(ValidatedValue(kKeyboardSoundFields[0], sound[0], sound));
+        if (IsDrumSet(program, s)) {
+            ValidateFields(kDrumSoundFields, sound);
+            for (int d = 0; d < kDrumCount; ++d)
+                ValidateFields(kDrumEntryFields, program.DrumParams[static_cast<std::size_t>(d)][si]);
+        } else {
+            ValidateFields(kKeyboardSoundFields, sound);
+        }
+    }
+    ValidateFields(kProgramHeaderFields, program.ProgramName);
+}
+
+std::string PeekProgramName(const SysexMessage& message)
+{
+    // Character j: bits 1..6 of MIDI data byte 1 + j and bit 0 of the next (1-based positions 9 + j, 10 + j).
+    constexpr std::size_t kLastPosition = 10 + kNameLength - 1;
+    if (message.size() <= kLastPosition)
+        return {};
+    std::string name(kNameLength, ' ');
+    for (std::size_t j = 0; j < kNameLength; ++j) {
+        const int code = ((message[8 + j] & 0x7F) >> 1) + 64 * (message[9 + j] & 1);
+        name[j] = static_cast<char>(code + 32);
+    }
+    return name;
+}
+
+std::string NameText(std::span<const std::int16_t> name)
+{
+    std::string text(name.size(), ' ');
+    for (std::size_t j = 0; j < name.size(); ++j)
+        text[j] = static_cast<char>(std::clamp<int>(name[j], 0, 127) + 32);
+    return text;
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,266 @@
+#include "main_window/main_commands.h"
+
+#include "codec/initial_data.h"
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
+#include "midi/edit_messages.h"
+#include "midi/midi_link.h"
+#include "midi/receive_dispatcher.h"
+#include "shell/session.h"
+#include "shell/settings_store.h"
+
+namespace tonesmith {
+
+namespace {
+
+inline constexpr int kProgramSelectEntry = 13;  // global "Midi Program Select"
+inline constexpr int kEffectNameFieldLength = 85;
+
+// Keeps data and final F7 under a new seven-byte header.
+SysexMessage withHeader(const SysexMessage& dump, int opcode, int number)
+{
+    return dump.retargeted(opcode, number);
+}
+
+}  // namespace
+
+MainCommands::MainCommands(Session& session, QObject* parent) : QObject(parent), session_(session) {}
+
+MainCommands::Link MainCommands::linkFromSession(Session& s)
+{
+    Link l;
+    l.send = [&s](const SysexMessage& m) {
+        if (s.Link) s.Link->SendSysex(m);
+    };
+    l.requestDump = [&s](int kind, int number) {
+        if (s.Link) s.Link->RequestDump(kind, number);
+    };
+    l.selectMode = [&s](int mode) {
+        if (s.Link) s.Link->SelectMode(mode);
+    };
+    l.setGlobalParam = [&s](int entry, int value) {
+        if (entry < 1 || entry >= static_cast<int>(s.Globals.size())) return;
+        s.Globals[entry] = static_cast<std::int16_t>(value);
+        if (auto m = GlobalParamMessage(entry, value); m && s.Link) s.Link->SendSysex(*m);
+    };
+    l.lastSent = [&s] { return s.Link ? s.Link->lastSent().bytes() : std::vector<std::uint8_t>{}; };
+    l.acceptMixDump = [&s] {
+        if (s.Dispatcher) s.Dispatcher->AcceptMixDump();
+    };
+    l.acceptProgramDump = [&s] {
+        if (s.Dispatcher) s.Dispatcher->AcceptProgramDump();
+    };
+    l.pasteEffectsDump = [&s] {
+        if (s.Dispatcher) s.Dispatcher->PasteEffectsDump();
+    };
+    return l;
+}
+
+// ---- Mixes ----
+
+bool MainCommands::mixDumpComplete() const { return session_.MixDump.size() == kMixDumpLength; }
+
+QString MainCommands::mixName() const
+{
+    return QString::fromStdString(PeekMixName(session_.MixDump));
+}
+
+bool MainCommands::copyMix()
+{
+    if (!mixDumpComplete()) return false;
+    mixClipboard_ = session_.MixDump;
+    return true;
+}
+
+bool MainCommands::pasteMix()
+{
+    if (!mixClipboard_) return false;
+    session_.MixDump = withHeader(*mixClipboard_, opcode::MixDump, kEditMixNumber);
+    transmitMix();
+    return true;
+}
+
+void MainCommands::receiveMix()
+{
+    if (session_.refreshing()) return;
+    session_.ReceiveMode = receive_mode::Normal;
+    requestEditMix();
+}
+
+void MainCommands::transmitMix()
+{
+    if (session_.MixDump.empty()) return;
+    if (link_.send) link_.send(session_.MixDump);
+    if (link_.acceptMixDump) link_.acceptMixDump();
+}
+
+void MainCommands::initializeMix()
+{
+    session_.MixDump = withHeader(MakeInitialMix(), opcode::MixDump, kEditMixNumber);
+    if (link_.send) link_.send(session_.MixDump);
+    session_.ReceiveMode = receive_mode::Normal;
+    if (link_.acceptMixDump) link_.acceptMixDump();
+}
+
+void MainCommands::saveMix()
+{
+    session_.Pending.mixSavePending = true;
+    session_.ReceiveMode = receive_mode::Normal;
+    requestEditMix();
+}
+
+// ---- Programs ----
+
+bool MainCommands::programDumpComplete() const
+{
+    const int ch = session_.CurrentChannel;
+    return ch >= 0 && ch < 16 && session_.ChannelProgramDump[ch].size() == kProgramDumpLength;
+}
+
+bool MainCommands::copyProgram()
+{
+    if (!programDumpComplete()) return false;
+    programClipboard_ = session_.ChannelProgramDump[session_.CurrentChannel];
+    return true;
+}
+
+bool MainCommands::pasteProgram()
+{
+    if (!programClipboard_) return false;
+    const int ch = session_.CurrentChannel;
+    if (ch < 0 || ch >= 16) return false;
+    session_.ChannelProgramDump[ch] = withHeader(*programClipboard_, opcode::EditProgramDump, ch + 1);
+    transmitProgram();
+    return true;
+}
+
+void MainCommands::requestChannelProgram(int channel)
+{
+    if (channel < 0 || channel >= 16) return;
+    if (link_.requestDump) link_.requestDump(1, channel);
+    emit programStripShown();
+}
+
+void MainCommands::transmitProgram()
+{
+    const int ch = session_.CurrentChannel;
+    if (ch < 0 || ch >= 16) return;
+    const SysexMessage& dump = session_.ChannelProgramDump[ch];
+    if (dump.empty()) return;
+    if (link_.send) link_.send(dump);
+    emit programNameChanged(ch, QString::fromStdString(PeekProgramName(dump)).trimmed());
+    if (session_.Mix.MixChannel[ch][14] == kUserBank && link_.updateUserProgramCache) link_.updateUserProgramCache(ch);
+    if (link_.acceptProgramDump) link_.acceptProgramDump();
+}
+
+void MainCommands::initializeProgram()
+{
+    const int ch = session_.CurrentChannel;
+    if (ch < 0 || ch >= 16) return;
+    session_.ChannelProgramDump[ch] = withHeader(MakeInitialProgram(), opcode::EditProgramDump, ch + 1);
+    if (link_.send) link_.send(session_.ChannelProgramDump[ch]);
+    session_.ReceiveMode = receive_mode::Normal;
+    emit programNameChanged(ch, QString::fromStdString(PeekProgramName(session_.ChannelProgramDump[ch])).trimmed());
+    if (link_.acceptProgramDump) link_.acceptProgramDump();
+}
+
+void MainCommands::saveProgram(int channel)
+{
+    if (channel < 0 || channel >= 16) return;
+    session_.CurrentChannel = channel;
+    session_.Pending.programSavePending = true;
+    session_.ReceiveMode = receive_mode::Normal;
+    if (link_.requestDump) link_.requestDump(1, channel);
+}
+
+// ---- Effects ----
+
+bool MainCommands::hasEffectClipboard() const { return !session_.EffectClipboard.empty(); }
+
+void MainCommands::copyEffect()
+{
+    session_.ReceiveMode = receive_mode::EffectCopy;
+    if (link_.requestDump) link_.requestDump(3, 0);
+}
+
+bool MainCommands::pasteEffect()
+{
+    const auto& item = session_.EffectClipboard;
+    if (item.size() <= kEffectNameFieldLength) return false;
+    session_.EffectsDump = SysexMessage(std::vector<std::uint8_t>(item.begin() + kEffectNameFieldLength, item.end()));
+    if (link_.pasteEffectsDump) link_.pasteEffectsDump();
+    return true;
+}
+
+void MainCommands::saveEffect()
+{
+    session_.Pending.effectsSavePending = true;
+    session_.ReceiveMode = receive_mode::Normal;
+    if (link_.requestDump) link_.requestDump(3, 0);
+}
+
+// ---- Names and settings files ----
+
+void MainCommands::loadNameTables()
+{
+    names_.FillNameTables();
+    // The editor starts from the neutral program and mix, addressed to the edit buffers so that a
+    // transmit before anything was received never lands in the module's user memory.
+    const SysexMessage program = MakeInitialProgram();
+    for (int ch = 0; ch < 16; ++ch)
+        session_.ChannelProgramDump[ch] = withHeader(program, opcode::EditProgramDump, ch + 1);
+    session_.MixDump = withHeader(MakeInitialMix(), opcode::MixDump, kEditMixNumber);
+}
+
+QString MainCommands::channelProgramName(int channel) const
+{
+    if (channel < 0 || channel >= 16) return {};
+    const auto& row = session_.Mix.MixChannel[channel];
+    const std::string& entry = names_.programName(row[13], row[14]);
+    return QString::fromStdString(entry.size() > 3 ? entry.substr(3) : std::string()).trimmed();
+}
+
+void MainCommands::readDrumKit() { ReadDrumKit(session_); }
+
+PlacementToApply MainCommands::readPlacement(int screenHeightTwips, int screenWidthTwips) const
+{
+    return ReadWindowPlacement(session_, screenHeightTwips, screenWidthTwips);
+}
+
+void MainCommands::writeBack(const MainWindowPlacement& placement)
+{
+    WriteSettings(session_);
+    WriteWindowPlacement(session_, placement);
+}
+
+// ---- Start-up conversation ----
+
+void MainCommands::enterMixMode()
+{
+    session_.WorkMode = WorkMode::Mix;
+    if (link_.selectMode) link_.selectMode(1);
+}
+
+void MainCommands::enterMixProgramEdit() { session_.WorkMode = WorkMode::MixProgramEdit; }
+
+void MainCommands::setProgramSelect(int value)
+{
+    if (link_.setGlobalParam) link_.setGlobalParam(kProgramSelectEntry, value);
+}
+
+void MainCommands::requestGlobals()
+{
+    if (link_.requestDump) link_.requestDump(4, 0);
+}
+
+void MainCommands::requestEditMix()
+{
+    if (link_.requestDump) link_.requestDump(2, 0);
+}
+
+std::vector<std::uint8_t> MainCommands::lastSent() const
+{
+    return link_.lastSent ? link_.lastSent() : std::vector<std::uint8_t>{};
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,639 @@
+#include "main_window/oxmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "main_window/main_commands.h"
+#include "main_window/small_windows.h"
+#include "main_window/toolbar_icons.h"
+#include "shell/session.h"
+#include "shell/twips.h"
+
+// Resources of a static library must be registered by name from the global namespace.
+static void initMainWindowResources() { Q_INIT_RESOURCE(main_window); }
+
+namespace tonesmith {
+
+namespace {
+
+const char* const kModelCaptions[3] = {"Orvolux", "Orvalto", "Orvundo"};
+
+int storedModel(const Session& s)
+{
+    return std::atoi(s.Settings.ModelChoice.c_str());
+}
+
+}  // namespace
+
+oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
+    : QMainWindow(parent), session_(session), commands_(commands)
+{
+    initMainWindowResources();
+    setObjectName(QStringLiteral("oxmain"));
+    setWindowTitle(QStringLiteral("Orvolux Editor"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildMenus();
+    buildToolbar();
+    buildCentral();
+    buildStatusBar();
+    setMaximumWidth(twips::toPx(kMaxWidthTwips));
+    resize(twips::toPx(kMaxWidthTwips), twips::toPx(9000));
+    qApp->installEventFilter(this);
+
+    connect(&session_, &Session::statusText, this, [this](const QString& t) { setStatus(2, t); });
+    connect(&session_, &Session::mixDecoded, this, [this] { setMixName(commands_.mixName()); });
+    connect(&commands_, &MainCommands::programNameChanged, this, &oxmain::setProgramRowName);
+    connect(&commands_, &MainCommands::programStripShown, this, [this] {
+        if (programStrip_) programStrip_->setVisible(true);
+    });
+}
+
+oxmain::~oxmain()
+{
+    qApp->removeEventFilter(this);
+}
+
+QAction* oxmain::addEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut)
+{
+    auto* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    return a;
+}
+
+QAction* oxmain::addWindowEntry(QMenu* menu, const QString& name, const QString& caption, const QString& key,
+                                const QKeySequence& shortcut)
+{
+    auto* a = addEntry(menu, name, caption, shortcut);
+    a->setEnabled(false);
+    windowActions_[key] = a;
+    connect(a, &QAction::triggered, this, [this, key] {
+        auto it = windowOpeners_.find(key);
+        if (it != windowOpeners_.end() && it->second) it->second();
+    });
+    return a;
+}
+
+void oxmain::registerWindow(const QString& key, std::function<void()> open)
+{
+    windowOpeners_[key] = std::move(open);
+    if (auto it = windowActions_.find(key); it != windowActions_.end()) it->second->setEnabled(true);
+    if (Toolbar1) {
+        for (QAction* a : Toolbar1->actions())
+            if (a->property("windowKey").toString() == key) a->setEnabled(true);
+    }
+}
+
+QAction* oxmain::actionFor(const QString& key) const
+{
+    auto it = windowActions_.find(key);
+    return it == windowActions_.end() ? nullptr : it->second;
+}
+
+void oxmain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addWindowEntry(file, "mnuDumpAll", "OX Dump ALL Sysex Manager", window_key::DumpAll, QKeySequence("Ctrl+Q"));
+    addWindowEntry(file, "mnuMixLoader", "Mix Loader", window_key::MixLoader);
+    addWindowEntry(file, "mnuPatchView", "Patch View and Print", window_key::PatchView, QKeySequence("Ctrl+P"));
+    addWindowEntry(file, "mnuOrganize", "&Organize OX Banks", window_key::Organize);
+    addWindowEntry(file, "mnuMixLib", "Mix Librarian", window_key::MixLibrary);
+    addWindowEntry(file, "mnuPrgLib", "Program Librarian", window_key::ProgramLibrary);
+    addWindowEntry(file, "mnuFxLib", "Effect Librarian", window_key::EffectLibrary);
+    file->addSeparator();
+    connect(addEntry(file, "mnuExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
+
+    mixesMenu_ = bar->addMenu(QStringLiteral("&Mixes"));
+    mixesMenu_->setObjectName(QStringLiteral("mnuMixes"));
+    mixCopy_ = addEntry(mixesMenu_, "mnuMixCopy", "&Copy ");
+    connect(mixCopy_, &QAction::triggered, this, [this] {
+        if (commands_.copyMix()) mixPaste_->setText(QStringLiteral("&Paste ") + commands_.mixName());
+    });
+    mixPaste_ = addEntry(mixesMenu_, "mnuMixPaste", "&Paste");
+    connect(mixPaste_, &QAction::triggered, this, [this] { commands_.pasteMix(); });
+    connect(addEntry(mixesMenu_, "mnuMixReceive", "&Receive Current Mix"), &QAction::triggered, this,
+            [this] { commands_.receiveMix(); });
+    mixTransmit_ = addEntry(mixesMenu_, "mnuMixTransmit", "&Transmit Current Mix");
+    connect(mixTransmit_, &QAction::triggered, this, [this] { commands_.transmitMix(); });
+    addWindowEntry(mixesMenu_, "mnuMixWrite", "&Write Current Mix", window_key::WriteMix);
+    connect(addEntry(mixesMenu_, "mnuMixInit", "&Initialize Mix"), &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        commands_.initializeMix();
+        QApplication::restoreOverrideCursor();
+    });
+    connect(addEntry(mixesMenu_, "mnuMixSave", "&Save Current Mix"), &QAction::triggered, this,
+            [this] { commands_.saveMix(); });
+    addWindowEntry(mixesMenu_, "mnuMixLoad", "&Load Mix From Disk", window_key::LoadMix);
+    connect(mixesMenu_, &QMenu::aboutToShow, this, &oxmain::adjustMixesMenu);
+
+    programsMenu_ = bar->addMenu(QStringLiteral("&Programs"));
+    programsMenu_->setObjectName(QStringLiteral("mnuPrograms"));
+    prgCopy_ = addEntry(programsMenu_, "mnuPrgCopy", "&Copy");
+    connect(prgCopy_, &QAction::triggered, this, [this] {
+        if (commands_.copyProgram())
+            prgPaste_->setText(QStringLiteral("&Paste ") + programRowName(session_.CurrentChannel));
+    });
+    prgPaste_ = addEntry(programsMenu_, "mnuPrgPaste", "&Paste");
+    connect(prgPaste_, &QAction::triggered, this, [this] { commands_.pasteProgram(); });
+    connect(addEntry(programsMenu_, "mnuPrgReceive", "&Receive Current Program"), &QAction::triggered, this,
+            [this] { Soundnam_Click(Soundnam->currentIndex()); });
+    prgTransmit_ = addEntry(programsMenu_, "mnuPrgTransmit", "&Transmit Current Program");
+    connect(prgTransmit_, &QAction::triggered, this, [this] { commands_.transmitProgram(); });
+    addWindowEntry(programsMenu_, "mnuPrgWrite", "&Write Current Program", window_key::WriteProgram);
+    connect(addEntry(programsMenu_, "mnuPrgInit", "&Initialize Current Program"), &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        commands_.initializeProgram();
+        QApplication::restoreOverrideCursor();
+    });
+    connect(addEntry(programsMenu_, "mnuPrgSave", "&Save Current Program"), &QAction::triggered, this, [this] {
+        // Nothing chosen in the box means the current channel, not channel -1.
+        const int row = Soundnam->currentIndex();
+        commands_.saveProgram(row >= 0 ? row : session_.CurrentChannel);
+    });
+    // Single program files are loaded through the library and file windows.
+    addEntry(programsMenu_, "mnuPrgLoad", "&Load Program To Disk")->setEnabled(false);
+    programsMenu_->addSeparator();
+    addWindowEntry(programsMenu_, "mnuModulation", "&Modulation", window_key::Modulation);
+    const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
+                                  window_key::EditSound4};
+    for (int i = 0; i < 4; ++i)
+        addWindowEntry(programsMenu_, QStringLiteral("mnuEditSound_%1").arg(i + 1),
+                       QStringLiteral("Edit Sound &%1").arg(i + 1), soundKeys[i],
+                       QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_F1 + i)));
+    addWindowEntry(programsMenu_, "mnuSoundLib", "&Sound Library", window_key::SoundLibrary,
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
+    connect(programsMenu_, &QMenu::aboutToShow, this, &oxmain::adjustProgramsMenu);
+
+    effectMenu_ = bar->addMenu(QStringLiteral("E&ffect"));
+    effectMenu_->setObjectName(QStringLiteral("mnuEffect"));
+    addWindowEntry(effectMenu_, "mnuFxEditor", "&Effect Editor", window_key::EffectEditor);
+    connect(addEntry(effectMenu_, "mnuFxCopy", "&Copy Effect"), &QAction::triggered, this,
+            [this] { commands_.copyEffect(); });
+    fxPaste_ = addEntry(effectMenu_, "mnuFxPaste", "&Paste Effect");
+    connect(fxPaste_, &QAction::triggered, this, [this] { commands_.pasteEffect(); });
+    addWindowEntry(effectMenu_, "mnuFxWrite", "&Write", window_key::WriteEffect);
+    connect(addEntry(effectMenu_, "mnuFxSave", "&Save Current Effect"), &QAction::triggered, this,
+            [this] { commands_.saveEffect(); });
+    addEntry(effectMenu_, "mnuFxLoad", "&Load Effect")->setEnabled(false);
+    connect(effectMenu_, &QMenu::aboutToShow, this, &oxmain::adjustEffectMenu);
+
+    QMenu* midi = bar->addMenu(QStringLiteral("M&IDI"));
+    midi->setObjectName(QStringLiteral("mnuMidi"));
+    addWindowEntry(midi, "mnuMidiSetup", "Midi Setup", window_key::MidiSetup, QKeySequence("Ctrl+M"));
+    addWindowEntry(midi, "mnuGlobals", "Global Settings", window_key::Globals, QKeySequence("Ctrl+G"));
+    connect(addEntry(midi, "mnuLastCom", "Last Command..."), &QAction::triggered, this, [this] {
+        if (!lastCom_) lastCom_ = new LastCom([this] { return commands_.lastSent(); }, this);
+        if (lastCom_->isMinimized()) lastCom_->showNormal();
+        lastCom_->show();
+        lastCom_->raise();
+        lastCom_->activateWindow();
+    });
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    addWindowEntry(options, "mnuGenetics", "&Genetics", window_key::Genetics);
+    addWindowEntry(options, "mnuPiano", "Mouse Piano", window_key::Piano, QKeySequence(Qt::Key_F2));
+    addWindowEntry(options, "mnuJoystick", "C.C. Joystick", window_key::Joystick, QKeySequence(Qt::Key_F3));
+    addWindowEntry(options, "mnuControllers", "Controllers", window_key::Controllers, QKeySequence(Qt::Key_F4));
+    addEntry(options, "mnuPcJoystick", "PC Joystick Activate")->setEnabled(false);
+    addWindowEntry(options, "mnuDrumCal", "Drum Machine Calibration", window_key::DrumCalibration);
+    addWindowEntry(options, "mnuTrouble", "Troubleshooting", window_key::Troubleshooting);
+
+    QMenu* model = bar->addMenu(QStringLiteral("OX Model"));
+    model->setObjectName(QStringLiteral("mnuModel"));
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = addEntry(model, QStringLiteral("mnuQS_%1").arg(i + 2), QString::fromLatin1(kModelCaptions[i]));
+        a->setCheckable(true);
+        // Only the Orvolux can be edited; the others are offered as they are at first start.
+        a->setEnabled(i == 0);
+        connect(a, &QAction::triggered, this, [this, i] { mnuQS(i + 2); });
+        modelEntries_[i] = a;
+    }
+
+    QMenu* windows = bar->addMenu(QStringLiteral("&Windows"));
+    windows->setObjectName(QStringLiteral("mnuWindows"));
+    showTaskBar_ = addEntry(windows, "mnuShowTaskBar", "Show Task Bar");
+    showTaskBar_->setCheckable(true);
+    showTaskBar_->setChecked(true);
+    connect(showTaskBar_, &QAction::toggled, this, [this](bool on) { Toolbar1->setVisible(on); });
+    showStatusBar_ = addEntry(windows, "mnuShowStatusBar", "Show Status Bar");
+    showStatusBar_->setCheckable(true);
+    showStatusBar_->setChecked(true);
+    connect(showStatusBar_, &QAction::toggled, this, [this](bool on) { statusB->setVisible(on); });
+
+    helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
+    connect(addEntry(helpMenu_, "mnuContents", "&Contents", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
+            [this] {
+                if (!help_) help_ = new HelpWindow(this);
+                help_->showContents();
+            });
+    connect(addEntry(helpMenu_, "mnuAbout", "Help &About"), &QAction::triggered, this, [this] {
+        if (!helpr_) helpr_ = new helpr(this);
+        helpr_->show();
+        helpr_->raise();
+        helpr_->activateWindow();
+    });
+    helpMenu_->addSeparator();
+    versionLine_ = addEntry(helpMenu_, "mnuVersion", versionCaption());
+    connect(helpMenu_, &QMenu::aboutToShow, this, [this] { versionLine_->setText(versionCaption()); });
+}
+
+QString oxmain::versionCaption()
+{
+    return QStringLiteral("TONESMITH Ver. %1.%2.%3")
+        .arg(TONESMITH_VERSION_MAJOR)
+        .arg(TONESMITH_VERSION_MINOR)
+        .arg(TONESMITH_VERSION_PATCH);
+}
+
+void oxmain::buildToolbar()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    struct Button {
+        const char* key;
+        const char* tip;
+        const char* entry;  // the menu entry whose command it runs
+    };
+    const Button buttons[] = {
+        {"mixloader", "Open Mix Loader", "mnuMixLoader"},
+        {"openfile", "Open", "mnuMixLoad"},
+        {"savefile", "Save", "mnuMixSave"},
+        {"receive", "receive", "mnuMixReceive"},
+        {"transmit", "transmit", "mnuMixTransmit"},
+        {"writemix", "write mix", "mnuMixWrite"},
+        {"writeprg", "write program", "mnuPrgWrite"},
+        {"effect", "Open Effect Editor", "mnuFxEditor"},
+        {"globalset", "Edit Orvolux Global Settings", "mnuGlobals"},
+        {"midiset", "Editor's Midi Setup and Test", "mnuMidiSetup"},
+        {"joystick", "Continuous Controller Tools", "mnuJoystick"},
+        {"piano", "Virtual Mouse-Piano", "mnuPiano"},
+    };
+    for (const Button& b : buttons) {
+        auto* entry = findChild<QAction*>(QLatin1String(b.entry));
+        auto* a = Toolbar1->addAction(ToolbarIcon(QLatin1String(b.key)), QString());
+        a->setObjectName(QStringLiteral("Toolbar1_") + QLatin1String(b.key));
+        a->setToolTip(QLatin1String(b.tip));
+        a->setEnabled(entry && entry->isEnabled());
+        for (const auto& [key, action] : windowActions_)
+            if (action == entry) a->setProperty("windowKey", key);
+        // Transmit follows the menu's own state when the menu has not been opened yet.
+        connect(a, &QAction::triggered, this, [this, entry] {
+            if (entry == mixTransmit_) {
+                if (!commands_.mixDumpComplete()) return;
+            }
+            if (entry) entry->trigger();
+        });
+    }
+}
+
+void oxmain::buildCentral()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("oxmainCentral"));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+
+    ChnPanel = new QFrame(central);
+    ChnPanel->setObjectName(QStringLiteral("ChnPanel"));
+    ChnPanel->setFrameShape(QFrame::StyledPanel);
+    ChnPanel->setFrameShadow(QFrame::Raised);
+    auto* h = new QHBoxLayout(ChnPanel);
+    h->setContentsMargins(4, 2, 4, 2);
+    auto* caption = new QLabel(QStringLiteral("    Midi Channel:"), ChnPanel);
+    caption->setObjectName(QStringLiteral("ChnPanelCaption"));
+    Soundnam = new QComboBox(ChnPanel);
+    Soundnam->setObjectName(QStringLiteral("Soundnam"));
+    Soundnam->setPlaceholderText(QStringLiteral("Not Loaded!"));
+    for (int i = 0; i < kChannelCount; ++i) Soundnam->addItem(QString());
+    Soundnam->setCurrentIndex(-1);
+    Soundnam->setMinimumWidth(twips::toPx(1500));
+    Soundnam->setToolTip(QStringLiteral("Program on each Midi Channel of the Mix. Choose one to edit it."));
+    connect(Soundnam, &QComboBox::activated, this, &oxmain::Soundnam_Click);
+    TabChannel = new QTabBar(ChnPanel);
+    TabChannel->setObjectName(QStringLiteral("TabChannel"));
+    TabChannel->setExpanding(false);
+    TabChannel->setDrawBase(false);
+    TabChannel->setUsesScrollButtons(false);
+    TabChannel->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; min-width: 12px; }"));
+    for (int i = 1; i <= kChannelCount; ++i) TabChannel->addTab(QString::number(i));
+    connect(TabChannel, &QTabBar::tabBarClicked, this, &oxmain::TabChannel_Click);
+    mixnam = new QLabel(QStringLiteral("Not Loaded"), ChnPanel);
+    mixnam->setObjectName(QStringLiteral("mixnam"));
+    mixnam->setFrameShape(QFrame::Panel);
+    mixnam->setFrameShadow(QFrame::Sunken);
+    mixnam->setMinimumWidth(twips::toPx(1300));
+    mixnam->setToolTip(QStringLiteral("Name of the Mix in the Orvolux Edit Buffer"));
+    h->addWidget(caption);
+    h->addWidget(Soundnam);
+    h->addWidget(TabChannel, 1);
+    h->addWidget(mixnam);
+    v->addWidget(ChnPanel);
+
+    stripArea_ = new QWidget(central);
+    stripArea_->setObjectName(QStringLiteral("stripArea"));
+    auto* strips = new QVBoxLayout(stripArea_);
+    strips->setContentsMargins(0, 0, 0, 0);
+    strips->setSpacing(2);
+    v->addWidget(stripArea_, 1);
+    setCentralWidget(central);
+}
+
+void oxmain::buildStatusBar()
+{
+    statusB = new QFrame(this);
+    statusB->setObjectName(QStringLiteral("statusB"));
+    statusB->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QHBoxLayout(statusB);
+    h->setContentsMargins(2, 1, 2, 1);
+    const int widths[3] = {twips::toPx(900), twips::toPx(2700), 0};
+    for (int i = 0; i < 3; ++i) {
+        stat[i] = new QLabel(statusB);
+        stat[i]->setObjectName(QStringLiteral("stat_%1").arg(i));
+        stat[i]->setFrameShape(QFrame::Panel);
+        stat[i]->setFrameShadow(QFrame::Sunken);
+        if (widths[i] > 0) stat[i]->setFixedWidth(widths[i]);
+        h->addWidget(stat[i], widths[i] > 0 ? 0 : 1);
+    }
+    if (auto* central = centralWidget()) {
+        static_cast<QVBoxLayout*>(central->layout())->addWidget(statusB);
+    }
+}
+
+void oxmain::setMixStrip(QWidget* strip)
+{
+    mixStrip_ = strip;
+    if (strip) stripArea_->layout()->addWidget(strip);
+}
+
+void oxmain::setProgramStrip(QWidget* strip)
+{
+    programStrip_ = strip;
+    if (!strip) return;
+    stripArea_->layout()->addWidget(strip);
+    strip->setVisible(false);  // shown once a channel's program has been chosen
+    strip->installEventFilter(this);
+    strip->setMouseTracking(true);
+}
+
+void oxmain::adjustMixesMenu()
+{
+    mixPaste_->setEnabled(commands_.mixClipboard().has_value());
+    const bool complete = commands_.mixDumpComplete();
+    mixCopy_->setText(complete ? QStringLiteral("&Copy:  ") + commands_.mixName() : QStringLiteral("&Copy "));
+    mixCopy_->setEnabled(complete);
+    mixTransmit_->setEnabled(complete);
+}
+
+void oxmain::adjustProgramsMenu()
+{
+    prgPaste_->setEnabled(commands_.programClipboard().has_value());
+    const bool complete = commands_.programDumpComplete();
+    const QString shown = programRowName(session_.CurrentChannel);
+    prgCopy_->setText(complete ? QStringLiteral("&Copy:  ") + shown : QStringLiteral("&Copy"));
+    prgCopy_->setEnabled(complete);
+    prgTransmit_->setEnabled(complete);
+}
+
+void oxmain::adjustEffectMenu()
+{
+    fxPaste_->setEnabled(commands_.hasEffectClipboard());
+}
+
+QString oxmain::programRowName(int row) const
+{
+    if (row < 0 || row >= Soundnam->count()) return {};
+    return Soundnam->itemText(row);
+}
+
+void oxmain::Soundnam_Click(int row)
+{
+    if (row < 0 || session_.ReceiveMode == receive_mode::Off) return;
+    session_.ReceiveMode = receive_mode::Normal;
+    session_.CurrentChannel = row;
+    if (session_.WorkMode == WorkMode::MixProgramEdit && stripHooks_.selectChannelRow)
+        stripHooks_.selectChannelRow(row);
+    commands_.requestChannelProgram(row);
+    if (programStrip_) programStrip_->setVisible(true);
+}
+
+void oxmain::reselectProgramRow(int row)
+{
+    Soundnam->setCurrentIndex(-1);
+    if (row < 0 || row >= Soundnam->count()) return;
+    Soundnam->setCurrentIndex(row);
+    Soundnam_Click(row);
+}
+
+void oxmain::TabChannel_Click(int tab)
+{
+    if (tab < 0) return;
+    const int channel = TabChannel->tabText(tab).toInt() - 1;
+    if (channel < 0 || channel >= kChannelCount) return;
+    session_.PlayChannel = channel;
+    session_.CurrentChannel = channel;
+    if (stripHooks_.selectProgramListRow) {
+        stripHooks_.selectProgramListRow(channel);
+    } else {
+        // Without a mix strip the program-name box does the list's work.
+        reselectProgramRow(channel);
+    }
+}
+
+void oxmain::setProgramRowName(int row, const QString& name)
+{
+    if (row < 0 || row >= Soundnam->count()) return;
+    Soundnam->setItemText(row, name);
+}
+
+void oxmain::setMixName(const QString& name) { mixnam->setText(name); }
+
+void oxmain::setStatus(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3) stat[panel]->setText(text);
+}
+
+QString oxmain::statusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? stat[panel]->text() : QString();
+}
+
+void oxmain::mnuQS(int index)
+{
+    if (index < 2 || index > 4) index = 2;
+    for (int i = 0; i < 3; ++i) modelEntries_[i]->setChecked(i + 2 == index);
+    const int stored = storedModel(session_);
+    session_.Settings.ModelChoice = std::to_string(index);
+    if (stored == index) {
+        setWindowTitle(QStringLiteral("Orvolux Editor (") + modelEntries_[index - 2]->text() + QStringLiteral(")"));
+        if (index == 2) commands_.loadNameTables();
+        return;
+    }
+    const QString text = QStringLiteral("OX Model Setting has changed.\r\nPlease restart ToneSmith");
+    if (showMessage_) {
+        showMessage_(text);
+    } else {
+        QMessageBox::information(this, windowTitle(), text);
+    }
+    close();
+}
+
+void oxmain::load(const QString& commandLine)
+{
+    // 2. Placement and drum kit.
+    applyPlacement();
+    commands_.readDrumKit();
+
+    // 3. The stored model. One the editor cannot edit, or none, counts as the Orvolux; at start-up
+    // that is stored silently rather than ending the program with a restart request.
+    int model = storedModel(session_);
+    if (model != 2) session_.Settings.ModelChoice = "2";
+    mnuQS(2);
+
+    // 4. User program cache.
+    if (loadUserProgramCache_) loadUserProgramCache_();
+
+    // 5. Mix mode.
+    commands_.enterMixMode();
+    if (stripHooks_.showFxChannelBox) stripHooks_.showFxChannelBox(true);
+    if (stripHooks_.showFxPrgChannelBox) stripHooks_.showFxPrgChannelBox(true);
+
+    const bool handleProgramSelect = session_.Settings.ProgramSelectByHand == 0;
+    // 6, 7. Program select on the transmit channel, then the global settings.
+    if (handleProgramSelect) commands_.setProgramSelect(session_.Settings.GlobalTransmitChannel + 2);
+    commands_.requestGlobals();
+
+    // 8. Mix-mode program edit.
+    commands_.enterMixProgramEdit();
+    fillProgramNames();
+    if (stripHooks_.showFxPrgChannelBox) stripHooks_.showFxPrgChannelBox(false);
+    session_.ReceiveMode = receive_mode::Off;
+    Soundnam->setCurrentIndex(-1);
+    Soundnam->setCurrentIndex(session_.CurrentChannel);
+    session_.ReceiveMode = receive_mode::Normal;
+
+    // 9, 10. Program select on, globals again.
+    if (handleProgramSelect) commands_.setProgramSelect(1);
+    commands_.requestGlobals();
+
+    // Show the module's edit mix and the current channel's program right away.
+    commands_.requestEditMix();
+    commands_.requestChannelProgram(session_.CurrentChannel);
+
+    // 11. A file named on the command line.
+    openCommandLineFile(commandLine);
+}
+
+void oxmain::fillProgramNames()
+{
+    for (int ch = 0; ch < kChannelCount; ++ch) setProgramRowName(ch, commands_.channelProgramName(ch));
+}
+
+void oxmain::openCommandLineFile(QString path)
+{
+    if (path.size() <= 4) return;
+    if (path.startsWith(QLatin1Char('"'))) {
+        path.remove(0, 1);
+        if (path.endsWith(QLatin1Char('"'))) path.chop(1);
+    }
+    if (path.right(3).toLower() == QLatin1String("qmp")) {
+        emit mixLoaderFileRequested(path);
+        auto it = windowOpeners_.find(window_key::MixLoader);
+        if (it != windowOpeners_.end() && it->second) it->second();
+    } else {
+        emit dumpAllFileRequested(path);
+        auto it = windowOpeners_.find(window_key::DumpAll);
+        if (it != windowOpeners_.end() && it->second) it->second();
+    }
+}
+
+void oxmain::applyPlacement()
+{
+    const QScreen* screen = this->screen();
+    const QRect avail = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const PlacementToApply p = commands_.readPlacement(twips::fromPx(avail.height()), twips::fromPx(avail.width()));
+    QRect g = geometry();
+    if (p.top) g.moveTop(twips::toPx(*p.top));
+    if (p.left) g.moveLeft(twips::toPx(*p.left));
+    if (p.height) g.setHeight(twips::toPx(*p.height));
+    if (p.width) g.setWidth(std::min(twips::toPx(*p.width), twips::toPx(kMaxWidthTwips)));
+    setGeometry(g);
+}
+
+void oxmain::closeEvent(QCloseEvent* e)
+{
+    if (!closing_) {
+        closing_ = true;
+        const QRect g = geometry();
+        MainWindowPlacement placement{twips::fromPx(g.top()), twips::fromPx(g.left()), twips::fromPx(g.height()),
+                                      twips::fromPx(g.width())};
+        commands_.writeBack(placement);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible()) w->close();
+        emit shutdownStarted();
+    }
+    e->accept();
+}
+
+void oxmain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    const int limit = twips::toPx(kMaxWidthTwips);
+    if (width() > limit) resize(limit, height());
+}
+
+bool oxmain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == programStrip_ && e->type() == QEvent::MouseMove) setStatus(2, QString());
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    switch (k->key()) {
+    // Moving through lists and tabs stays with the controls.
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+        return false;
+    default:
+        break;
+    }
+    // Taken on its first delivery and swallowed, so it never climbs to a parent and is handed on once.
+    const bool ctrlAlone = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
+                           Qt::ControlModifier;
+    if (e->type() == QEvent::KeyPress) {
+        if (k->key() == Qt::Key_Escape) setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+        if (!ctrlAlone) emit playerKeyDown(k->key(), k->modifiers());
+    } else {
+        emit playerKeyUp(k->key(), k->modifiers());
+    }
+    return true;
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,503 @@
+#include "main_window/oxmixpan.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+#include "main_window/preset_names.h"
+#include "main_window/selprgm.h"
+#include "midi/senders.h"
+#include "shell/option_names.h"
+#include "shell/session.h"
+#include "shell/twips.h"
+#include "shell/widgets/light.h"
+#include "shell/widgets/panel_label.h"
+#include "shell/widgets/strip_list.h"
+
+namespace tonesmith {
+
+using widgets::Light;
+using widgets::PanelLabel;
+using widgets::StripList;
+
+namespace {
+
+// MixChannel fields.
+constexpr int kProgramField = 13;
+constexpr int kBankField = 14;
+constexpr int kEnableField = 15;
+constexpr int kVolumeField = 16;
+constexpr int kPanField = 17;
+constexpr int kOutputField = 18;
+constexpr int kFxLevelField = 19;
+constexpr int kBusField = 20;
+constexpr int kOctaveField = 21;
+constexpr int kSemitoneField = 22;
+constexpr int kKeyLowField = 23;
+constexpr int kKeyHighField = 24;
+constexpr int kFirstSwitchField = 25;
+constexpr int kFirstField = 13;
+constexpr int kLastField = 31;
+
+const QStringList kMixPanTexts = {"3<", "2<", "1<", "><", ">1", ">2", ">3", "PR"};
+const QStringList kMixOutputTexts = {"L/R", "AUX", "OFF", "PRG"};
+const QStringList kMixBusTexts = {"B 1", "B 2", "B 3", "B 4", "PR"};
+const QStringList kMixBusChoices = {"BUS 1", "BUS 2", "BUS 3", "BUS 4", "PROG"};
+const QStringList kMixOctaveChoices = {"-2 Oct", "-1 Oct", " 0 Oct", "+1 Oct", "+2 Oct"};
+
+const char* const kHeaderA = "Bn         Program";
+const char* const kHeaderB = "En  Vol Pan   Outp FXL Bus  TnO STn";
+const char* const kHeaderC = "MI MO MG  P  A   S   C     KbL <> KbH ";
+
+struct SwitchColumn {
+    const char* name;
+    const char* header;
+    Light::Colour colour;
+    const char* tooltip;
+};
+const std::array<SwitchColumn, 7> kSwitchColumns = {{
+    {"MixMI", "MI", Light::Colour::Green,
+     "MIDI IN - ON/OFF; Determines if Channel Will Respond to Midi Messages."},
+    {"MixMO", "MO", Light::Colour::Yellow,
+     "MIDI OUT - ON/OFF; Determines if Channel Will Send Midi Messages (OX Keyboards Only)"},
+    {"MixMG", "MG", Light::Colour::Red,
+     "MIDI GROUP CHANNEL - Determines if the Selected Channel will Respond to Group Channel - Check Global "
+     "Settings (Keyboard ON/OFF)"},
+    {"MixPW", "P", Light::Colour::Green, "Pitch-Bend and Modulation Wheel Receive - ON/OFF."},
+    {"MixAT", "A", Light::Colour::Yellow, "AfterTouch Receive - Enable/Disable"},
+    {"MixSS", "S", Light::Colour::Green, "Sustain Pedal (Controller 64) Receive - Enable/Disable"},
+    {"MixCN", "C", Light::Colour::Yellow,
+     "Controllers ABCD Receive - Enable/Disable. Check Global Settings for Controller Assignment."},
+}};
+
+QString textAt(const QStringList& list, int index)
+{
+    return index >= 0 && index < list.size() ? list[index] : QString();
+}
+
+QString noteText(int note) { return QString::fromStdString(NoteName(note)); }
+
+// The row numbers beside the strip: each blank-separated number on its own row.
+class RowNumbers : public QWidget {
+public:
+    RowNumbers(int rowHeight, QWidget* parent) : QWidget(parent), rowHeight_(rowHeight)
+    {
+        numbers_ = QString("1 2 3 4 5 6 7 8 9").split(' ') + QString("10 11 12 13 14 15 16").split(' ');
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        for (int i = 0; i < numbers_.size(); ++i)
+            p.drawText(QRect(0, 1 + i * rowHeight_, width() - 2, rowHeight_), Qt::AlignRight | Qt::AlignVCenter,
+                       numbers_[i]);
+    }
+
+private:
+    int rowHeight_;
+    QStringList numbers_;
+};
+
+}  // namespace
+
+oxmixpan::oxmixpan(Session& session, Senders& senders, PresetNames& names, QWidget* parent)
+    : QWidget(parent), session_(session), senders_(senders), names_(names)
+{
+    setObjectName("oxmixpan");
+    build();
+    connect(&session_, &Session::mixDecoded, this, &oxmixpan::RefreshMixStrip);
+}
+
+oxmixpan::~oxmixpan() = default;
+
+void oxmixpan::build()
+{
+    const int rowH = twips::toPx(kRowHeightTwips);
+    const int headerH = 14;
+    const int listTop = headerH + 2;
+    const int listH = rowH * kRows + 2;
+
+    QFont headerFont = font();
+    headerFont.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.5));
+    const QFontMetrics hfm(headerFont);
+    auto headerLabel = [&](const char* text, int x) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setFont(headerFont);
+        l->move(x, 0);
+        l->resize(hfm.horizontalAdvance(QString::fromLatin1(text)) + 4, headerH);
+        return l;
+    };
+    // x of a token inside a header, so columns sit under their captions whatever the font.
+    auto tokenX = [&](const char* header, const char* token) {
+        const QString h = QString::fromLatin1(header);
+        return hfm.horizontalAdvance(h.left(h.indexOf(QString::fromLatin1(token))));
+    };
+
+    auto* numbers = new RowNumbers(rowH, this);
+    numbers->setGeometry(0, listTop, 18, listH);
+
+    auto makeList = [&](const char* name, int x, int w, Qt::Alignment align, const QString& tip) {
+        auto* l = new StripList(kRows, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setRowHeight(rowH);
+        l->setAlignment(align | Qt::AlignVCenter);
+        l->setGeometry(x, listTop, w, listH);
+        l->setToolTip(tip);
+        return l;
+    };
+
+    // Bank and program.
+    const int xA = 20;
+    headerLabel(kHeaderA, xA);
+    C_Mixban = makeList("C_Mixban", xA, 22, Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
+    C_MixPrg = makeList("C_MixPrg", xA + 23, 124, Qt::AlignLeft,
+                        "Channel Program, Double Click to Change. Right Mouse Button to Display Copy/Paste Menu");
+
+    // Channel parameters.
+    const int xB = xA + 23 + 124 + 6;
+    headerLabel(kHeaderB, xB);
+    auto colX = [&](const char* token) { return xB + tokenX(kHeaderB, token); };
+    auto colW = [&](const char* token, const char* next) {
+        return (next ? colX(next) : colX(token) + hfm.horizontalAdvance("STn ")) - colX(token) - 1;
+    };
+    const int enX = colX("En"), enW = colW("En", "Vol");
+    for (int r = 0; r < kRows; ++r) {
+        auto* light = new Light(Light::Colour::Red, this);
+        light->setObjectName(QString("MixEn_%1").arg(r));
+        const int side = std::min(rowH, enW);
+        light->setGeometry(enX + (enW - side) / 2, listTop + 1 + r * rowH, side, rowH);
+        light->setToolTip("Channel Enable -  If OFF the Sound will be not heard");
+        connect(light, &Light::clicked, this, [this, r] { enableClicked(r); });
+        MixEn[r] = light;
+    }
+    C_MixVol = makeList("C_MixVol", colX("Vol"), colW("Vol", "Pan"), Qt::AlignRight,
+                        "Overall Volume Settings for Channels - Click L. Mouse for individual Chn R. Mouse for All Chn");
+    C_MixPar[PanColumn] =
+        makeList("C_MixPar_1", colX("Pan"), colW("Pan", "Outp"), Qt::AlignHCenter,
+                 "Pan Settings for Channels, If PRG, the Channel will use Program's Pan Setting ");
+    C_MixPar[OutputColumn] =
+        makeList("C_MixPar_2", colX("Outp"), colW("Outp", "FXL"), Qt::AlignHCenter, "Audio Output Assignment");
+    C_MixFx = makeList("C_MixFx", colX("FXL"), colW("FXL", "Bus"), Qt::AlignRight,
+                       "Effect Level - Amount of Signal to be send for Effect Processing.- Click L. Mouse for "
+                       "individual Chn R. Mouse for All Chn");
+    C_MixPar[BusColumn] =
+        makeList("C_MixPar_3", colX("Bus"), colW("Bus", "TnO"), Qt::AlignHCenter, "Channel Effect Bus Routing");
+    C_MixPar[OctaveColumn] =
+        makeList("C_MixPar_4", colX("TnO"), colW("TnO", "STn"), Qt::AlignHCenter,
+                 "Tune Octave - Channel Program Pitch Transpose. From - 2 to +2 Octave.");
+    C_MixSt = makeList("C_MixSt", colX("STn"), colW("STn", nullptr), Qt::AlignRight,
+                       "Channel Tune in Semitone steps: From -12 to +12 Semitones - Click L. Mouse for individual Chn "
+                       "R. Mouse for All Chn");
+
+    // MIDI switches and key range.
+    const int xC = colX("STn") + colW("STn", nullptr) + 6;
+    headerLabel(kHeaderC, xC);
+    for (int c = 0; c < int(kSwitchColumns.size()); ++c) {
+        const auto& col = kSwitchColumns[c];
+        const QString h = QString::fromLatin1(kHeaderC);
+        const int at = h.indexOf(QString::fromLatin1(col.header) + (c < 3 ? " " : ""));
+        const int center = xC + hfm.horizontalAdvance(h.left(at)) + hfm.horizontalAdvance(col.header) / 2;
+        const int side = rowH;
+        for (int r = 0; r < kRows; ++r) {
+            auto* light = new Light(col.colour, this);
+            light->setObjectName(QString("%1_%2").arg(col.name).arg(r));
+            light->setGeometry(center - side / 2, listTop + 1 + r * rowH, side, rowH);
+            light->setToolTip(col.tooltip);
+            connect(light, &Light::clicked, this, [this, c, r] { toggleSwitch(c, r); });
+            switches_[c][r] = light;
+        }
+    }
+    const int kbdX = xC + tokenX(kHeaderC, "KbL");
+    for (int r = 0; r < kRows; ++r) {
+        auto* l = new PanelLabel(QString(), this);
+        l->setObjectName(QString("Mixkbd_%1").arg(r));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setGeometry(kbdX, listTop + 1 + r * rowH, 84, rowH);
+        l->setToolTip("Mixkbd");
+        connect(l, &PanelLabel::clicked, this, [this, r] {
+            if (ignoreClick()) return;
+            SelectChannelRow(r);
+            emit keyboardZonesRequested(r);
+        });
+        Mixkbd[r] = l;
+    }
+
+    // Mix-wide settings under the strip.
+    const int bottomY = listTop + listH + 4;
+    fschan = new QComboBox(this);
+    fschan->setObjectName("fschan");
+    for (int i = 1; i <= kRows; ++i) fschan->addItem(QString("Chn %1").arg(i));
+    fschan->setToolTip("Effect from Program on selected Chn will be Used For Entire MIX.");
+    fschan->setGeometry(xB, bottomY, 80, 22);
+    connect(fschan, &QComboBox::activated, this, [this](int row) {
+        if (session_.refreshing() || row < 0) return;
+        senders_.SetMixLevelParam(3, row);
+        session_.Mix.MixFxChannel = static_cast<std::int16_t>(row);
+        emit statusMessage("Effect from Program on " + fschan->itemText(row) + " Will be Used For Entire MIX.");
+    });
+    C_fxpc = new QCheckBox("FX Prg Channel", this);
+    C_fxpc->setObjectName("C_fxpc");
+    C_fxpc->setToolTip("Effect Program Change if ON - The Effect Setting Will Change Along with its Program.");
+    C_fxpc->setGeometry(xB + 88, bottomY, 130, 22);
+    connect(C_fxpc, &QCheckBox::clicked, this, [this](bool on) {
+        if (session_.refreshing()) return;
+        senders_.SetMixLevelParam(1, on ? 1 : 0);
+        session_.Mix.FxPrgChannel = on ? 1 : 0;
+    });
+
+    setFixedSize(kbdX + 86, bottomY + 24);
+
+    // Column clicks.
+    connect(C_Mixban, &StripList::clicked, this, [this](int row) {
+        if (ignoreClick()) return;
+        session_.CurrentChannel = row;
+        SelectChannelRow(row);
+        showProgramSelection();
+    });
+    connect(C_MixPrg, &StripList::clicked, this, &oxmixpan::channelListClicked);
+    connect(C_MixPrg, &StripList::doubleClicked, this, [this](int row) {
+        if (ignoreClick()) return;
+        SelectChannelRow(row);
+        showProgramSelection();
+    });
+    connect(C_MixPrg, &StripList::rightClicked, this, [this](int row, const QPoint& pos) {
+        if (ignoreClick()) return;
+        // The menu acts on the row under the pointer.
+        SelectChannelRow(row);
+        showCopyPasteMenu(pos);
+    });
+    auto mixToolColumn = [this](StripList* list, const QString& allChannelsParameter) {
+        connect(list, &StripList::clicked, this, [this, list](int row) {
+            if (ignoreClick()) return;
+            SelectChannelRow(row);
+            emit mixParametersRequested(row, list->mapToGlobal(QPoint(list->width(), 0)).x());
+        });
+        connect(list, &StripList::rightClicked, this, [this, allChannelsParameter](int, const QPoint&) {
+            if (ignoreClick()) return;
+            emit mixAllChannelsRequested(allChannelsParameter);
+        });
+    };
+    mixToolColumn(C_MixVol, "Chn Volume");
+    mixToolColumn(C_MixFx, "Chn FX Level");
+    mixToolColumn(C_MixSt, "Chn Semi Tune");
+    for (int column = PanColumn; column <= OctaveColumn; ++column) {
+        connect(C_MixPar[column], &StripList::clicked, this, [this, column](int row) {
+            if (ignoreClick()) return;
+            SelectChannelRow(row);
+            showChoicePopup(column, row);
+        });
+    }
+
+    // Choice popups.
+    const std::array<std::pair<const char*, QStringList>, 5> menus = {{
+        {nullptr, {}},
+        {"Pan", kMixPanTexts},
+        {"Output", kMixOutputTexts},
+        {"Bus", kMixBusChoices},
+        {"Oct", kMixOctaveChoices},
+    }};
+    for (int column = PanColumn; column <= OctaveColumn; ++column) {
+        auto* menu = new QMenu(QString::fromLatin1(menus[column].first), this);
+        menu->setObjectName(QString("mnu%1").arg(QString::fromLatin1(menus[column].first)));
+        const QStringList& entries = menus[column].second;
+        for (int i = 0; i < entries.size(); ++i) {
+            QAction* a = menu->addAction(entries[i]);
+            connect(a, &QAction::triggered, this, [this, column, i] { chooseFromPopup(column, i); });
+        }
+        choiceMenus_[column] = menu;
+    }
+
+    mselmix = new QMenu("mselmix", this);
+    mselmix->setObjectName("mselmix");
+    copyAction_ = mselmix->addAction("&Copy Channel Parameters");
+    pasteAction_ = mselmix->addAction("&Paste Channel Parameters");
+    pasteAction_->setEnabled(false);
+    connect(copyAction_, &QAction::triggered, this, &oxmixpan::copyChannelParameters);
+    connect(pasteAction_, &QAction::triggered, this, &oxmixpan::pasteChannelParameters);
+}
+
+bool oxmixpan::ignoreClick() const { return session_.refreshing(); }
+
+void oxmixpan::SelectChannelRow(int channel)
+{
+    if (channel < 0 || channel >= kRows) return;
+    RefreshGuard guard(session_);
+    session_.CurrentChannel = channel;
+    for (StripList* l : {C_Mixban, C_MixPrg, C_MixVol, C_MixSt, C_MixFx}) l->setCurrentRow(channel);
+    for (int column = PanColumn; column <= OctaveColumn; ++column) C_MixPar[column]->setCurrentRow(channel);
+}
+
+void oxmixpan::clickProgramRow(int row)
+{
+    if (row < 0 || row >= kRows) return;
+    C_MixPrg->setCurrentRow(row);
+    channelListClicked(row);
+}
+
+void oxmixpan::channelListClicked(int row)
+{
+    if (ignoreClick()) return;
+    SelectChannelRow(row);
+    if (session_.WorkMode == WorkMode::MixProgramEdit) emit programRowChosen(row);
+}
+
+void oxmixpan::showChoicePopup(int column, int row)
+{
+    StripList* list = C_MixPar[column];
+    if (list->currentRow() < 0) return;
+    choiceMenus_[column]->popup(list->mapToGlobal(list->rowRect(row).bottomLeft()));
+}
+
+void oxmixpan::chooseFromPopup(int column, int index)
+{
+    if (ignoreClick()) return;
+    const int ch = session_.CurrentChannel;
+    StripList* list = C_MixPar[column];
+    switch (column) {
+    case PanColumn:
+        list->setText(ch, textAt(kMixPanTexts, index));
+        senders_.SetMixParam(ch, kPanField, index);
+        break;
+    case OutputColumn:
+        list->setText(ch, textAt(kMixOutputTexts, index));
+        senders_.SetMixParam(ch, kOutputField, index);
+        break;
+    case BusColumn:
+        senders_.SetMixParam(ch, kBusField, index);
+        list->setText(ch, textAt(kMixBusTexts, index));
+        break;
+    case OctaveColumn:
+        senders_.SetMixParam(ch, kOctaveField, index - 2);
+        list->setText(ch, textAt(kMixOctaveChoices, index).left(2));
+        break;
+    default: break;
+    }
+}
+
+void oxmixpan::enableClicked(int row)
+{
+    if (ignoreClick()) return;
+    session_.CurrentChannel = row;
+    const int value = session_.Mix.MixChannel[row][kEnableField] == 1 ? 0 : 1;
+    MixEn[row]->setOn(value == 1);
+    senders_.SetMixParam(row, kEnableField, value);
+}
+
+void oxmixpan::toggleSwitch(int column, int row)
+{
+    if (ignoreClick()) return;
+    SelectChannelRow(row);
+    const int field = kFirstSwitchField + column;
+    const int value = session_.Mix.MixChannel[row][field] == 0 ? 1 : 0;
+    setSwitchLight(column, row, value);
+    senders_.SetMixParam(row, field, value);
+}
+
+void oxmixpan::setSwitchLight(int column, int row, int value) { switches_[column][row]->setOn(value == 1); }
+
+void oxmixpan::showCopyPasteMenu(const QPoint& globalPos) { mselmix->popup(globalPos); }
+
+void oxmixpan::copyChannelParameters()
+{
+    auto& rows = session_.Mix.MixChannel;
+    const int ch = session_.CurrentChannel;
+    for (int f = kFirstField; f <= kLastField; ++f) rows[kMixClipboardRow][f] = rows[ch][f];
+    clipboardFilled_ = true;
+    pasteAction_->setEnabled(true);
+}
+
+void oxmixpan::pasteChannelParameters()
+{
+    if (!clipboardFilled_) return;
+    const int ch = session_.CurrentChannel;
+    const auto clip = session_.Mix.MixChannel[kMixClipboardRow];
+    senders_.BeginBatch();
+    senders_.SetMixParam(ch, kBankField, clip[kBankField]);
+    senders_.SetMixParam(ch, kProgramField, clip[kProgramField]);
+    for (int f = kEnableField; f <= kLastField; ++f) senders_.SetMixParam(ch, f, clip[f]);
+    senders_.SendBatch();
+    RefreshMixStrip();
+}
+
+QString oxmixpan::keyRangeText(int row) const
+{
+    const auto& m = session_.Mix.MixChannel[row];
+    return noteText(m[kKeyLowField]) + " <> " + noteText(m[kKeyHighField]);
+}
+
+void oxmixpan::updateProgramColumn(int row)
+{
+    const auto& m = session_.Mix.MixChannel[row];
+    const QString entry = QString::fromStdString(names_.programName(m[kProgramField], m[kBankField]));
+    C_MixPrg->setText(row, entry);
+    emit programNameChanged(row, entry.mid(4));
+}
+
+void oxmixpan::refreshRow(int i)
+{
+    auto& m = session_.Mix.MixChannel[i];
+    if (m[kBankField] >= kBankCount || m[kBankField] < 0) m[kBankField] = 0;
+    C_Mixban->setText(i, QString::fromLatin1(BankName(m[kBankField]).data(),
+                                             int(BankName(m[kBankField]).size())));
+    updateProgramColumn(i);
+    C_MixVol->setText(i, QString::number(m[kVolumeField]));
+    C_MixPar[PanColumn]->setText(i, textAt(kMixPanTexts, m[kPanField]));
+    C_MixPar[OutputColumn]->setText(i, textAt(kMixOutputTexts, m[kOutputField]));
+    C_MixFx->setText(i, m[kFxLevelField] == 100 ? QString("PR") : QString::number(m[kFxLevelField]));
+    if (m[kBusField] >= 0 && m[kBusField] <= 4) C_MixPar[BusColumn]->setText(i, kMixBusTexts[m[kBusField]]);
+    if (m[kOctaveField] >= 5) m[kOctaveField] = 2;
+    C_MixPar[OctaveColumn]->setText(i, QString::number(m[kOctaveField]));
+    C_MixSt->setText(i, QString::number(m[kSemitoneField]));
+    for (int c = 0; c < int(kSwitchColumns.size()); ++c) setSwitchLight(c, i, m[kFirstSwitchField + c]);
+    MixEn[i]->setOn(m[kEnableField] == 1);
+    Mixkbd[i]->setText(keyRangeText(i));
+}
+
+void oxmixpan::RefreshMixStrip()
+{
+    RefreshGuard guard(session_);
+    for (int i = 0; i < kRows; ++i) refreshRow(i);
+    const int fx = session_.Mix.MixFxChannel;
+    if (fx >= 0 && fx < kRows) fschan->setCurrentIndex(fx);
+    C_fxpc->setChecked(session_.Mix.FxPrgChannel != 0);
+}
+
+void oxmixpan::setFxChannelBoxVisible(bool visible) { fschan->setVisible(visible); }
+void oxmixpan::setFxPrgChannelBoxVisible(bool visible) { C_fxpc->setVisible(visible); }
+
+void oxmixpan::setBankText(int row, const QString& text) { C_Mixban->setText(row, text); }
+
+void oxmixpan::setProgramText(int row, const QString& text)
+{
+    C_MixPrg->setText(row, text);
+    emit programNameChanged(row, text.mid(4));
+}
+
+QString oxmixpan::bankText(int row) const { return C_Mixban->text(row); }
+QString oxmixpan::programText(int row) const { return C_MixPrg->text(row); }
+
+selprgm* oxmixpan::programSelection()
+{
+    if (!selprgm_) {
+        selprgm_ = new selprgm(session_, senders_, names_, *this, this);
+        connect(selprgm_, &selprgm::done, this, [this](int channel) {
+            if (session_.WorkMode != WorkMode::Mix) emit programSelectionDone(channel);
+        });
+    }
+    return selprgm_;
+}
+
+void oxmixpan::showProgramSelection()
+{
+    selprgm* w = programSelection();
+    const QPoint corner = C_MixPrg->mapToGlobal(QPoint(C_MixPrg->width(), 0));
+    w->move(corner.x(), w->isVisible() ? w->y() : corner.y());
+    w->activateFor();
+}
+
+}  // namespace tonesmith

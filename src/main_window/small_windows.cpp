@@ -1,0 +1,126 @@
+#include "main_window/small_windows.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "shell/twips.h"
+
+namespace tonesmith {
+
+std::string CommaHex(const std::vector<std::uint8_t>& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) out += ',';
+        const std::uint8_t b = bytes[i];
+        if (b >= 16) out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+LastCom::LastCom(Source source, QWidget* parent) : QDialog(parent), source_(std::move(source))
+{
+    setObjectName(QStringLiteral("LastCom"));
+    setWindowTitle(QStringLiteral("Edit Sysex Command"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Last Sysex Command sent to the Orvolux:"), this);
+    text_ = new QLineEdit(this);
+    text_->setObjectName(QStringLiteral("Text1"));
+    layout->addWidget(label);
+    layout->addWidget(text_);
+    resize(twips::size(6000, 1200));
+}
+
+QString LastCom::commandText() const { return text_->text(); }
+
+void LastCom::refill()
+{
+    text_->setText(source_ ? QString::fromStdString(CommaHex(source_())) : QString());
+}
+
+bool LastCom::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) refill();
+    return QDialog::event(e);
+}
+
+void LastCom::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QString helpr::supportPage() { return QStringLiteral("https://tonesmith.example.org/support"); }
+QString helpr::supportMail() { return QStringLiteral("mailto:support@tonesmith.example.org"); }
+
+helpr::helpr(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("helpr"));
+    setWindowTitle(QStringLiteral("How to get support and future release information..."));
+    auto* layout = new QVBoxLayout(this);
+    auto link = [this, layout](const QString& name, const QString& text, const QString& address) {
+        auto* l = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address, text), this);
+        l->setObjectName(name);
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        l->setOpenExternalLinks(false);
+        connect(l, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+        layout->addWidget(l);
+    };
+    link(QStringLiteral("web"), QStringLiteral("Support and new releases on the web"), supportPage());
+    link(QStringLiteral("mail"), QStringLiteral("Write to ToneSmith support"), supportMail());
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::close);
+    layout->addWidget(ok);
+}
+
+bool helpr::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate) close();
+    return QDialog::event(e);
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("ToneSmith Help"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("helpText"));
+    browser_->setOpenExternalLinks(true);
+    layout->addWidget(browser_);
+    resize(twips::size(9000, 9000));
+}
+
+void HelpWindow::showContents()
+{
+    browser_->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace tonesmith

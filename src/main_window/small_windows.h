@@ -1,0 +1,70 @@
+#pragma once
+// The main window's small companions: the last-command window, the support window and the help viewer.
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <cstdint>
+
+class QLineEdit;
+class QTextBrowser;
+
+namespace tonesmith {
+
+// Bytes as upper-case hex without leading zeros, comma separated: "F0,0,0,E,E,10".
+std::string CommaHex(const std::vector<std::uint8_t>& bytes);
+
+// "Edit Sysex Command": shows the last SysEx message handed to the output, refreshed on every activation.
+class LastCom : public QDialog {
+    Q_OBJECT
+public:
+    using Source = std::function<std::vector<std::uint8_t>()>;
+    explicit LastCom(Source source, QWidget* parent = nullptr);
+
+    QString commandText() const;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void refill();
+
+    Source source_;
+    QLineEdit* text_ = nullptr;
+};
+
+// "How to get support...": two links opened by the desktop; closes on its button or when it loses the focus.
+class helpr : public QDialog {
+    Q_OBJECT
+public:
+    explicit helpr(QWidget* parent = nullptr);
+
+    static QString supportPage();
+    static QString supportMail();
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+// The editor's own help, shipped inside the program.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    void showContents();
+    QTextBrowser* browser() const { return browser_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QTextBrowser* browser_ = nullptr;
+};
+
+}  // namespace tonesmith

@@ -1,0 +1,392 @@
+#include "midi/midi_link.h"
+
+#include <algorithm>
+
+#include "midi/message_catalogue.h"
+#include "shell/session.h"
+
+namespace tonesmith {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString tagText(const char* tag) { return QString::fromLatin1(tag); }
+
+}  // namespace
+
+QString NoteName(int note)
+{
+    static const char* const names[12] = {"C ", "C# ", "D ", "D# ", "E ", "F ", "F# ", "G ", "G# ", "A ", "A# ", "B "};
+    if (note < 0 || note > 143)
+        return {};
+    return QString::fromLatin1(names[note % 12]) + QString::number(note / 12 - 2);
+}
+
+QString DescribeRequest(const SysexMessage& request)
+{
+    if (request.size() >= 2 && request[1] == 0x7E)
+        return QStringLiteral("Identity Reply");
+    const int n = request.number();
+    switch (request.opcode()) {
+    case opcode::UserProgramRequest:
+        return QStringLiteral("User Program %1").arg(n + 1);
+    case opcode::EditProgramRequest:
+        return QStringLiteral("Program Chn %1").arg(std::max(n, 1));
+    case opcode::UserEffectsRequest:
+        return QStringLiteral("User FX %1").arg(n + 1);
+    case opcode::EditEffectsRequest:
+        return QStringLiteral("Effect");
+    case opcode::GlobalRequest:
+        return QStringLiteral("Global Data");
+    case opcode::MixRequest:
+        return n == kEditMixNumber ? QStringLiteral("Current Mix") : QStringLiteral("User Mix %1").arg(n + 1);
+    default:
+        return QStringLiteral("Answer");
+    }
+}
+
+MidiLink::MidiLink(Session& session, MidiDeviceRegistry& registry, QObject* parent)
+    : QObject(parent), s_(session), registry_(registry)
+{
+    noteTm_.setInterval(1);
+    noteTm_.setSingleShot(true);
+    connect(&noteTm_, &QTimer::timeout, this, &MidiLink::DrainNoteQueue);
+    timerMM_.setSingleShot(true);
+    connect(&timerMM_, &QTimer::timeout, this, &MidiLink::FirePacedSend);
+    chainTimer_.setSingleShot(true);
+    chainTimer_.setInterval(kDefaultChainTimeoutMs);
+    connect(&chainTimer_, &QTimer::timeout, this, &MidiLink::ChainTimedOut);
+}
+
+MidiLink::~MidiLink()
+{
+    ClosePorts();
+}
+
+void MidiLink::OpenPorts()
+{
+    ClosePorts();
+    if (s_.Settings.KeyboardInEnabled)
+        OpenKeyboardIn();
+    if (s_.Settings.SysexInEnabled)
+        OpenSysexIn();
+    if (s_.Settings.OutEnabled)
+        OpenOut();
+}
+
+void MidiLink::ClosePorts()
+{
+    CloseKeyboardIn();
+    CloseSysexIn();
+    CloseOut();
+}
+
+void MidiLink::reportOpenFailure(const char* tag, const QStringList& details)
+{
+    emit s_.messageToShow(tagText(tag) + kCrLf + QStringLiteral("Interface could not be set!"));
+    if (!details.isEmpty())
+        emit s_.statusText(details.join(QStringLiteral("; ")));
+}
+
+bool MidiLink::openInput(std::unique_ptr<MidiInput>& port, int listIndex, const char* tag, bool sysexPort)
+{
+    closeInput(port);
+    std::unique_ptr<MidiInput> in = registry_.createInput(listIndex);
+    if (!in) {
+        reportOpenFailure(tag, {});
+        return false;
+    }
+    for (std::uint8_t status : kFilteredStatus)
+        in->setStatusFiltered(status, true);
+    QStringList details;
+    auto collect = connect(in.get(), &MidiInput::errorOccurred, this, [&details](const QString& t) { details << t; });
+    const bool ok = in->open();
+    disconnect(collect);
+    if (!ok) {
+        reportOpenFailure(tag, details);
+        return false;
+    }
+    const QString prefix = sysexPort ? QStringLiteral("MIDI IN OX. - ") : tagText(tag);
+    connect(in.get(), &MidiInput::errorOccurred, this,
+            [this, prefix](const QString& t) { emit s_.messageToShow(prefix + kCrLf + t); });
+    if (sysexPort)
+        connect(in.get(), &MidiInput::messageArrived, this, &MidiLink::ProcessSysexInput);
+    else
+        connect(in.get(), &MidiInput::messageArrived, this, &MidiLink::ProcessKeyboardInput);
+    port = std::move(in);
+    return true;
+}
+
+void MidiLink::closeInput(std::unique_ptr<MidiInput>& port)
+{
+    if (!port)
+        return;
+    port->disconnect(this);
+    port->close();
+    for (std::uint8_t status : kFilteredStatus)
+        port->setStatusFiltered(status, false);
+    port.reset();
+}
+
+bool MidiLink::OpenKeyboardIn()
+{
+    return openInput(keyboardIn_, s_.Settings.KeyboardInPort, kKeyboardInTag, false);
+}
+
+bool MidiLink::OpenSysexIn()
+{
+    return openInput(sysexIn_, s_.Settings.SysexInPort, kSysexInTag, true);
+}
+
+bool MidiLink::OpenOut()
+{
+    CloseOut();
+    std::unique_ptr<MidiOutput> o = registry_.createOutput(s_.Settings.OutPort);
+    if (!o) {
+        reportOpenFailure(kOutTag, {});
+        return false;
+    }
+    QStringList details;
+    auto collect = connect(o.get(), &MidiOutput::errorOccurred, this, [&details](const QString& t) { details << t; });
+    const bool ok = o->open();
+    disconnect(collect);
+    if (!ok) {
+        reportOpenFailure(kOutTag, details);
+        return false;
+    }
+    connect(o.get(), &MidiOutput::errorOccurred, this,
+            [this](const QString& t) { emit s_.messageToShow(tagText(kOutTag) + kCrLf + t); });
+    out_ = std::move(o);
+    closedOutputReported_ = false;
+    return true;
+}
+
+void MidiLink::CloseKeyboardIn()
+{
+    closeInput(keyboardIn_);
+    noteQueue_.clear();
+    noteTm_.stop();
+}
+
+void MidiLink::CloseSysexIn() { closeInput(sysexIn_); }
+
+void MidiLink::CloseOut()
+{
+    if (!out_)
+        return;
+    out_->disconnect(this);
+    out_->close();
+    out_.reset();
+}
+
+void MidiLink::SetSysexDelivery(bool on)
+{
+    if (sysexIn_)
+        sysexIn_->setSysexDelivery(on);
+}
+
+void MidiLink::SetKeyboardSysexDelivery(bool on)
+{
+    if (keyboardIn_)
+        keyboardIn_->setSysexDelivery(on);
+}
+
+void MidiLink::SendSysex(const SysexMessage& message)
+{
+    lastSent_ = message;
+    if (out_ && out_->isOpen()) {
+        out_->sendSysex(message);
+        return;
+    }
+    // One message per closed spell, not one per slider step.
+    if (!closedOutputReported_) {
+        closedOutputReported_ = true;
+        emit s_.messageToShow(tagText(kOutTag) + kCrLf + QStringLiteral("The MIDI output is not open."));
+    }
+}
+
+void MidiLink::SendDump(const SysexMessage& message)
+{
+    SetSysexDelivery(false);
+    SendSysex(message);
+}
+
+void MidiLink::SendShort(int status, int data1, int data2)
+{
+    if (out_ && out_->isOpen()) {
+        out_->sendShort(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
+                        static_cast<std::uint8_t>(data2));
+        return;
+    }
+    if (!closedOutputReported_) {
+        closedOutputReported_ = true;
+        emit s_.messageToShow(tagText(kOutTag) + kCrLf + QStringLiteral("The MIDI output is not open."));
+    }
+}
+
+bool MidiLink::RequestDump(int kind, int number)
+{
+    const std::optional<SysexMessage> request = RequestMessage(kind, number);
+    if (!request)
+        return false;
+    SetSysexDelivery(true);
+    SendSysex(*request);
+    noteRequestSent(*request);
+    return true;
+}
+
+void MidiLink::SelectMode(int mode) { SendSysex(ModeSelectMessage(mode)); }
+
+void MidiLink::TestConnection()
+{
+    emit s_.setupCaption(QStringLiteral(" Check MIDI Communication!"));
+    testFromSetup_ = true;
+    RequestDump(static_cast<int>(RequestKind::Identity));
+}
+
+void MidiLink::SendPaced(const SysexMessage& request)
+{
+    paced_ = request;
+    timerMM_.setInterval(std::max<int>(20, s_.Settings.BankInterval[0]));
+    timerMM_.start();
+}
+
+void MidiLink::FirePacedSend()
+{
+    timerMM_.stop();
+    // The answer must be let in, also after a retry question switched the input off.
+    SetSysexDelivery(true);
+    SendSysex(paced_);
+    noteRequestSent(paced_);
+}
+
+void MidiLink::ProcessSysexInput()
+{
+    if (!sysexIn_)
+        return;
+    // Take before handling: a handler that opens a modal window runs a nested event loop, which
+    // may come back here; a message already taken is never handled twice.
+    while (sysexIn_) {
+        std::optional<MidiBytes> bytes = sysexIn_->takeNext();
+        if (!bytes)
+            break;
+        if (bytes->size() < kShortestRouted || bytes->front() != 0xF0)
+            continue;
+        SysexMessage message(std::move(*bytes));
+        s_.LastReceived = message;
+        if (message.isIdentityReply())
+            handleIdentityReply(message);
+        if (isChainMode(s_.ReceiveMode))
+            chainTimer_.start();
+        if (s_.ReceiveMode <= kHighestDispatchMode) {
+            if (dispatch_)
+                dispatch_(message);
+        } else {
+            emit s_.bankMessageReceived(message);
+        }
+        if (!isChainMode(s_.ReceiveMode))
+            chainTimer_.stop();
+    }
+}
+
+void MidiLink::handleIdentityReply(const SysexMessage& reply)
+{
+    const std::optional<std::string> version = ParseIdentityVersion(reply);
+    if (!version)
+        return;
+    const QString dotted = QString::fromStdString(DottedVersion(*version));
+    if (testFromSetup_)
+        emit s_.setupCaption(QStringLiteral(" OX Rom Software Ver. ") + dotted + QStringLiteral(" - MIDI OK"));
+    else
+        emit s_.globalsCaption(QStringLiteral(" OX Rom Software Version ") + dotted);
+}
+
+void MidiLink::ProcessKeyboardInput()
+{
+    while (keyboardIn_) {
+        std::optional<MidiBytes> bytes = keyboardIn_->takeNext();
+        if (!bytes)
+            break;
+        const MidiBytes& b = *bytes;
+        if (b.front() == 0xF0) {
+            if (s_.InputListener == -3)
+                emit s_.drumModuleSysex(SysexMessage(b));
+            continue;
+        }
+        // Channel messages only: re-channelling a system message would turn it into another one.
+        if (b.front() < 0x80 || b.front() >= 0xF0)
+            continue;
+        noteQueue_.push_back({b[0], b.size() > 1 ? b[1] : std::uint8_t{0}, b.size() > 2 ? b[2] : std::uint8_t{0}});
+        noteTm_.start();
+    }
+}
+
+void MidiLink::DrainNoteQueue()
+{
+    noteTm_.stop();
+    while (!noteQueue_.empty()) {
+        NoteEntry e = noteQueue_.front();
+        noteQueue_.pop_front();
+        if (!UseKeyboardChannel) {
+            // Layer 0 follows the selected mix channel.
+            const int layer = std::clamp(s_.KeyLayer, 0, 2);
+            const int channel = layer == 0 ? s_.CurrentChannel : s_.LayerChannel[static_cast<std::size_t>(layer)];
+            e.status = static_cast<std::uint8_t>((e.status & 0xF0) | (channel & 0x0F));
+        }
+        emit s_.playingText(QStringLiteral("Playing Chn: ") + QString::number(e.status % 16 + 1) +
+                            QStringLiteral(" Note: ") + NoteName(e.data1));
+        SendShort(e.status, e.data1, e.data2);
+        if (e.status >= 0x90 && e.status <= 0x9F && (s_.ZoneLearn == 1 || s_.ZoneLearn == 2))
+            emit s_.zoneLearnKey(s_.ZoneLearn, e.data1, e.data2);
+        if (s_.InputListener == -1)
+            emit s_.joystickMeter(e.data2);
+        else if (s_.InputListener <= -2)
+            emit s_.drumPadHit(e.data1, e.data2);
+    }
+}
+
+bool MidiLink::isChainMode(int mode)
+{
+    switch (mode) {
+    case 80:
+    case 81:
+    case 82:
+    case 99:
+    case 111:
+    case 222:
+    case 333:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MidiLink::setChainTimeout(int ms) { chainTimer_.setInterval(std::max(1, ms)); }
+
+void MidiLink::noteRequestSent(const SysexMessage& request)
+{
+    if (!isChainMode(s_.ReceiveMode))
+        return;
+    lastRequest_ = DescribeRequest(request);
+    chainTimer_.start();
+}
+
+void MidiLink::ChainTimedOut()
+{
+    chainTimer_.stop();
+    const int mode = s_.ReceiveMode;
+    if (!isChainMode(mode))
+        return;
+    s_.ReceiveMode = 0;
+    const QString missing = lastRequest_.isEmpty() ? QStringLiteral("Answer") : lastRequest_;
+    const QString text = QStringLiteral(" No answer from the module: ") + missing + QStringLiteral(" not received!");
+    if (mode == 99 || mode == 81) {
+        s_.Loader.LoaderChannel = 0;
+        emit s_.loaderStatus(text);
+    }
+    emit s_.statusText(text);
+    emit s_.chainTimedOut(mode, missing);
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,142 @@
+#pragma once
+// The editor's three MIDI ports and what runs on them: the receive loop of the SysEx input, the
+// note pass-through from the external keyboard, the paced send, requests and the chain time-out.
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "midi/midi_port.h"
+#include "midi/sysex_message.h"
+
+namespace tonesmith {
+
+class Session;
+
+// Tag texts of the ports, used in error messages.
+inline constexpr const char* kSysexInTag = "Midi In - Orvolux Sysex";
+inline constexpr const char* kOutTag = "Midi Out - Orvolux Sysex";
+inline constexpr const char* kKeyboardInTag = "Midi IN - External Controller";
+
+// Messages of this length or shorter never reach the dispatcher.
+inline constexpr std::size_t kShortestRouted = 16;
+// ReceiveMode above this sends messages to the bank receive.
+inline constexpr int kHighestDispatchMode = 110;
+inline constexpr int kDefaultChainTimeoutMs = 4000;
+
+// One short message from the external keyboard, waiting for the pass-through.
+struct NoteEntry {
+    std::uint8_t status = 0;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+};
+
+// "C -2" .. "B 9": list position n is MIDI note n.
+QString NoteName(int note);
+
+// What a request asks for, as the time-out status names it ("Program Chn 5", "Current Mix", ...).
+QString DescribeRequest(const SysexMessage& request);
+
+class MidiLink : public QObject {
+    Q_OBJECT
+public:
+    MidiLink(Session& session, MidiDeviceRegistry& registry, QObject* parent = nullptr);
+    ~MidiLink() override;
+
+    Session& session() { return s_; }
+    MidiDeviceRegistry& registry() { return registry_; }
+
+    // Ports, by the list indexes and enable flags of the settings. Failures show
+    // tag + CR LF + "Interface could not be set!" and the sequence goes on.
+    void OpenPorts();
+    void ClosePorts();  // keyboard input, SysEx input, output, in that order
+    bool OpenKeyboardIn();
+    bool OpenSysexIn();
+    bool OpenOut();
+    void CloseKeyboardIn();
+    void CloseSysexIn();
+    void CloseOut();
+
+    MidiInput* keyboardIn() const { return keyboardIn_.get(); }
+    MidiInput* sysexIn() const { return sysexIn_.get(); }
+    MidiOutput* out() const { return out_.get(); }
+
+    // The SysEx delivery switches (off while file dialogs are open, and before a dump is sent).
+    void SetSysexDelivery(bool on);
+    void SetKeyboardSysexDelivery(bool on);
+
+    // Sending. Without an open output the value is kept and one error is reported until it opens.
+    void SendSysex(const SysexMessage& message);
+    void SendDump(const SysexMessage& message);  // SysEx delivery off, then SendSysex
+    void SendShort(int status, int data1, int data2);
+    // The last SysEx handed to the output (the last-command window shows it).
+    const SysexMessage& lastSent() const { return lastSent_; }
+
+    // Requests (kind 0..7 as in RequestDump); false when kind or number is out of range.
+    bool RequestDump(int kind, int number = 0);
+    void SelectMode(int mode);
+    void TestConnection();
+    // The globals window asks for the identity reply with the test mark cleared.
+    void ClearTestMark() { testFromSetup_ = false; }
+    bool testFromSetup() const { return testFromSetup_; }
+
+    // Paced send: the request leaves one TimerMM interval (BankInterval 0, at least 20 ms) later.
+    void SendPaced(const SysexMessage& request);
+    const SysexMessage& PacedMessage() const { return paced_; }
+    QTimer& TimerMM() { return timerMM_; }
+    void FirePacedSend();  // what TimerMM does when it fires
+
+    // Where messages longer than 15 bytes go while ReceiveMode is 110 or less.
+    void setReceiveHandler(std::function<void(const SysexMessage&)> handler) { dispatch_ = std::move(handler); }
+
+    // The receive loop of the SysEx input and the keyboard input loop (run on messageArrived).
+    void ProcessSysexInput();
+    void ProcessKeyboardInput();
+    // What NoteTm does when it fires.
+    void DrainNoteQueue();
+    const std::deque<NoteEntry>& NoteQueue() const { return noteQueue_; }
+    QTimer& NoteTm() { return noteTm_; }
+
+    // Notes from the keyboard keep their own channel instead of the player's.
+    bool UseKeyboardChannel = false;
+
+    // Chain time-out: restarted by every request sent and every answer received while ReceiveMode
+    // is a chain mode (80, 81, 82, 99, 111, 222, 333).
+    void setChainTimeout(int ms);
+    int chainTimeout() const { return chainTimer_.interval(); }
+    QTimer& chainTimer() { return chainTimer_; }
+    void suspendChainTimeout() { chainTimer_.stop(); }
+    void ChainTimedOut();  // what the chain timer does when it fires
+    static bool isChainMode(int mode);
+
+private:
+    void handleIdentityReply(const SysexMessage& reply);
+    void noteRequestSent(const SysexMessage& request);
+    bool openInput(std::unique_ptr<MidiInput>& port, int listIndex, const char* tag, bool sysexPort);
+    void closeInput(std::unique_ptr<MidiInput>& port);
+    void reportOpenFailure(const char* tag, const QStringList& details);
+
+    Session& s_;
+    MidiDeviceRegistry& registry_;
+    std::unique_ptr<MidiInput> keyboardIn_;
+    std::unique_ptr<MidiInput> sysexIn_;
+    std::unique_ptr<MidiOutput> out_;
+
+    std::function<void(const SysexMessage&)> dispatch_;
+    std::deque<NoteEntry> noteQueue_;
+    QTimer noteTm_;
+    QTimer timerMM_;
+    QTimer chainTimer_;
+    SysexMessage paced_;
+    SysexMessage lastSent_;
+    QString lastRequest_;
+    bool testFromSetup_ = false;
+    bool closedOutputReported_ = false;
+};
+
+}  // namespace tonesmith

@@ -1,0 +1,49 @@
+#pragma once
+// Everything MIDI the editor runs, built in one place: the device registry (the simulator first, so
+// a first start without hardware finds it at list index 0), the link with its three ports, the
+// receive dispatcher and the senders. Registers them in the Session while alive.
+
+#include <cstdint>
+#include <memory>
+
+#include "midi/midi_link.h"
+#include "midi/midi_port.h"
+#include "midi/receive_dispatcher.h"
+#include "midi/senders.h"
+#include "midi/simulator_backend.h"
+
+namespace tonesmith {
+
+class ModuleSimulator;
+class Session;
+
+struct MidiSystemOptions {
+    bool systemPorts = true;  // list ALSA and JACK ports besides the simulator
+    std::uint32_t simulatorSeed = 1;
+};
+
+class MidiSystem {
+public:
+    explicit MidiSystem(Session& session, MidiSystemOptions options = {});
+    ~MidiSystem();
+    MidiSystem(const MidiSystem&) = delete;
+    MidiSystem& operator=(const MidiSystem&) = delete;
+
+    MidiDeviceRegistry& registry() { return registry_; }
+    MidiLink& link() { return *link_; }
+    ReceiveDispatcher& dispatcher() { return *dispatcher_; }
+    Senders& senders() { return *senders_; }
+    ModuleSimulator& simulator() { return *simulator_; }
+    SimulatorBackend& simulatorBackend() { return *simulatorBackend_; }
+
+private:
+    Session& s_;
+    std::unique_ptr<ModuleSimulator> simulator_;
+    MidiDeviceRegistry registry_;
+    SimulatorBackend* simulatorBackend_ = nullptr;
+    std::unique_ptr<MidiLink> link_;
+    std::unique_ptr<ReceiveDispatcher> dispatcher_;
+    std::unique_ptr<Senders> senders_;
+};
+
+}  // namespace tonesmith

@@ -1,0 +1,275 @@
+#include "midi/receive_dispatcher.h"
+
+#include "codec/program_layout.h"
+#include "midi/message_catalogue.h"
+#include "midi/midi_link.h"
+
+namespace tonesmith {
+
+namespace {
+
+constexpr int kChannels = 16;
+constexpr std::size_t kEffectNameField = 85;
+
+}  // namespace
+
+std::optional<std::array<std::int16_t, kNameLength>> PeekProgramNameValues(const SysexMessage& dump)
+{
+    const std::string text = PeekProgramName(dump);
+    if (text.size() < static_cast<std::size_t>(kNameLength))
+        return std::nullopt;
+    std::array<std::int16_t, kNameLength> values{};
+    for (int j = 0; j < kNameLength; ++j)
+        values[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(static_cast<unsigned char>(text[static_cast<std::size_t>(j)]) - 32);
+    return values;
+}
+
+std::optional<int> ProgramDumpChannel(const SysexMessage& dump)
+{
+    const int buffer = dump.number();
+    if (buffer < 0 || buffer > kChannels)
+        return std::nullopt;
+    return buffer == 0 ? 0 : buffer - 1;
+}
+
+ReceiveDispatcher::ReceiveDispatcher(Session& session, MidiLink& link, DumpDecoders decoders, QObject* parent)
+    : QObject(parent), s_(session), link_(link), decoders_(std::move(decoders))
+{
+    link_.setReceiveHandler([this](const SysexMessage& m) { DispatchReceived(m); });
+}
+
+void ReceiveDispatcher::DispatchReceived(const SysexMessage& message)
+{
+    switch (s_.ReceiveMode) {
+    case receive_mode::MixLoader:
+        // Only an effects dump ends the chain: anything else stored here would later be written to
+        // the module's user effects as if it were one.
+        if (message.dumpKind() != DumpKind::Effects)
+            return;
+        s_.EffectsDump = message;
+        if (decoders_.effects)
+            decoders_.effects(message, s_.Loader.LoaderEffects);
+        s_.ReceiveMode = receive_mode::Normal;
+        s_.Loader.LoaderChannel = 0;
+        emit s_.loaderStatus(QStringLiteral(" Mix, Programs and Effect Received!"));
+        emit s_.loaderComplete();
+        return;
+    case receive_mode::EffectCopy:
+        if (message.dumpKind() != DumpKind::Effects)
+            return;
+        s_.EffectsDump = message;
+        PasteEffectsDump();
+        return;
+    case receive_mode::EffectLibrary:
+        // As above: the library keeps effects only.
+        if (message.dumpKind() != DumpKind::Effects)
+            return;
+        s_.EffectsDump = message;
+        s_.ReceiveMode = receive_mode::Normal;
+        emit s_.effectForLibrary(message);
+        return;
+    case receive_mode::ReceiveChain:
+        mixLoaderChain(message);
+        return;
+    default:
+        dispatchNormal(message);
+    }
+}
+
+void ReceiveDispatcher::dispatchNormal(const SysexMessage& message)
+{
+    const int op = message.opcode();
+    const std::size_t length = message.size();
+    if (op == opcode::GlobalDump && length == kGlobalDumpLength) {
+        s_.GlobalDump = message;
+        if (decoders_.globals)
+            decoders_.globals(message, s_.Globals);
+        s_.LastReceived = SysexMessage();
+        emit s_.globalsChanged();
+        return;
+    }
+    if (op == opcode::EditProgramDump) {
+        if (length != kProgramDumpLength)
+            return;
+        const std::optional<int> channel = ProgramDumpChannel(message);
+        if (!channel)
+            return;
+        s_.CurrentChannel = *channel;
+        s_.ChannelProgramDump[static_cast<std::size_t>(*channel)] = message;
+        s_.CurrentProgramDump = message;
+        AcceptProgramDump();
+        const bool save = s_.Pending.programSavePending;
+        const bool write = s_.Pending.programWritePending;
+        s_.Pending.programSavePending = false;
+        s_.Pending.programWritePending = false;
+        if (save)
+            emit s_.programSaveDue(message);
+        if (write)
+            emit s_.programWriteDue(message);
+        s_.LastReceived = SysexMessage();
+        return;
+    }
+    if (op == opcode::MixDump && length == kMixDumpLength) {
+        s_.MixDump = message;
+        AcceptMixDump();
+        const bool write = s_.Pending.mixWritePending;
+        const bool save = s_.Pending.mixSavePending;
+        s_.Pending.mixWritePending = false;
+        s_.Pending.mixSavePending = false;
+        if (write)
+            emit s_.mixWriteDue(message);
+        if (save)
+            emit s_.mixSaveDue(message);
+        s_.LastReceived = SysexMessage();
+        return;
+    }
+    if ((op == opcode::EditEffectsDump || op == opcode::UserEffectsDump) && length == kEffectsDumpLength) {
+        s_.EffectsDump = message;
+        RereadEffects();
+        if (op == opcode::EditEffectsDump) {
+            const bool write = s_.Pending.effectsWritePending;
+            const bool save = s_.Pending.effectsSavePending;
+            s_.Pending.effectsWritePending = false;
+            s_.Pending.effectsSavePending = false;
+            if (write)
+                emit s_.effectsWriteDue(message);
+            if (save)
+                emit s_.effectsSaveDue(message);
+        }
+        s_.LastReceived = SysexMessage();
+        return;
+    }
+    // User program dumps belong to the bank receive; everything else is not for the editor.
+}
+
+void ReceiveDispatcher::mixLoaderChain(const SysexMessage& message)
+{
+    MixLoaderState& loader = s_.Loader;
+    if (message.opcode() == opcode::MixDump && message.size() == kMixDumpLength) {
+        loader.LoaderMix = message;
+        if (decoders_.mix)
+            decoders_.mix(message, s_.Mix);
+        emit s_.loaderMixReceived();
+        emit s_.loaderStatus(QStringLiteral(" Receiving Program Chn 1"));
+        link_.RequestDump(static_cast<int>(RequestKind::EditProgram), 0);
+        return;
+    }
+    if (message.opcode() != opcode::EditProgramDump || message.size() != kProgramDumpLength)
+        return;
+    const std::optional<int> channel = ProgramDumpChannel(message);
+    if (!channel)
+        return;
+    s_.ChannelProgramDump[static_cast<std::size_t>(*channel)] = message;
+    s_.CurrentChannel = *channel;
+    if (const auto name = PeekProgramNameValues(message))
+        s_.Program.ProgramName = *name;
+    if (loader.LoaderChannel < 1 || loader.LoaderChannel > kChannels)
+        return;
+    loader.Slots[static_cast<std::size_t>(loader.LoaderChannel - 1)] = message;
+    emit s_.loaderSlotReceived(loader.LoaderChannel - 1, QString::fromStdString(PeekProgramName(message)) + QLatin1Char(' '));
+    if (loader.LoaderChannel < kChannels) {
+        ++loader.LoaderChannel;
+        emit s_.loaderStatus(QStringLiteral(" Receiving Program Chn ") + QString::number(loader.LoaderChannel));
+        link_.RequestDump(static_cast<int>(RequestKind::EditProgram), loader.LoaderChannel - 1);
+        return;
+    }
+    loader.LoaderEffects.fill(0);
+    emit s_.loaderStatus(QStringLiteral(" Receiving Effect..."));
+    s_.ReceiveMode = receive_mode::MixLoader;
+    link_.RequestDump(static_cast<int>(RequestKind::EditEffects));
+    loader.LoaderChannel = 0;
+}
+
+bool ReceiveDispatcher::decodeProgram()
+{
+    const int channel = s_.CurrentChannel;
+    if (channel < 0 || channel >= kChannels)
+        return false;
+    const SysexMessage& dump = s_.ChannelProgramDump[static_cast<std::size_t>(channel)];
+    return decoders_.program && decoders_.program(dump, s_.Program);
+}
+
+void ReceiveDispatcher::AcceptProgramDump()
+{
+    if (!decodeProgram())
+        return;
+    emit s_.programDumpAccepted(s_.CurrentChannel);
+    emit s_.programDecoded();
+}
+
+void ReceiveDispatcher::ShowProgramDump()
+{
+    if (!decodeProgram())
+        return;
+    emit s_.programDumpShown(s_.CurrentChannel);
+    emit s_.programDecoded();
+}
+
+void ReceiveDispatcher::AcceptMixDump()
+{
+    if (!decoders_.mix || !decoders_.mix(s_.MixDump, s_.Mix))
+        return;
+    emit s_.mixDumpAccepted();
+    emit s_.mixDecoded();
+}
+
+void ReceiveDispatcher::ShowMixDump()
+{
+    if (!decoders_.mix || !decoders_.mix(s_.MixDump, s_.Mix))
+        return;
+    emit s_.mixDumpShown();
+    emit s_.mixDecoded();
+}
+
+void ReceiveDispatcher::PasteEffectsDump()
+{
+    if (s_.EffectsDump.size() != kEffectsDumpLength)
+        return;
+    s_.EffectsDump = s_.EffectsDump.retargeted(opcode::EditEffectsDump, 1);
+    link_.SendDump(s_.EffectsDump);
+    std::vector<std::uint8_t> item(kEffectNameField, 0);
+    item.insert(item.end(), s_.EffectsDump.bytes().begin(), s_.EffectsDump.bytes().end());
+    s_.EffectClipboard = std::move(item);
+    emit s_.effectClipboardChanged();
+    s_.ReceiveMode = receive_mode::Normal;
+    RereadEffects();
+}
+
+void ReceiveDispatcher::RereadEffects()
+{
+    if (decoders_.effects && s_.EffectsDump.size() == kEffectsDumpLength)
+        decoders_.effects(s_.EffectsDump, s_.Effects);
+    emit s_.effectsChanged();
+    if (s_.EffectEditorOpen > 0)
+        emit s_.effectsReread();
+}
+
+void ReceiveDispatcher::StartMixLoader()
+{
+    s_.Loader.LoaderChannel = 1;
+    s_.ReceiveMode = receive_mode::ReceiveChain;
+    emit s_.loaderStatus(QStringLiteral(" Receiving Current Mix..."));
+    link_.RequestDump(static_cast<int>(RequestKind::EditMix));
+}
+
+void ReceiveDispatcher::CopyEditEffects()
+{
+    s_.ReceiveMode = receive_mode::EffectCopy;
+    link_.RequestDump(static_cast<int>(RequestKind::EditEffects));
+}
+
+void ReceiveDispatcher::CopyUserEffect(int number)
+{
+    if (number < 0 || number > 127)
+        return;
+    s_.ReceiveMode = receive_mode::EffectCopy;
+    link_.RequestDump(static_cast<int>(RequestKind::UserEffects), number);
+}
+
+void ReceiveDispatcher::ReceiveEffectForLibrary()
+{
+    s_.ReceiveMode = receive_mode::EffectLibrary;
+    link_.RequestDump(static_cast<int>(RequestKind::EditEffects));
+}
+
+}  // namespace tonesmith

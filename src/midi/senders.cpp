@@ -1,0 +1,215 @@
+#include "midi/senders.h"
+
+#include <QEventLoop>
+
+#include "midi/edit_messages.h"
+#include "midi/midi_link.h"
+#include "shell/session.h"
+
+namespace tonesmith {
+
+namespace {
+
+constexpr int kChannels = 16;
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+std::int16_t stored(int value) { return static_cast<std::int16_t>(value); }
+
+}  // namespace
+
+BatchRun::BatchRun(MidiLink& link, std::vector<SysexMessage> queue, QObject* parent)
+    : QObject(parent), link_(link), queue_(std::move(queue))
+{
+    timer_.setInterval(1);
+    connect(&timer_, &QTimer::timeout, this, &BatchRun::tick);
+}
+
+void BatchRun::start()
+{
+    if (done()) {
+        emit finished();
+        return;
+    }
+    timer_.start();
+}
+
+void BatchRun::tick()
+{
+    if (done()) {
+        timer_.stop();
+        return;
+    }
+    emit progress(sent_);
+    link_.SendSysex(queue_[static_cast<std::size_t>(sent_)]);
+    ++sent_;
+    if (done()) {
+        timer_.stop();
+        emit finished();
+    }
+}
+
+Senders::Senders(Session& session, MidiLink& link, QObject* parent) : QObject(parent), s_(session), link_(link) {}
+
+void Senders::emitEdit(const std::optional<SysexMessage>& message, bool batchable)
+{
+    if (!message)
+        return;
+    if (batchable && BatchSending) {
+        BatchQueue.push_back(*message);
+        return;
+    }
+    link_.SendSysex(*message);
+}
+
+void Senders::SetSoundParam(int field, int value)
+{
+    const int sound = s_.CurrentSound;
+    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(field, 0, kSoundFieldCount - 1))
+        return;
+    s_.Program.SoundParams[static_cast<std::size_t>(sound)][static_cast<std::size_t>(field)] = stored(value);
+    const std::optional<SysexMessage> m = SoundParamMessage(s_.CurrentChannel, sound, field, value);
+    if (!m)
+        return;
+    emit s_.soundStatusCleared();
+    emitEdit(m, true);
+}
+
+void Senders::SetVoiceGroup(int value)
+{
+    const int sound = s_.CurrentSound;
+    if (!inRange(sound, 0, kSoundCount - 1))
+        return;
+    s_.Program.SoundParams[static_cast<std::size_t>(sound)][1] = stored(value);
+    const std::optional<SysexMessage> m = VoiceGroupMessage(s_.CurrentChannel, sound, value);
+    if (!m)
+        return;
+    emit s_.soundStatusCleared();
+    emitEdit(m, true);
+}
+
+void Senders::SetSoundType(int value)
+{
+    const int sound = s_.CurrentSound;
+    if (!inRange(sound, 0, kSoundCount - 1))
+        return;
+    std::int16_t& field0 = s_.Program.SoundParams[static_cast<std::size_t>(sound)][0];
+    if (field0 == value)
+        return;
+    field0 = stored(value);
+    emitEdit(SoundTypeMessage(s_.CurrentChannel, sound, value), true);
+}
+
+void Senders::SetSoundEnable(int channel, int sound, int value)
+{
+    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(channel, 0, kChannels - 1))
+        return;
+    auto& params = s_.Program.SoundParams[static_cast<std::size_t>(sound)];
+    // The edit buffer holds the current channel's program; another channel's program is not in it.
+    if (channel == s_.CurrentChannel)
+        params[120] = stored(value);
+    emitEdit(SoundEnableMessage(channel, sound, params[0] == 1, value), true);
+}
+
+void Senders::SetDrumParam(int entry, int value)
+{
+    const int sound = s_.CurrentSound;
+    const int drum = s_.CurrentDrum;
+    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(drum, 0, kDrumCount - 1))
+        return;
+    if (inRange(entry, 0, kDrumEntryCount - 1))
+        s_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)]
+                             [static_cast<std::size_t>(entry)] = stored(value);
+    emitEdit(DrumParamMessage(s_.CurrentChannel, sound, entry, value), true);
+}
+
+void Senders::SetMixParam(int channel, int field, int value)
+{
+    if (!inRange(channel, 0, kChannels - 1) || !inRange(field, 0, kMixEntryCount - 1))
+        return;
+    s_.Mix.MixChannel[static_cast<std::size_t>(channel)][static_cast<std::size_t>(field)] = stored(value);
+    emitEdit(MixParamMessage(channel, field, value), true);
+}
+
+void Senders::SetMixLevelParam(int pot, int value)
+{
+    emitEdit(MixLevelMessage(s_.CurrentChannel, pot, value), false);
+}
+
+void Senders::SetGlobalParam(int entry, int value)
+{
+    if (!inRange(entry, 1, static_cast<int>(s_.Globals.size()) - 1))
+        return;
+    s_.Globals[static_cast<std::size_t>(entry)] = stored(value);
+    emitEdit(GlobalParamMessage(entry, value), true);
+}
+
+void Senders::SetEffectParam(int function, int group, int page, int pot, int value)
+{
+    ParameterEdit e;
+    e.mode = EditMode::Effects;
+    e.function = function;
+    e.group = group;
+    e.page = page;
+    e.channel = 0;
+    e.pot = pot;
+    e.value = value;
+    emitEdit(ParameterEditMessage(e), true);
+}
+
+void Senders::SetEffectConfig(int value)
+{
+    ParameterEdit e;
+    e.mode = EditMode::Effects;
+    e.function = 2;
+    e.channel = s_.CurrentChannel;
+    e.value = value;
+    emitEdit(ParameterEditMessage(e), false);
+}
+
+void Senders::SendProgramName(std::string_view name)
+{
+    const int sound = s_.CurrentSound;
+    const bool drumSet = inRange(sound, 0, kSoundCount - 1) && s_.Program.SoundParams[static_cast<std::size_t>(sound)][0] == 1;
+    const std::vector<SysexMessage> messages = ProgramNameMessages(s_.CurrentChannel, drumSet, name);
+    if (messages.empty())
+        return;
+    for (int p = 0; p < kNameCharacters; ++p)
+        s_.Program.ProgramName[static_cast<std::size_t>(p)] =
+            p < static_cast<int>(name.size()) ? NameCharValue(name[static_cast<std::size_t>(p)]) : 0;
+    for (const SysexMessage& m : messages)
+        link_.SendSysex(m);
+}
+
+void Senders::SendMixName(std::string_view name)
+{
+    for (int p = 0; p < kNameCharacters; ++p)
+        s_.Mix.MixName[static_cast<std::size_t>(p)] =
+            p < static_cast<int>(name.size()) ? NameCharValue(name[static_cast<std::size_t>(p)]) : 0;
+    for (const SysexMessage& m : MixNameMessages(name))
+        link_.SendSysex(m);
+}
+
+void Senders::BeginBatch()
+{
+    BatchQueue.clear();
+    BatchSending = true;
+}
+
+void Senders::SendBatch()
+{
+    BatchSending = false;
+    BatchRun run(link_, BatchQueue);
+    if (presenter_) {
+        presenter_(run);
+    } else if (run.count() > 0) {
+        QEventLoop loop;
+        connect(&run, &BatchRun::finished, &loop, &QEventLoop::quit);
+        run.start();
+        if (!run.done())
+            loop.exec();
+    }
+    emit s_.batchFinished();
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,86 @@
+#pragma once
+// The parameter senders: each stores the value into the edit buffers and sends one parameter-edit
+// message at once, or queues it while a batch is being built. A batch then goes out one message per
+// 1 ms timer tick.
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "midi/sysex_message.h"
+
+namespace tonesmith {
+
+class MidiLink;
+class Session;
+
+// One batch on its way out: every tick sends the next message.
+class BatchRun : public QObject {
+    Q_OBJECT
+public:
+    BatchRun(MidiLink& link, std::vector<SysexMessage> queue, QObject* parent = nullptr);
+
+    int count() const { return static_cast<int>(queue_.size()); }
+    int sent() const { return sent_; }
+    bool done() const { return sent_ >= count(); }
+    QTimer& timer() { return timer_; }
+
+    // Starts the 1 ms timer; an empty batch finishes at once.
+    void start();
+    // What a timer tick does: progress(k), send message k + 1; after the last one, finished().
+    void tick();
+
+signals:
+    void progress(int value);
+    void finished();
+
+private:
+    MidiLink& link_;
+    std::vector<SysexMessage> queue_;
+    int sent_ = 0;
+    QTimer timer_;
+};
+
+class Senders : public QObject {
+    Q_OBJECT
+public:
+    Senders(Session& session, MidiLink& link, QObject* parent = nullptr);
+
+    // Program edits (sound CurrentSound of the program on CurrentChannel).
+    void SetSoundParam(int field, int value);
+    void SetVoiceGroup(int value);
+    void SetSoundType(int value);
+    void SetSoundEnable(int channel, int sound, int value);
+    void SetDrumParam(int entry, int value);  // drum CurrentDrum
+    // Mix edits.
+    void SetMixParam(int channel, int field, int value);
+    void SetMixLevelParam(int pot, int value);  // the caller stores
+    // Globals and effects.
+    void SetGlobalParam(int entry, int value);
+    void SetEffectParam(int function, int group, int page, int pot, int value);  // the effect editor stores
+    void SetEffectConfig(int value);
+    // Names: ten messages, one per character position; each character is stored first.
+    void SendProgramName(std::string_view name);
+    void SendMixName(std::string_view name);
+
+    // Batch: BeginBatch, call senders, SendBatch.
+    bool BatchSending = false;
+    std::vector<SysexMessage> BatchQueue;
+    void BeginBatch();
+    // Ends queuing and sends the queue through the presenter (the progress window); returns when
+    // every message has gone. Without a presenter it waits in a local event loop.
+    void SendBatch();
+    void setBatchPresenter(std::function<void(BatchRun&)> presenter) { presenter_ = std::move(presenter); }
+
+private:
+    void emitEdit(const std::optional<SysexMessage>& message, bool batchable);
+
+    Session& s_;
+    MidiLink& link_;
+    std::function<void(BatchRun&)> presenter_;
+};
+
+}  // namespace tonesmith

@@ -1,0 +1,45 @@
+#pragma once
+// The built-in module simulator as a MIDI device: one output that feeds the simulated module and one
+// input that receives its answers. Both appear as "Orvolux Simulator".
+
+#include <functional>
+#include <set>
+
+#include "midi/midi_port.h"
+
+namespace tonesmith {
+
+class ModuleSimulator;
+
+inline constexpr const char* kSimulatorPortName = "Orvolux Simulator";
+
+class SimulatorBackend : public MidiBackend {
+public:
+    SimulatorBackend() = default;
+    ~SimulatorBackend() override;
+
+    // Where bytes sent to an open simulator output go (the simulated module's receive).
+    void setModuleSink(std::function<void(const MidiBytes&)> sink) { sink_ = std::move(sink); }
+    // Bytes from the module (any cut of the stream): each message is posted to every open simulator input.
+    void deliverFromModule(const MidiBytes& bytes);
+
+    // Wires a ModuleSimulator both ways; the simulator must outlive the ports.
+    void attach(ModuleSimulator& module);
+
+    void refresh() override {}
+    QStringList inputNames() const override;
+    QStringList outputNames() const override;
+    std::unique_ptr<MidiInput> createInput(int index) override;
+    std::unique_ptr<MidiOutput> createOutput(int index) override;
+
+    // Used by the ports themselves.
+    void setInputOpen(MidiInput* input, bool open);
+    void toModule(const MidiBytes& bytes);
+
+private:
+    std::function<void(const MidiBytes&)> sink_;
+    std::set<MidiInput*> openInputs_;
+    MidiStreamParser parser_;
+};
+
+}  // namespace tonesmith

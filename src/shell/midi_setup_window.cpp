@@ -1,0 +1,271 @@
+#include "shell/midi_setup_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "midi/midi_link.h"
+#include "shell/port_choice.h"
+#include "shell/session.h"
+#include "shell/settings_store.h"
+
+namespace tonesmith {
+namespace {
+
+const QString kHelpText = QStringLiteral("Press F1 for Help");
+const QString kEnableHint = QStringLiteral("Mark to enable Interface");
+
+QComboBox* portList(const QString& name, QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setMinimumContentsLength(28);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+QCheckBox* box(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QStringList names(QStringList (MidiDeviceRegistry::*list)() const, MidiLink* link)
+{
+    return link ? (link->registry().*list)() : QStringList();
+}
+
+}  // namespace
+
+const QString md::kCaption = QStringLiteral("  Midi Setup - ToneSmith");
+
+md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session_(session)
+{
+    setObjectName(QStringLiteral("md"));
+    setWindowTitle(kCaption);
+
+    Frame1 = new QGroupBox(QStringLiteral("MIDI In (External Keyboard Controller)"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    cbi_[0] = portList(QStringLiteral("cbi_0"), Frame1);
+    che_[0] = box(QStringLiteral("che_0"), QStringLiteral("Enable Midi IN Controller interface."), Frame1);
+    chkKbdChn = box(QStringLiteral("chkKbdChn"), QStringLiteral(" Use External Keyboard Midi Channel"), Frame1);
+    auto* kf = new QVBoxLayout(Frame1);
+    kf->addWidget(cbi_[0]);
+    kf->addWidget(che_[0]);
+    kf->addWidget(chkKbdChn);
+
+    auto* inCaption = new QLabel(QStringLiteral("MIDI In (Orvolux)"), this);
+    inCaption->setObjectName(QStringLiteral("Label1"));
+    cbi_[1] = portList(QStringLiteral("cbi_1"), this);
+    che_[1] = box(QStringLiteral("che_1"), QStringLiteral("Enable Midi IN interface"), this);
+    auto* outCaption = new QLabel(QStringLiteral("MIDI Out (Orvolux) "), this);
+    outCaption->setObjectName(QStringLiteral("Label2"));
+    cbo_ = portList(QStringLiteral("cbo_0"), this);
+    chea_ = box(QStringLiteral("chea_0"), QStringLiteral("Enable Midi OUT interface"), this);
+
+    cmdStart = button(QStringLiteral("cmdStart"), QStringLiteral("Start"), this);
+    cmdStop = button(QStringLiteral("cmdStop"), QStringLiteral("Stop"), this);
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("Exit"), this);
+    cmdTrouble = button(QStringLiteral("cmdTrouble"), QStringLiteral("TroubleShooting"), this);
+    cmdTest = button(QStringLiteral("cmdTest"), QStringLiteral("?"), this);
+    cmdTest->setToolTip(QStringLiteral("Test Connection"));
+    cmdTest->setFixedWidth(28);
+    cmdTrouble->setEnabled(false);
+
+    lblHelp = new QLabel(kHelpText, this);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblHelp->setAlignment(Qt::AlignCenter);
+    lblHelp->setMouseTracking(true);
+    lblHint = new QLabel(QStringLiteral("A port that hangs: press Stop, then Start."), this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setWordWrap(true);
+
+    for (QWidget* w : {static_cast<QWidget*>(lblHelp), static_cast<QWidget*>(che_[0]),
+                       static_cast<QWidget*>(che_[1]), static_cast<QWidget*>(chea_)})
+        w->installEventFilter(this);
+
+    auto* ports = new QGridLayout;
+    ports->addWidget(inCaption, 0, 0);
+    ports->addWidget(cbi_[1], 1, 0);
+    ports->addWidget(che_[1], 2, 0);
+    ports->addWidget(outCaption, 0, 1);
+    ports->addWidget(cbo_, 1, 1);
+    ports->addWidget(chea_, 2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdStart);
+    buttons->addWidget(cmdStop);
+    buttons->addWidget(cmdTest);
+    buttons->addStretch();
+    buttons->addWidget(cmdTrouble);
+    buttons->addWidget(cmdExit);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(ports);
+    v->addWidget(Frame1);
+    v->addWidget(lblHint);
+    v->addWidget(lblHelp);
+    v->addLayout(buttons);
+
+    connect(cmdStart, &QPushButton::clicked, this, &md::start_midi);
+    connect(cmdStop, &QPushButton::clicked, this, &md::stop_midi);
+    connect(cmdExit, &QPushButton::clicked, this, &md::exit_window);
+    connect(cmdTest, &QPushButton::clicked, this, &md::TestConnection);
+    connect(cmdTrouble, &QPushButton::clicked, this, [this] {
+        if (openTroubleshooting_) openTroubleshooting_();
+    });
+    connect(chkKbdChn, &QCheckBox::toggled, this, [this](bool on) {
+        if (session_.refreshing()) return;
+        if (session_.Link) session_.Link->UseKeyboardChannel = on;
+    });
+    connect(&session_, &Session::setupCaption, this, &QWidget::setWindowTitle);
+}
+
+md::~md() = default;
+
+void md::fillLists()
+{
+    MidiLink* link = session_.Link;
+    if (link) link->registry().refresh();
+    const QStringList inputs = names(&MidiDeviceRegistry::inputNames, link);
+    const QStringList outputs = names(&MidiDeviceRegistry::outputNames, link);
+    for (QComboBox* c : {cbi_[0], cbi_[1], cbo_}) c->clear();
+    cbo_->addItems(outputs);
+    cbi_[0]->addItems(inputs);
+    cbi_[1]->addItems(inputs);
+
+    const PortSelection sel = ChoosePortsAtLoad(session_.Settings, inputs, outputs);
+    cbi_[0]->setCurrentIndex(sel.keyboardIn);
+    cbi_[1]->setCurrentIndex(sel.sysexIn);
+    cbo_->setCurrentIndex(sel.out);
+    for (const QString& m : sel.messages) emit session_.messageToShow(m);
+}
+
+void md::load()
+{
+    {
+        RefreshGuard guard(session_);
+        fillLists();
+        che_[0]->setChecked(session_.Settings.KeyboardInEnabled);
+        che_[1]->setChecked(session_.Settings.SysexInEnabled);
+        chea_->setChecked(session_.Settings.OutEnabled);
+        chkKbdChn->setChecked(session_.Link && session_.Link->UseKeyboardChannel);
+    }
+    if (session_.Link) session_.Link->OpenPorts();
+}
+
+void md::unload()
+{
+    if (session_.Link) session_.Link->ClosePorts();
+}
+
+void md::storeSelections(bool keepStoredWhenNone)
+{
+    auto store = [keepStoredWhenNone](QComboBox* list, std::int16_t& stored) {
+        const int row = list->currentIndex();
+        if (row >= 0 || !keepStoredWhenNone) stored = static_cast<std::int16_t>(row);
+    };
+    store(cbi_[0], session_.Settings.KeyboardInPort);
+    store(cbi_[1], session_.Settings.SysexInPort);
+    store(cbo_, session_.Settings.OutPort);
+}
+
+void md::storeEnableBoxes()
+{
+    session_.Settings.KeyboardInEnabled = che_[0]->isChecked();
+    session_.Settings.SysexInEnabled = che_[1]->isChecked();
+    session_.Settings.OutEnabled = chea_->isChecked();
+}
+
+void md::start_midi()
+{
+    storeSelections(true);
+    storeEnableBoxes();
+    if (session_.Link) session_.Link->OpenPorts();
+    WriteSettings(session_);
+    TestConnection();
+}
+
+void md::stop_midi()
+{
+    storeSelections(false);
+    if (session_.Link) session_.Link->ClosePorts();
+    TestConnection();
+}
+
+void md::exit_window()
+{
+    storeEnableBoxes();
+    hide();
+}
+
+void md::TestConnection()
+{
+    if (session_.Link)
+        session_.Link->TestConnection();
+    else
+        setWindowTitle(QStringLiteral(" Check MIDI Communication!"));
+}
+
+void md::setTroubleshootingOpener(std::function<void()> open)
+{
+    openTroubleshooting_ = std::move(open);
+    cmdTrouble->setEnabled(static_cast<bool>(openTroubleshooting_));
+}
+
+void md::Form_Activate()
+{
+    const bool haveInputs = cbi_[1]->count() > 0;
+    cmdStop->setEnabled(haveInputs);
+    cmdStart->setEnabled(haveInputs);
+    TestConnection();
+}
+
+void md::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+bool md::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Enter) {
+        if (watched == lblHelp)
+            lblHelp->setText(kHelpText);
+        else if (watched == che_[0] || watched == che_[1] || watched == chea_)
+            lblHelp->setText(kEnableHint);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void md::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        emit helpRequested();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace tonesmith

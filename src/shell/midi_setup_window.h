@@ -1,0 +1,87 @@
+#pragma once
+// The MIDI set-up window: chooses, opens and closes the three ports and tests the connection.
+// It fills its controls from the session and leaves the port work to the session's MidiLink.
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace tonesmith {
+
+class Session;
+
+class md : public QWidget {
+    Q_OBJECT
+public:
+    static const QString kCaption;  // "  Midi Setup - ToneSmith"
+
+    explicit md(Session& session, QWidget* parent = nullptr);
+    ~md() override;
+
+    // Window load: fills the port lists, selects the stored ports (defaulting where they are gone),
+    // ticks the enable boxes and opens the enabled ports.
+    void load();
+    // Closes the external-keyboard input, the SysEx input and the output (last window to go).
+    void unload();
+
+    // The buttons, callable from other windows (the troubleshooting fixes press "Start").
+    void start_midi();
+    void stop_midi();
+    void exit_window();
+    void TestConnection();
+
+    // The troubleshooting window, once it exists; the button stays disabled until then.
+    void setTroubleshootingOpener(std::function<void()> open);
+
+    // Controls, by their role: cbi(0) keyboard input, cbi(1) SysEx input, cbo(0) output.
+    QComboBox* cbi(int index) const { return cbi_[index]; }
+    QComboBox* cbo(int index) const { return index == 0 ? cbo_ : nullptr; }
+    QCheckBox* che(int index) const { return che_[index]; }
+    QCheckBox* chea(int index) const { return index == 0 ? chea_ : nullptr; }
+    QCheckBox* keyboardChannelBox() const { return chkKbdChn; }
+    QPushButton* startButton() const { return cmdStart; }
+    QPushButton* stopButton() const { return cmdStop; }
+    QPushButton* exitButton() const { return cmdExit; }
+    QPushButton* troubleButton() const { return cmdTrouble; }
+    QPushButton* testButton() const { return cmdTest; }
+    QLabel* helpLabel() const { return lblHelp; }
+    QLabel* hintLabel() const { return lblHint; }
+
+signals:
+    void helpRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Form_Activate();
+    void fillLists();
+    void storeSelections(bool keepStoredWhenNone);
+    void storeEnableBoxes();
+
+    Session& session_;
+    QComboBox* cbi_[2] = {nullptr, nullptr};
+    QComboBox* cbo_ = nullptr;
+    QCheckBox* che_[2] = {nullptr, nullptr};
+    QCheckBox* chea_ = nullptr;
+    QCheckBox* chkKbdChn = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdTrouble = nullptr;
+    QPushButton* cmdTest = nullptr;
+    QLabel* lblHelp = nullptr;
+    QLabel* lblHint = nullptr;
+    std::function<void()> openTroubleshooting_;
+};
+
+}  // namespace tonesmith

@@ -1,0 +1,142 @@
+#include "simulator/module_simulator.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tonesmith {
+
+ModuleSimulator::ModuleSimulator(std::uint32_t seed, QObject* parent)
+    : QObject(parent), model_(seed), random_(static_cast<std::uint64_t>(seed) ^ 0xFA017ull)
+{
+    clock_.start();
+    wireTimer_.setSingleShot(true);
+    wireTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&wireTimer_, &QTimer::timeout, this, &ModuleSimulator::pumpWire);
+}
+
+void ModuleSimulator::receive(const std::vector<std::uint8_t>& message)
+{
+    for (const std::uint8_t b : message) {
+        if (b >= 0xF8)
+            continue;  // realtime bytes may sit anywhere, even inside a SysEx
+        if (b == 0xF0) {
+            partial_.assign(1, b);
+            inSysex_ = true;
+            continue;
+        }
+        if (!inSysex_)
+            continue;  // notes, controllers and stray data: nothing the module answers
+        if (b == 0xF7) {
+            partial_.push_back(b);
+            inSysex_ = false;
+            const auto replies = model_.handle(SysexMessage(std::exchange(partial_, {})));
+            for (const auto& reply : replies)
+                answer(reply);
+            continue;
+        }
+        if (b & 0x80) {
+            // Any other status byte ends a SysEx without its F7: the frame is dropped.
+            inSysex_ = false;
+            partial_.clear();
+            continue;
+        }
+        partial_.push_back(b);
+    }
+}
+
+void ModuleSimulator::answer(const SysexMessage& reply)
+{
+    if (random_.chance(faults_.dropRate))
+        return;
+    std::vector<std::uint8_t> bytes = reply.bytes();
+    if (bytes.size() > 2 && random_.chance(faults_.truncateRate)) {
+        // Keep the header and part of the data, then close the frame.
+        const int keep = random_.range(1, static_cast<int>(bytes.size()) - 2);
+        bytes.resize(static_cast<std::size_t>(keep));
+        bytes.push_back(0xF7);
+    }
+    const int copies = random_.chance(faults_.duplicateRate) ? 2 : 1;
+    const bool late = random_.chance(faults_.lateRate);
+    const bool withJunk = random_.chance(faults_.junkRate);
+
+    auto deliver = [this, bytes, copies, withJunk]() {
+        for (int i = 0; i < faults_.activeSensingFlood; ++i)
+            transmit({0xFE});
+        if (withJunk)
+            transmit(junk());
+        for (int i = 0; i < copies; ++i)
+            transmit(bytes);
+    };
+    if (late) {
+        ++lateCount_;
+        QTimer::singleShot(std::max(0, faults_.lateMs), this, [this, deliver]() {
+            --lateCount_;
+            deliver();
+        });
+        return;
+    }
+    deliver();
+}
+
+void ModuleSimulator::transmit(std::vector<std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return;
+    if (!pacing_ && wire_.empty()) {
+        emit send(std::move(bytes));
+        return;
+    }
+    const qint64 now = clock_.nsecsElapsed() / 1000;
+    const qint64 start = std::max(now, wireFreeUs_);
+    wireFreeUs_ = start + static_cast<qint64>(bytes.size()) * (pacing_ ? kMicrosecondsPerByte : 0);
+    wire_.push_back({std::move(bytes), wireFreeUs_});
+    if (!wireTimer_.isActive())
+        pumpWire();
+}
+
+void ModuleSimulator::pumpWire()
+{
+    const qint64 now = clock_.nsecsElapsed() / 1000;
+    while (!wire_.empty() && wire_.front().dueUs <= now) {
+        auto bytes = std::move(wire_.front().bytes);
+        wire_.pop_front();
+        emit send(std::move(bytes));
+    }
+    if (!wire_.empty()) {
+        const qint64 waitUs = wire_.front().dueUs - now;
+        wireTimer_.start(static_cast<int>((waitUs + 999) / 1000));
+    }
+}
+
+std::vector<std::uint8_t> ModuleSimulator::junk()
+{
+    switch (random_.range(0, 3)) {
+    case 0: {
+        // Data bytes without a status byte.
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(random_.range(1, 6)));
+        for (auto& b : out)
+            b = static_cast<std::uint8_t>(random_.range(0, 0x7F));
+        return out;
+    }
+    case 1:
+        return {0x90, static_cast<std::uint8_t>(random_.range(36, 96)), 0x40};
+    case 2: {
+        // Another maker's SysEx, long enough to reach the editor's recognition.
+        std::vector<std::uint8_t> out{0xF0, 0x43, 0x10, 0x4C};
+        for (int i = 0; i < 16; ++i)
+            out.push_back(static_cast<std::uint8_t>(random_.range(0, 0x7F)));
+        out.push_back(0xF7);
+        return out;
+    }
+    default: {
+        // The family's header with an opcode the catalogue does not have.
+        std::vector<std::uint8_t> out{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x7A, 0x00};
+        for (int i = 0; i < 12; ++i)
+            out.push_back(static_cast<std::uint8_t>(random_.range(0, 0x7F)));
+        out.push_back(0xF7);
+        return out;
+    }
+    }
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,89 @@
+#pragma once
+// The simulated module as a QObject: bytes in through receive(), answers out through send().
+// Without pacing and without a late-answer fault, answers are emitted before receive() returns;
+// a port adapter that must not be re-entered connects to send() with Qt::QueuedConnection.
+
+#include <QObject>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "simulator/module_model.h"
+#include "simulator/dump_bits.h"
+
+namespace tonesmith {
+
+// Faults applied to the module's answers. Rates are probabilities 0..1 drawn from the seeded
+// generator (1 = every answer); the flood count is exact.
+struct SimulatorFaults {
+    double dropRate = 0.0;       // the answer is not sent
+    double truncateRate = 0.0;   // the answer loses part of its data (still ends with F7)
+    double duplicateRate = 0.0;  // the answer is sent twice
+    double lateRate = 0.0;       // the answer comes lateMs later
+    int lateMs = 1500;
+    double junkRate = 0.0;       // stray bytes and foreign messages go out ahead of the answer
+    int activeSensingFlood = 0;  // this many single-byte 0xFE messages ahead of each answer
+};
+
+class ModuleSimulator : public QObject {
+    Q_OBJECT
+public:
+    // MIDI wire speed: 31,250 baud, 10 bits a byte.
+    static constexpr int kMicrosecondsPerByte = 320;
+
+    explicit ModuleSimulator(std::uint32_t seed = 1, QObject* parent = nullptr);
+
+    // Bytes from the editor: one or more whole messages, or pieces of one; realtime bytes and
+    // channel messages are accepted and ignored.
+    void receive(const std::vector<std::uint8_t>& message);
+
+    // Paced answers leave one by one, each when its last byte would have crossed a MIDI cable.
+    void setPacing(bool on) { pacing_ = on; }
+    bool pacing() const { return pacing_; }
+    void setFaults(const SimulatorFaults& faults) { faults_ = faults; }
+    const SimulatorFaults& faults() const { return faults_; }
+
+    const ModuleModel& model() const { return model_; }
+    ModuleMode mode() const { return model_.mode(); }
+    const SysexMessage& editProgram(int buffer) const { return model_.editProgram(buffer); }
+    const SysexMessage& editMix() const { return model_.editMix(); }
+    const SysexMessage& editEffects(int buffer) const { return model_.editEffects(buffer); }
+    const SysexMessage& globalDump() const { return model_.globalDump(); }
+    const SysexMessage& userProgram(int n) const { return model_.userProgram(n); }
+    const SysexMessage& userMix(int n) const { return model_.userMix(n); }
+    const SysexMessage& userEffects(int n) const { return model_.userEffects(n); }
+
+    // Answers still waiting for the wire or for a late fault.
+    int pendingAnswers() const { return static_cast<int>(wire_.size()) + lateCount_; }
+
+signals:
+    void send(std::vector<std::uint8_t> message);
+
+private:
+    void answer(const SysexMessage& reply);
+    void transmit(std::vector<std::uint8_t> bytes);
+    void pumpWire();
+    std::vector<std::uint8_t> junk();
+
+    ModuleModel model_;
+    sim::SimRandom random_;
+    SimulatorFaults faults_;
+    bool pacing_ = false;
+    std::vector<std::uint8_t> partial_;  // an unfinished F0 ... frame
+    bool inSysex_ = false;
+
+    struct Outgoing {
+        std::vector<std::uint8_t> bytes;
+        qint64 dueUs;
+    };
+    std::deque<Outgoing> wire_;
+    qint64 wireFreeUs_ = 0;
+    QElapsedTimer clock_;
+    QTimer wireTimer_;
+    int lateCount_ = 0;
+};
+
+}  // namespace tonesmith

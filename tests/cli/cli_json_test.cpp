@@ -1,0 +1,259 @@
+// Conversions between dumps and JSON, through the library.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cli/cli_json.h"
+#include "cli_test_support.h"
+#include "codec/mix_layout.h"
+
+namespace tonesmith::cli {
+namespace {
+
+using nlohmann::json;
+using test::DataPath;
+using test::ReadBytes;
+
+SysexMessage Framed(int opcode, int number, std::size_t length, std::uint8_t fill)
+{
+    std::vector<std::uint8_t> bytes(length, fill);
+    bytes[0] = 0xF0;
+    bytes[1] = 0x00;
+    bytes[2] = 0x00;
+    bytes[3] = 0x0E;
+    bytes[4] = 0x0E;
+    bytes[5] = static_cast<std::uint8_t>(opcode);
+    if (length > 7) bytes[6] = static_cast<std::uint8_t>(number);
+    bytes.back() = 0xF7;
+    return SysexMessage(std::move(bytes));
+}
+
+TEST(CliDecode, RealProgramDumps)
+{
+    const char* names[] = {"PureStereo", "Rave Knave", "AntiquePno", "4Draw Rock"};
+    for (int i = 0; i < 4; ++i) {
+        const auto bytes = ReadBytes(DataPath(test::kRealDumps[i]));
+        ASSERT_EQ(bytes.size(), 408u);
+        const json all = DecodeStream(bytes);
+        ASSERT_EQ(all.size(), 1u);
+        const json& p = all[0];
+        EXPECT_EQ(p["kind"], "program");
+        EXPECT_EQ(p["opcode"], 2);
+        EXPECT_EQ(p["number"], bytes[6]);
+        EXPECT_EQ(p["name"], names[i]);
+        ASSERT_EQ(p["sounds"].size(), 4u);
+        for (const auto& sound : p["sounds"]) {
+            EXPECT_EQ(sound["fields"].size(), 121u);
+            EXPECT_TRUE(sound["tail"].is_number_integer());
+            ASSERT_EQ(sound["drums"].size(), 10u);
+            for (const auto& drum : sound["drums"]) EXPECT_EQ(drum.size(), 15u);
+        }
+    }
+}
+
+TEST(CliDecode, CraftedMix)
+{
+    MixData mix;
+    const std::string name = "Mix ~Test!";
+    for (std::size_t i = 0; i < 10; ++i) mix.MixName[i] = static_cast<std::int16_t>(name[i] - 32);
+    mix.MixFxChannel = 15;
+    mix.FxPrgChannel = 1;
+    for (std::size_t c = 0; c < kMixChannelCount; ++c) {
+        mix.MixChannel[c][13] = static_cast<std::int16_t>(c * 7);
+        mix.MixChannel[c][21] = -2;
+        mix.MixChannel[c][22] = static_cast<std::int16_t>(12 - static_cast<int>(c));
+        mix.MixChannel[c][31] = static_cast<std::int16_t>(c % 2);
+    }
+    const json m = DecodeMessage(PackMix(mix, 42));
+    EXPECT_EQ(m["kind"], "mix");
+    EXPECT_EQ(m["opcode"], 14);
+    EXPECT_EQ(m["number"], 42);
+    EXPECT_EQ(m["name"], name);
+    EXPECT_EQ(m["fxChannel"], 15);
+    EXPECT_EQ(m["fxPrgChannel"], 1);
+    ASSERT_EQ(m["channels"].size(), 16u);
+    for (std::size_t c = 0; c < 16; ++c) {
+        const json& row = m["channels"][c];
+        ASSERT_EQ(row.size(), 19u);
+        EXPECT_EQ(row[0], c * 7);              // field 13
+        EXPECT_EQ(row[21 - 13], -2);           // octave keeps its sign
+        EXPECT_EQ(row[22 - 13], 12 - static_cast<int>(c));
+        EXPECT_EQ(row[31 - 13], c % 2);
+    }
+    // And back: the same dump.
+    EXPECT_EQ(EncodeJson(m, {}).at(0), PackMix(mix, 42));
+}
+
+TEST(CliDecode, CraftedEffectsAndGlobal)
+{
+    const json e = DecodeMessage(Framed(0x06, 9, 83, 0x11));
+    EXPECT_EQ(e["kind"], "effects");
+    EXPECT_EQ(e["opcode"], 6);
+    EXPECT_EQ(e["number"], 9);
+    ASSERT_EQ(e["fields"].size(), 91u);
+    EXPECT_EQ(e["config"], e["fields"][10]);
+
+    const json edit = DecodeMessage(Framed(0x08, 1, 83, 0x00));
+    EXPECT_EQ(edit["opcode"], 8);
+    EXPECT_EQ(edit["config"], 0);
+
+    const json g = DecodeMessage(Framed(0x0A, 0, 31, 0x05));
+    EXPECT_EQ(g["kind"], "global");
+    EXPECT_EQ(g["fields"].size(), 19u);
+    EXPECT_EQ(g.size(), 2u);  // kind and fields only
+}
+
+TEST(CliDecode, UnknownMessagesAndStrayBytes)
+{
+    struct Case { std::vector<std::uint8_t> bytes; int length; int opcode; };
+    const std::vector<Case> cases = {
+        {{0xF0, 0x7E, 0xF7}, 3, -1},                                  // too short for an opcode
+        {Framed(0x02, 1, 407, 0).bytes(), 407, 2},                    // program opcode, wrong length
+        {Framed(0x0E, 1, 167, 0).bytes(), 167, 14},
+        {Framed(0x10, 0x40, 11, 0).bytes(), 11, 16},                   // an edit message
+        {Framed(0x0B, 0, 7, 0).bytes(), 7, 11},
+    };
+    for (const auto& c : cases) {
+        const json u = DecodeMessage(SysexMessage(c.bytes));
+        EXPECT_EQ(u, (json{{"kind", "unknown"}, {"length", c.length}, {"opcode", c.opcode}})) << u.dump();
+    }
+    // Bytes outside F0...F7 frames are skipped; order is kept.
+    std::vector<std::uint8_t> stream = {0x01, 0x02};
+    const SysexMessage global = Framed(0x0A, 0, 31, 0);
+    stream.insert(stream.end(), global.bytes().begin(), global.bytes().end());
+    stream.push_back(0x55);
+    for (auto b : ReadBytes(DataPath(test::kRealDumps[1]))) stream.push_back(b);
+    const json all = DecodeStream(stream);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["kind"], "global");
+    EXPECT_EQ(all[1]["name"], "Rave Knave");
+    EXPECT_EQ(DecodeStream(std::vector<std::uint8_t>{}), json::array());
+}
+
+TEST(CliEncode, RealDumpsRoundTripByteForByte)
+{
+    std::vector<std::uint8_t> everything;
+    for (const char* file : test::kRealDumps) {
+        const auto bytes = ReadBytes(DataPath(file));
+        everything.insert(everything.end(), bytes.begin(), bytes.end());
+        const json decoded = DecodeStream(bytes);
+        const auto one = EncodeJson(decoded[0], {});  // a single object
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].bytes(), bytes) << file;
+        // Through text as well, as the tool's files go.
+        const auto reparsed = EncodeJson(json::parse(decoded.dump()), {2, true});
+        EXPECT_EQ(reparsed.at(0).bytes(), bytes) << file << " with --validate";
+    }
+    const auto all = EncodeJson(DecodeStream(everything), {});
+    std::vector<std::uint8_t> joined;
+    for (const auto& m : all) joined.insert(joined.end(), m.bytes().begin(), m.bytes().end());
+    EXPECT_EQ(joined, everything);
+}
+
+TEST(CliEncode, HeaderModelAndValidation)
+{
+    json p = DecodeStream(ReadBytes(DataPath(test::kRealDumps[0])))[0];
+    p["opcode"] = 0;
+    p["number"] = 77;
+    auto m = EncodeJson(p, {}).at(0);
+    EXPECT_EQ(m.opcode(), 0);
+    EXPECT_EQ(m.number(), 77);
+
+    // Model choice 3 clears bit 79, which the name-peek bytes do not include; the dumps differ.
+    EXPECT_NE(EncodeJson(p, {3, false}).at(0), m);
+
+    // Level 120 fits its 7 bits but not its range: only --validate limits it.
+    p["sounds"][0]["fields"][0] = 0;
+    p["sounds"][0]["fields"][3] = 120;
+    const json plain = DecodeMessage(EncodeJson(p, {}).at(0));
+    EXPECT_EQ(plain["sounds"][0]["fields"][3], 120);
+    const json limited = DecodeMessage(EncodeJson(p, {2, true}).at(0));
+    EXPECT_EQ(limited["sounds"][0]["fields"][3], 99);
+
+    // A short name is padded with blanks.
+    p["name"] = "Hi";
+    EXPECT_EQ(DecodeMessage(EncodeJson(p, {}).at(0))["name"], "Hi        ");
+}
+
+TEST(CliEncode, BadInputNamesTheProblem)
+{
+    const json good = DecodeStream(ReadBytes(DataPath(test::kRealDumps[0])))[0];
+    struct Case { const char* what; std::function<void(json&)> change; const char* expected; };
+    const std::vector<Case> cases = {
+        {"detune too big", [](json& p) { p["sounds"][1]["fields"][0] = 0; p["sounds"][1]["fields"][9] = 200; },
+         "sound 1 field 9: \"Pitch Detune\""},
+        {"level negative", [](json& p) { p["sounds"][0]["fields"][0] = 0; p["sounds"][0]["fields"][3] = -1; },
+         "\"Level\""},
+        {"drum tune", [](json& p) { p["sounds"][2]["fields"][0] = 1; p["sounds"][2]["drums"][4][9 - 2] = 49 + 80; },
+         "sound 2 drum 4 entry 9: \"Tune\""},
+        {"tail", [](json& p) { p["sounds"][3]["fields"][0] = 0; p["sounds"][3]["tail"] = 16; }, "sound 3 tail"},
+        {"too few fields", [](json& p) { p["sounds"][0]["fields"].erase(0); }, "expected 121 entries, found 120"},
+        {"three sounds", [](json& p) { p["sounds"].erase(3); }, "sounds: expected 4 entries, found 3"},
+        {"drum row short", [](json& p) { p["sounds"][0]["drums"][9].erase(0); }, "drum 9: expected 15 entries"},
+        {"fields not array", [](json& p) { p["sounds"][0]["fields"] = 5; }, "expected an array"},
+        {"text value", [](json& p) { p["sounds"][0]["fields"][4] = "x"; }, "field 4: expected an integer"},
+        {"fraction", [](json& p) { p["sounds"][0]["fields"][4] = 1.5; }, "field 4: expected an integer"},
+        {"huge", [](json& p) { p["sounds"][0]["fields"][4] = 1e12; }, "field 4: expected an integer"},
+        {"long name", [](json& p) { p["name"] = "Eleven char"; }, "longer than 10"},
+        {"odd character", [](json& p) { p["name"] = "Tab\there"; }, "not a plain printable"},
+        {"no name", [](json& p) { p.erase("name"); }, "missing \"name\""},
+        {"opcode", [](json& p) { p["opcode"] = 14; }, "opcode 0 or 2"},
+        {"number", [](json& p) { p["number"] = 128; }, "number: 128 is outside 0..127"},
+        {"kind", [](json& p) { p["kind"] = "effects"; }, "only program and mix"},
+        {"not object", [](json& p) { p = json::array({1}); }, "object 0: expected an object"},
+    };
+    for (const auto& c : cases) {
+        json p = good;
+        c.change(p);
+        try {
+            EncodeJson(p, {});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const CliError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_EQ(e.status(), kExitFailure);
+        }
+    }
+}
+
+TEST(CliEncode, DrumSetsIgnoreKeyboardFields)
+{
+    // A drum set carries only field 0, its drums and field 120: other fields are not checked.
+    json p = DecodeStream(ReadBytes(DataPath(test::kRealDumps[0])))[0];
+    p["sounds"][0]["fields"][0] = 1;
+    p["sounds"][0]["fields"][9] = 5000;
+    p["sounds"][0]["tail"] = 99;
+    EXPECT_NO_THROW(EncodeJson(p, {}));
+    // A keyboard sound does not carry drums.
+    p["sounds"][0]["fields"][0] = 0;
+    p["sounds"][0]["fields"][9] = 0;
+    p["sounds"][0]["tail"] = 0;
+    p["sounds"][0]["drums"][0][0] = 999;
+    EXPECT_NO_THROW(EncodeJson(p, {}));
+}
+
+TEST(CliEncode, MixErrors)
+{
+    const json good = DecodeMessage(PackMix(MixData{}, 100));
+    struct Case { const char* what; std::function<void(json&)> change; const char* expected; };
+    const std::vector<Case> cases = {
+        {"octave", [](json& m) { m["channels"][3][21 - 13] = -3; }, "channel 3 field 21: \"Octave\""},
+        {"bank bits", [](json& m) { m["channels"][0][14 - 13] = 16; }, "\"Bank\""},
+        {"rows", [](json& m) { m["channels"].erase(0); }, "channels: expected 16 entries"},
+        {"row size", [](json& m) { m["channels"][15].push_back(0); }, "channel 15: expected 19 entries, found 20"},
+        {"fx channel", [](json& m) { m["fxChannel"] = 16; }, "fxChannel: 16 is outside 0..15"},
+        {"mix number", [](json& m) { m["number"] = 101; }, "number: 101 is outside 0..100"},
+    };
+    for (const auto& c : cases) {
+        json m = good;
+        c.change(m);
+        try {
+            EncodeJson(json::array({m}), {});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const CliError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tonesmith::cli

@@ -1,0 +1,207 @@
+// End to end over JACK: tonesmith-sim as its own process, reached through the editor's RtMidi ports.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "codec/program_layout.h"
+#include "midi/edit_messages.h"
+#include "midi/message_catalogue.h"
+
+#ifdef TONESMITH_HAVE_RTMIDI_BACKEND
+#include "midi/rtmidi_backend.h"
+#else
+#include <RtMidi.h>
+#endif
+
+namespace tonesmith {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool runUntil(const std::function<bool()>& done, int boundMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Both ends of the link to the simulator's ports, whatever opens them.
+class Link {
+public:
+    virtual ~Link() = default;
+    virtual bool open() = 0;
+    virtual void send(const SysexMessage& message) = 0;
+    virtual std::optional<Bytes> take() = 0;
+
+    // The first message `accept` takes, waiting for it; others are skipped.
+    std::optional<SysexMessage> await(const std::function<bool(const SysexMessage&)>& accept)
+    {
+        std::optional<SysexMessage> found;
+        runUntil([&] {
+            while (auto b = take()) {
+                SysexMessage m(std::move(*b));
+                if (accept(m)) {
+                    found = std::move(m);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+};
+
+#ifdef TONESMITH_HAVE_RTMIDI_BACKEND
+class EditorLink : public Link {
+public:
+    bool open() override
+    {
+        return runUntil([&] {
+            backend_.refresh();
+            const int in = indexOf(backend_.inputNames(), "Orvolux Simulator out");
+            const int out = indexOf(backend_.outputNames(), "Orvolux Simulator in");
+            if (in < 0 || out < 0)
+                return false;
+            input_ = backend_.createInput(in);
+            output_ = backend_.createOutput(out);
+            return input_ && output_ && input_->open() && output_->open();
+        });
+    }
+    void send(const SysexMessage& message) override { output_->sendSysex(message); }
+    std::optional<Bytes> take() override { return input_->takeNext(); }
+
+private:
+    static int indexOf(const QStringList& names, const char* port)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].contains(QLatin1String(port)))
+                return i;
+        return -1;
+    }
+    RtMidiBackend backend_{RtMidi::UNIX_JACK};
+    std::unique_ptr<MidiInput> input_;
+    std::unique_ptr<MidiOutput> output_;
+};
+#else
+class EditorLink : public Link {
+public:
+    bool open() override
+    {
+        return runUntil([&] {
+            const int in = indexOf(in_, "Orvolux Simulator out");
+            const int out = indexOf(out_, "Orvolux Simulator in");
+            if (in < 0 || out < 0)
+                return false;
+            in_.ignoreTypes(false, true, true);
+            in_.setCallback(&EditorLink::onMessage, this);
+            in_.openPort(static_cast<unsigned>(in), "test in");
+            out_.openPort(static_cast<unsigned>(out), "test out");
+            return true;
+        });
+    }
+    void send(const SysexMessage& message) override
+    {
+        std::vector<unsigned char> b(message.bytes().begin(), message.bytes().end());
+        out_.sendMessage(&b);
+    }
+    std::optional<Bytes> take() override
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            return std::nullopt;
+        Bytes b = std::move(queue_.front());
+        queue_.erase(queue_.begin());
+        return b;
+    }
+
+private:
+    template <class Port>
+    static int indexOf(Port& port, const char* name)
+    {
+        for (unsigned i = 0; i < port.getPortCount(); ++i)
+            if (port.getPortName(i).find(name) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    }
+    static void onMessage(double, std::vector<unsigned char>* message, void* self)
+    {
+        auto* link = static_cast<EditorLink*>(self);
+        std::lock_guard lock(link->mutex_);
+        link->queue_.emplace_back(message->begin(), message->end());
+    }
+    RtMidiIn in_{RtMidi::UNIX_JACK, "ToneSmith test"};
+    RtMidiOut out_{RtMidi::UNIX_JACK, "ToneSmith test"};
+    std::mutex mutex_;
+    std::vector<Bytes> queue_;
+};
+#endif
+
+TEST(SimulatorJack, IdentityDumpAndEditOverJack)
+{
+    if (!std::getenv("TONESMITH_JACK"))
+        GTEST_SKIP() << "TONESMITH_JACK not set: no JACK server for this test";
+    int argc = 1;
+    char name[] = "simulator_jack_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(TONESMITH_SIM_PATH), {QStringLiteral("--seed"), QStringLiteral("5")});
+    ASSERT_TRUE(sim.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(runUntil([&] {
+        out += sim.readAllStandardOutput();
+        return out.contains("ready") || sim.state() == QProcess::NotRunning;
+    }));
+    ASSERT_TRUE(out.contains("ready")) << out.toStdString();
+
+    EditorLink link;
+    ASSERT_TRUE(link.open());
+
+    link.send(IdentityRequest());
+    const auto identity = link.await([](const SysexMessage& m) { return m.isIdentityReply(); });
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(ParseIdentityVersion(*identity).value_or(""), "1040");
+
+    auto isProgramOfChannel1 = [](const SysexMessage& m) {
+        return m.dumpKind() == DumpKind::Program && m.opcode() == 0x02 && m.number() == 1;
+    };
+    link.send(*EditProgramRequest(0));
+    const auto first = link.await(isProgramOfChannel1);
+    ASSERT_TRUE(first);
+    ProgramData before;
+    ASSERT_TRUE(UnpackProgram(*first, before));
+
+    const bool drum = before.SoundParams[0][0] == 1;
+    const int old = drum ? before.DrumParams[0][0][4] : before.SoundParams[0][18];
+    const int wanted = drum ? (old + 5) % 32 : (old + 17) % 100;
+    link.send(drum ? *DrumParamMessage(0, 0, 4, wanted) : *SoundParamMessage(0, 0, 18, wanted));
+    link.send(*EditProgramRequest(0));
+    const auto second = link.await(isProgramOfChannel1);
+    ASSERT_TRUE(second);
+    ProgramData after;
+    ASSERT_TRUE(UnpackProgram(*second, after));
+    EXPECT_EQ(drum ? after.DrumParams[0][0][4] : after.SoundParams[0][18], wanted);
+    EXPECT_EQ(after.ProgramName, before.ProgramName);
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace tonesmith

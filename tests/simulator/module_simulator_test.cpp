@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "midi/message_catalogue.h"
+#include "simulator/module_simulator.h"
+
+namespace tonesmith {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SimulatorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "simulator_test";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QCoreApplication>(argc, argv);
+        }
+    }
+
+    // Collects everything the simulator sends.
+    void watch(ModuleSimulator& sim)
+    {
+        QObject::connect(&sim, &ModuleSimulator::send, [this](Bytes b) { sent.push_back(std::move(b)); });
+    }
+
+    // Runs the event loop until `done` holds; the bound only keeps a broken build from hanging.
+    static bool runUntil(const std::function<bool()>& done, int boundMs = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < boundMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        return done();
+    }
+
+    static Bytes request() { return UserProgramRequest(9)->bytes(); }
+
+    std::vector<Bytes> sent;
+    static std::unique_ptr<QCoreApplication> app_;
+};
+
+std::unique_ptr<QCoreApplication> SimulatorTest::app_;
+
+TEST_F(SimulatorTest, AnswersAtOnceWithoutPacing)
+{
+    ModuleSimulator sim(3);
+    watch(sim);
+    sim.receive(request());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], sim.userProgram(9).bytes());
+}
+
+TEST_F(SimulatorTest, ReassemblesPiecesAndSkipsRealtimeAndChannelBytes)
+{
+    ModuleSimulator sim(3);
+    watch(sim);
+    const Bytes r = request();
+    sim.receive({0x90, 0x3C, 0x40});                 // a note before
+    sim.receive(Bytes(r.begin(), r.begin() + 3));   // first piece
+    sim.receive({0xF8});                            // clock between pieces
+    sim.receive(Bytes(r.begin() + 3, r.end() - 1));
+    sim.receive({0xFE, 0xF7});                      // sensing inside the frame, then its end
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], sim.userProgram(9).bytes());
+
+    // Two messages in one call give two answers; a frame cut by a status byte gives none.
+    sent.clear();
+    Bytes two = GlobalRequest().bytes();
+    const Bytes identity = IdentityRequest().bytes();
+    two.insert(two.end(), identity.begin(), identity.end());
+    sim.receive(two);
+    EXPECT_EQ(sent.size(), 2u);
+    sent.clear();
+    sim.receive({0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x90, 0x3C, 0x40});
+    sim.receive({0x0B, 0xF7});
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(SimulatorTest, PacingDeliversLaterAndInOrder)
+{
+    ModuleSimulator sim(3);
+    watch(sim);
+    sim.setPacing(true);
+    sim.receive(request());
+    sim.receive(GlobalRequest().bytes());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sim.pendingAnswers(), 2);
+    ASSERT_TRUE(runUntil([&] { return sent.size() == 2; }));
+    EXPECT_EQ(sent[0], sim.userProgram(9).bytes());
+    EXPECT_EQ(sent[1], sim.globalDump().bytes());
+    EXPECT_EQ(sim.pendingAnswers(), 0);
+}
+
+struct FaultCase {
+    const char* what;
+    SimulatorFaults faults;
+    std::function<void(const std::vector<Bytes>& sent, const Bytes& answer)> check;
+};
+
+TEST_F(SimulatorTest, EachFaultOption)
+{
+    auto with = [](auto set) {
+        SimulatorFaults f;
+        set(f);
+        return f;
+    };
+    const FaultCase cases[] = {
+        {"drop", with([](SimulatorFaults& f) { f.dropRate = 1; }),
+         [](const std::vector<Bytes>& s, const Bytes&) { EXPECT_TRUE(s.empty()); }},
+        {"truncate", with([](SimulatorFaults& f) { f.truncateRate = 1; }),
+         [](const std::vector<Bytes>& s, const Bytes& answer) {
+             ASSERT_EQ(s.size(), 1u);
+             EXPECT_LT(s[0].size(), answer.size());
+             EXPECT_GE(s[0].size(), 2u);
+             EXPECT_EQ(s[0].front(), 0xF0);
+             EXPECT_EQ(s[0].back(), 0xF7);
+             EXPECT_TRUE(std::equal(s[0].begin(), s[0].end() - 1, answer.begin()));
+         }},
+        {"duplicate", with([](SimulatorFaults& f) { f.duplicateRate = 1; }),
+         [](const std::vector<Bytes>& s, const Bytes& answer) {
+             ASSERT_EQ(s.size(), 2u);
+             EXPECT_EQ(s[0], answer);
+             EXPECT_EQ(s[1], answer);
+         }},
+        {"junk", with([](SimulatorFaults& f) { f.junkRate = 1; }),
+         [](const std::vector<Bytes>& s, const Bytes& answer) {
+             ASSERT_EQ(s.size(), 2u);
+             EXPECT_NE(s[0], answer);
+             EXPECT_EQ(s[1], answer);
+         }},
+        {"active sensing flood", with([](SimulatorFaults& f) { f.activeSensingFlood = 200; }),
+         [](const std::vector<Bytes>& s, const Bytes& answer) {
+             ASSERT_EQ(s.size(), 201u);
+             for (std::size_t i = 0; i < 200; ++i)
+                 EXPECT_EQ(s[i], Bytes{0xFE});
+             EXPECT_EQ(s.back(), answer);
+         }},
+        {"none at rate 0", SimulatorFaults{},
+         [](const std::vector<Bytes>& s, const Bytes& answer) {
+             ASSERT_EQ(s.size(), 1u);
+             EXPECT_EQ(s[0], answer);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        ModuleSimulator sim(3);
+        watch(sim);
+        sim.setFaults(c.faults);
+        sim.receive(request());
+        c.check(sent, sim.userProgram(9).bytes());
+        QObject::disconnect(&sim, nullptr, nullptr, nullptr);
+    }
+}
+
+TEST_F(SimulatorTest, LateAnswerComesAfterReceiveReturns)
+{
+    ModuleSimulator sim(3);
+    watch(sim);
+    SimulatorFaults f;
+    f.lateRate = 1;
+    f.lateMs = 50;
+    sim.setFaults(f);
+    sim.receive(request());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sim.pendingAnswers(), 1);
+    ASSERT_TRUE(runUntil([&] { return !sent.empty(); }));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], sim.userProgram(9).bytes());
+    EXPECT_EQ(sim.pendingAnswers(), 0);
+}
+
+TEST_F(SimulatorTest, PartialRatesFollowTheSeed)
+{
+    auto run = [this](std::uint32_t seed) {
+        sent.clear();
+        ModuleSimulator sim(seed);
+        watch(sim);
+        SimulatorFaults f;
+        f.dropRate = 0.5;
+        sim.setFaults(f);
+        std::vector<bool> answered;
+        for (int i = 0; i < 40; ++i) {
+            const std::size_t before = sent.size();
+            sim.receive(request());
+            answered.push_back(sent.size() > before);
+        }
+        QObject::disconnect(&sim, nullptr, nullptr, nullptr);
+        return answered;
+    };
+    const auto a = run(21);
+    EXPECT_EQ(a, run(21));
+    const auto dropped = std::count(a.begin(), a.end(), false);
+    EXPECT_GT(dropped, 0);
+    EXPECT_LT(dropped, 40);
+}
+
+TEST_F(SimulatorTest, EditsThroughReceiveReachTheModel)
+{
+    ModuleSimulator sim(3);
+    watch(sim);
+    sim.receive(ModeSelectMessage(kProgramMode).bytes());
+    EXPECT_EQ(sim.mode(), ModuleMode::Program);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sim.model().ignoredMessages(), 0);
+}
+
+}  // namespace
+}  // namespace tonesmith
