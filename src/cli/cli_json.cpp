@@ -1,11 +1,13 @@
 #include "cli/cli_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <sstream>
 
@@ -21,7 +23,7 @@
 
 namespace tonesmith::cli {
 
-using nlohmann::json;
+using json = Json;
 
 namespace {
 
@@ -34,11 +36,21 @@ constexpr int kMixJsonFields = kMixLastField - kMixFirstField + 1;
 constexpr int kGlobalFirst = 1;
 constexpr int kGlobalLast = 19;
 
+// A dump can hold name codes the display has no plain character for (7 bits + 32 goes up to 159);
+// those are written as the Latin-1 code point so the JSON stays valid UTF-8.
 template <std::size_t N>
 json NameToJson(const std::array<std::int16_t, N>& name)
 {
     std::string text;
-    for (auto c : name) text.push_back(static_cast<char>(c + 32));
+    for (auto c : name) {
+        const int code = std::clamp(c + 32, 0, 255);
+        if (code < 128) {
+            text.push_back(static_cast<char>(code));
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
     return text;
 }
 
@@ -54,6 +66,8 @@ const json& Member(const json& object, const char* key, const std::string& where
 int Integer(const json& value, const std::string& where)
 {
     if (!value.is_number_integer()) throw CliError(where + ": expected an integer");
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > 32767)
+        throw CliError(where + ": " + value.dump() + " is out of range");
     const auto v = value.get<std::int64_t>();
     if (v < -32768 || v > 32767) throw CliError(where + ": " + std::to_string(v) + " is out of range");
     return static_cast<int>(v);
@@ -82,12 +96,15 @@ void NameFromJson(const json& value, std::array<std::int16_t, N>& name, const st
 {
     if (!value.is_string()) throw CliError(where + ": expected a text of at most " + std::to_string(N) + " characters");
     const auto& text = value.get_ref<const std::string&>();
-    if (text.size() > N) throw CliError(where + ": \"" + text + "\" is longer than " + std::to_string(N) + " characters");
-    name.fill(0);  // blanks
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 32 || c > 127)
             throw CliError(where + ": character " + std::to_string(i + 1) + " is not a plain printable character");
+    }
+    if (text.size() > N) throw CliError(where + ": \"" + text + "\" is longer than " + std::to_string(N) + " characters");
+    name.fill(0);  // blanks
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         name[i] = static_cast<std::int16_t>(c - 32);
     }
 }
@@ -132,16 +149,15 @@ SysexMessage ProgramFromJson(const json& object, const std::string& where, const
         const std::string sw = where + " sound " + std::to_string(s);
         const auto& params = program.SoundParams[s];
         const bool drumSet = params[0] == 1;
-        const auto table = drumSet ? std::span<const BitField>(kDrumSoundFields) : std::span<const BitField>(kKeyboardSoundFields);
-        for (const BitField& f : table)
+        for (const BitField& f : FieldsOf(drumSet ? FieldTable::DrumSound : FieldTable::KeyboardSound))
             CheckFit(f, params[static_cast<std::size_t>(f.field)], sw + " field " + std::to_string(f.field));
         if (drumSet) {
             for (std::size_t d = 0; d < kDrumCount; ++d)
-                for (const BitField& f : kDrumEntryFields)
+                for (const BitField& f : FieldsOf(FieldTable::DrumEntry))
                     CheckFit(f, program.DrumParams[d][s][static_cast<std::size_t>(f.field)],
                              sw + " drum " + std::to_string(d) + " entry " + std::to_string(f.field));
         } else {
-            CheckFit(kSoundTailField, program.SoundTail[s], sw + " tail");
+            CheckFit(kSoundTailFields[0], program.SoundTail[s], sw + " tail");
         }
     }
     return PackProgram(program, opcode, number, options.modelChoice);
@@ -164,7 +180,7 @@ SysexMessage MixFromJson(const json& object, const std::string& where)
         for (std::size_t i = 0; i < kMixJsonFields; ++i)
             mix.MixChannel[c][i + kMixFirstField] =
                 static_cast<std::int16_t>(Integer(fields[i], cw + " field " + std::to_string(i + kMixFirstField)));
-        for (const BitField& f : kMixChannelFields)
+        for (const BitField& f : FieldsOf(FieldTable::MixChannel))
             CheckFit(f, mix.MixChannel[c][static_cast<std::size_t>(f.field)], cw + " field " + std::to_string(f.field));
     }
     return PackMix(mix, number);
@@ -190,7 +206,7 @@ void WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t
     namespace fs = std::filesystem;
     const fs::path target(path);
     fs::path temp = target;
-    temp += ".tmp-tonesmith";
+    temp += ".tmp-" + std::to_string(std::random_device{}());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) throw CliError(path + ": cannot be written");
@@ -524,7 +540,8 @@ std::string UsageText()
            "      print one message as hex bytes; KIND and its options:\n"
            "      sound --field F --value V [--sound S] [--channel C]\n"
            "      voice-group --value V [--sound S] [--channel C]\n"
-           "      drum --entry E --value V [--sound S] [--channel C] [--drum D]\n"
+           "      drum --entry E --value V [--sound S] [--channel C]\n"
+           "          (edits the drum last selected on the module; entry 17 selects drum V)\n"
            "      mix --channel C --field F --value V\n"
            "      global --entry E --value V\n"
            "      effect --config K --field F --value V\n"

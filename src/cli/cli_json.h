@@ -18,6 +18,9 @@
 
 namespace tonesmith::cli {
 
+// Objects keep their keys in the order written, so output reads kind first.
+using Json = nlohmann::ordered_json;
+
 // Exit statuses.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // bad input, unreadable or unwritable file
@@ -36,14 +39,14 @@ private:
 };
 
 // One JSON object per message; unknown messages give kind "unknown" with length and opcode.
-nlohmann::json DecodeMessage(const SysexMessage& message);
+Json DecodeMessage(const SysexMessage& message);
 // Every F0...F7 message of a byte stream, in order.
-nlohmann::json DecodeStream(std::span<const std::uint8_t> bytes);
+Json DecodeStream(std::span<const std::uint8_t> bytes);
 
-nlohmann::json ProgramToJson(const ProgramData& program, int opcode, int number);
-nlohmann::json MixToJson(const MixData& mix, int number);
-nlohmann::json EffectsToJson(const EffectsData& effects, int opcode, int number);
-nlohmann::json GlobalToJson(const GlobalData& globals);
+Json ProgramToJson(const ProgramData& program, int opcode, int number);
+Json MixToJson(const MixData& mix, int number);
+Json EffectsToJson(const EffectsData& effects, int opcode, int number);
+Json GlobalToJson(const GlobalData& globals);
 
 struct EncodeOptions {
     int modelChoice = 2;
@@ -52,7 +55,7 @@ struct EncodeOptions {
 
 // An array of program and mix objects, or one such object, to complete dumps.
 // Throws CliError naming the object and field that is wrong.
-std::vector<SysexMessage> EncodeJson(const nlohmann::json& document, const EncodeOptions& options);
+std::vector<SysexMessage> EncodeJson(const Json& document, const EncodeOptions& options);
 
 // The whole command line (arguments without the program name). Output on `out`, complaints on
 // `err`; returns the exit status. Never throws.

@@ -2,9 +2,14 @@
 // Table-driven bit fields: one row per parameter says where it sits in the unpacked data stream,
 // how it is biased and how validation limits it. Pack, unpack and validation all walk these rows.
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace tonesmith {
 
@@ -86,6 +91,134 @@ int ValidatedValue(const BitField& field, int value, std::span<const std::int16_
 
 // Empty when `value` fits the field's bits after the bias; otherwise a message naming the field.
 std::string FieldFitError(const BitField& field, int value);
+
+// The same walk expanded at compile time for one constexpr table, so every shift and mask is a
+// constant: used by the dump layouts on their hot paths. The block starts on a byte boundary.
+constexpr std::size_t TableBytes(std::span<const BitField> table)
+{
+    int last = -1;
+    for (const BitField& f : table)
+        last = std::max(last, f.lastBit());
+    return static_cast<std::size_t>(last / 8 + 1);
+}
+
+constexpr std::size_t TableValues(std::span<const BitField> table)
+{
+    int most = -1;
+    for (const BitField& f : table)
+        most = std::max(most, int(f.field));
+    return static_cast<std::size_t>(most + 1);
+}
+
+namespace fixed_fields {
+
+// A block is held in 64-bit words while its fields are moved, so that neighbouring fields sharing a
+// byte do not chain through memory.
+template <const auto& Table>
+inline constexpr std::size_t kWords = (TableBytes(Table) + 7) / 8 + 1;
+
+template <std::size_t Words>
+inline void LoadWords(const std::uint8_t* block, std::size_t bytes, std::uint64_t (&w)[Words])
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(w, block, bytes);
+    } else {
+        for (std::size_t i = 0; i < bytes; ++i)
+            w[i / 8] |= std::uint64_t(block[i]) << (8 * (i % 8));
+    }
+}
+
+template <std::size_t Words>
+inline void OrWords(std::uint64_t (&w)[Words], std::size_t bytes, std::uint8_t* block)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t old[Words] = {};
+        std::memcpy(old, block, bytes);
+        for (std::size_t k = 0; k < Words; ++k)
+            w[k] |= old[k];
+        std::memcpy(block, w, bytes);
+    } else {
+        for (std::size_t i = 0; i < bytes; ++i)
+            block[i] = static_cast<std::uint8_t>(block[i] | std::uint8_t(w[i / 8] >> (8 * (i % 8))));
+    }
+}
+
+template <const auto& Table, std::size_t I, std::size_t Words>
+[[gnu::always_inline]] inline void UnpackOne(const std::uint64_t (&w)[Words], std::int16_t* values)
+{
+    constexpr BitField f = Table[I];
+    constexpr int word = f.firstBit / 64;
+    constexpr int shift = f.firstBit % 64;
+    std::uint64_t v = w[word] >> shift;
+    if constexpr (shift + f.width > 64)
+        v |= w[word + 1] << (64 - shift);
+    values[f.field] = static_cast<std::int16_t>(int(v & std::uint64_t(f.storedMax())) - f.bias);
+}
+
+template <const auto& Table, std::size_t I, std::size_t Words>
+[[gnu::always_inline]] inline void PackOne(const std::int16_t* values, std::uint64_t (&w)[Words])
+{
+    constexpr BitField f = Table[I];
+    constexpr int word = f.firstBit / 64;
+    constexpr int shift = f.firstBit % 64;
+    int value = values[f.field];
+    if constexpr (f.limitOnPack)
+        value = std::min(value, int(f.maxValue));
+    int biased = value + f.bias;
+    if (static_cast<unsigned>(biased) > unsigned(f.storedMax())) [[unlikely]]
+        biased = biased < 0 ? 0 : f.storedMax();
+    const auto stored = static_cast<std::uint64_t>(biased);
+    w[word] |= stored << shift;
+    if constexpr (shift + f.width > 64)
+        w[word + 1] |= stored >> (64 - shift);
+}
+
+template <const auto& Table, std::size_t Words, std::size_t... I>
+inline void Unpack(const std::uint64_t (&w)[Words], std::int16_t* values, std::index_sequence<I...>)
+{
+    (UnpackOne<Table, I>(w, values), ...);
+}
+
+template <const auto& Table, std::size_t Words, std::size_t... I>
+inline void Pack(const std::int16_t* values, std::uint64_t (&w)[Words], std::index_sequence<I...>)
+{
+    (PackOne<Table, I>(values, w), ...);
+}
+
+template <std::size_t Skip, std::size_t... I>
+constexpr auto Shifted(std::index_sequence<I...>)
+{
+    return std::index_sequence<(I + Skip)...>{};
+}
+
+}  // namespace fixed_fields
+
+// Unpacks constexpr table `Table` from the block starting at data byte `firstByte`.
+template <const auto& Table>
+inline void UnpackTable(std::span<const std::uint8_t> data, std::size_t firstByte, std::span<std::int16_t> values)
+{
+    constexpr std::size_t bytes = TableBytes(Table);
+    if (firstByte + bytes > data.size() || TableValues(Table) > values.size())
+        return;
+    std::uint64_t w[fixed_fields::kWords<Table>] = {};
+    fixed_fields::LoadWords(data.data() + firstByte, bytes, w);
+    fixed_fields::Unpack<Table>(w, values.data(), std::make_index_sequence<Table.size()>{});
+}
+
+// Packs constexpr table `Table` (its rows from `Skip` on) into the block at data byte `firstByte`,
+// ORed over what the block already holds.
+template <const auto& Table, std::size_t Skip = 0>
+inline void PackTable(std::span<const std::int16_t> values, std::span<std::uint8_t> data, std::size_t firstByte)
+{
+    static_assert(Skip <= Table.size());
+    constexpr std::size_t bytes = TableBytes(Table);
+    if (firstByte + bytes > data.size() || TableValues(Table) > values.size())
+        return;
+    std::uint64_t w[fixed_fields::kWords<Table>] = {};
+    fixed_fields::Pack<Table>(values.data(), w,
+                              fixed_fields::Shifted<Skip>(std::make_index_sequence<Table.size() - Skip>{}));
+    fixed_fields::OrWords(w, bytes, data.data() + firstByte);
+}
 
 // Compile-time checks of a table: widths in range, no two fields overlapping, validation limits
 // that fit the bits, fields inside `blockBits` and `valueCount`.

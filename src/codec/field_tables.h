@@ -157,7 +157,7 @@ inline constexpr std::array<BitField, 121> kKeyboardSoundFields{{
     Field(120, "Sound Enable", 675, 675, 0, 0, 1),
 }};
 // SoundTail: block bits 676..679 of a keyboard sound, carried through unvalidated.
-inline constexpr BitField kSoundTailField = Field(0, "Sound Tail", 676, 679, 0, 0, 15);
+inline constexpr std::array<BitField, 1> kSoundTailFields{Field(0, "Sound Tail", 676, 679, 0, 0, 15)};
 
 // A drum-set sound's own fields; the ten drums follow at block bit 8 + 64d.
 inline constexpr std::array<BitField, 2> kDrumSoundFields{{

@@ -22,7 +22,11 @@ constexpr std::size_t kNameMidiBytes = 12;
 static_assert(kMixHeaderFields.back().lastBit() < int(kNameDataBytes * 8));
 static_assert(PackedSize(kNameDataBytes) <= kNameMidiBytes);
 
-constexpr int ChannelBit(int channel) { return kMixChannelFirstBit + channel * kMixChannelBits; }
+static_assert(kMixChannelFirstBit % 8 == 0 && kMixChannelBits % 8 == 0);
+constexpr std::size_t ChannelByte(int channel)
+{
+    return static_cast<std::size_t>((kMixChannelFirstBit + channel * kMixChannelBits) / 8);
+}
 
 HeaderValues HeaderOf(const MixData& mix)
 {
@@ -44,22 +48,22 @@ bool UnpackMix(const SysexMessage& message, MixData& mix)
     UnpackBits(std::span(message.bytes()).subspan(kHeaderLength, kMixMidiBytes), data);
 
     HeaderValues h{};
-    UnpackFields(kMixHeaderFields, data, 0, h);
+    UnpackTable<kMixHeaderFields>(data, 0, h);
     for (std::size_t k = 0; k < kNameLength; ++k)
         mix.MixName[k] = h[k];
     mix.FxPrgChannel = h[kMixFlagValue];
     mix.MixFxChannel = h[kMixFxChannelValue];
     for (int c = 0; c < kMixChannelCount; ++c)
-        UnpackFields(kMixChannelFields, data, ChannelBit(c), mix.MixChannel[static_cast<std::size_t>(c)]);
+        UnpackTable<kMixChannelFields>(data, ChannelByte(c), mix.MixChannel[static_cast<std::size_t>(c)]);
     return true;
 }
 
 void PackMixData(const MixData& mix, std::span<std::uint8_t, kMixMidiBytes> midi)
 {
     std::array<std::uint8_t, kMixDataBytes> data{};
-    PackFields(kMixHeaderFields, HeaderOf(mix), data, 0);
+    PackTable<kMixHeaderFields>(HeaderOf(mix), data, 0);
     for (int c = 0; c < kMixChannelCount; ++c)
-        PackFields(kMixChannelFields, mix.MixChannel[static_cast<std::size_t>(c)], data, ChannelBit(c));
+        PackTable<kMixChannelFields>(mix.MixChannel[static_cast<std::size_t>(c)], data, ChannelByte(c));
     PackBits(data, midi);
 }
 
@@ -83,7 +87,7 @@ std::string PeekMixName(const SysexMessage& message)
     std::array<std::uint8_t, kNameDataBytes> data;
     UnpackBits(std::span(message.bytes()).subspan(kHeaderLength, kNameMidiBytes), data);
     HeaderValues h{};
-    UnpackFields(kMixHeaderFields, data, 0, h);
+    UnpackTable<kMixHeaderFields>(data, 0, h);
     return NameText(std::span(h).first(kNameLength));
 }
 

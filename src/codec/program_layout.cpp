@@ -18,8 +18,17 @@ static_assert(kProgramHeaderFields.back().lastBit() < kProgramModelFlagBit - 1);
 static_assert(kKeyboardSoundFields[0].field == 0 && kKeyboardSoundFields[0].firstBit == 0);
 static_assert(kSoundBlockFirstBit + kSoundCount * kSoundBlockBits == kProgramDataBytes * 8);
 
-constexpr int BlockBit(int sound) { return kSoundBlockFirstBit + sound * kSoundBlockBits; }
-constexpr int DrumBit(int sound, int drum) { return BlockBit(sound) + kDrumFirstBit + drum * kDrumBits; }
+// Sound blocks and drums start on byte boundaries, so the tables address whole bytes.
+static_assert(kSoundBlockFirstBit % 8 == 0 && kSoundBlockBits % 8 == 0 && kDrumFirstBit % 8 == 0 && kDrumBits % 8 == 0);
+
+constexpr std::size_t BlockByte(int sound)
+{
+    return static_cast<std::size_t>((kSoundBlockFirstBit + sound * kSoundBlockBits) / 8);
+}
+constexpr std::size_t DrumByte(int sound, int drum)
+{
+    return BlockByte(sound) + static_cast<std::size_t>((kDrumFirstBit + drum * kDrumBits) / 8);
+}
 
 bool IsDrumSet(const ProgramData& program, int sound)
 {
@@ -35,19 +44,17 @@ bool UnpackProgram(const SysexMessage& message, ProgramData& program)
     DataBytes data;
     UnpackBits(std::span(message.bytes()).subspan(kHeaderLength, kProgramMidiBytes), data);
 
-    UnpackFields(kProgramHeaderFields, data, 0, program.ProgramName);
+    UnpackTable<kProgramHeaderFields>(data, 0, program.ProgramName);
     for (int s = 0; s < kSoundCount; ++s) {
         const auto si = static_cast<std::size_t>(s);
         auto& sound = program.SoundParams[si];
-        if ((data[static_cast<std::size_t>(BlockBit(s) / 8)] & 1) != 0) {
-            UnpackFields(kDrumSoundFields, data, BlockBit(s), sound);
+        if ((data[BlockByte(s)] & 1) != 0) {
+            UnpackTable<kDrumSoundFields>(data, BlockByte(s), sound);
             for (int d = 0; d < kDrumCount; ++d)
-                UnpackFields(kDrumEntryFields, data, DrumBit(s, d), program.DrumParams[static_cast<std::size_t>(d)][si]);
+                UnpackTable<kDrumEntryFields>(data, DrumByte(s, d), program.DrumParams[static_cast<std::size_t>(d)][si]);
         } else {
-            UnpackFields(kKeyboardSoundFields, data, BlockBit(s), sound);
-            std::int16_t tail = 0;
-            UnpackFields(std::span(&kSoundTailField, 1), data, BlockBit(s), std::span(&tail, 1));
-            program.SoundTail[si] = tail;
+            UnpackTable<kKeyboardSoundFields>(data, BlockByte(s), sound);
+            UnpackTable<kSoundTailFields>(data, BlockByte(s), std::span(&program.SoundTail[si], 1));
         }
     }
     return true;
@@ -56,20 +63,20 @@ bool UnpackProgram(const SysexMessage& message, ProgramData& program)
 void PackProgramData(const ProgramData& program, int modelChoice, std::span<std::uint8_t, kProgramMidiBytes> midi)
 {
     DataBytes data{};
-    PackFields(kProgramHeaderFields, program.ProgramName, data, 0);
+    PackTable<kProgramHeaderFields>(program.ProgramName, data, 0);
     if (modelChoice <= 2)
         data[kProgramModelFlagBit / 8] |= std::uint8_t(1u << (kProgramModelFlagBit % 8));
     for (int s = 0; s < kSoundCount; ++s) {
         const auto si = static_cast<std::size_t>(s);
         const auto& sound = program.SoundParams[si];
         if (IsDrumSet(program, s)) {
-            PackFields(kDrumSoundFields, sound, data, BlockBit(s));
+            PackTable<kDrumSoundFields>(sound, data, BlockByte(s));
             for (int d = 0; d < kDrumCount; ++d)
-                PackFields(kDrumEntryFields, program.DrumParams[static_cast<std::size_t>(d)][si], data, DrumBit(s, d));
+                PackTable<kDrumEntryFields>(program.DrumParams[static_cast<std::size_t>(d)][si], data, DrumByte(s, d));
         } else {
             // Block bit 0 stays 0: any mode other than 1 is packed as a keyboard sound.
-            PackFields(std::span(kKeyboardSoundFields).subspan(1), sound, data, BlockBit(s));
-            PackFields(std::span(&kSoundTailField, 1), std::span(&program.SoundTail[si], 1), data, BlockBit(s));
+            PackTable<kKeyboardSoundFields, 1>(sound, data, BlockByte(s));
+            PackTable<kSoundTailFields>(std::span(&program.SoundTail[si], 1), data, BlockByte(s));
         }
     }
     PackBits(data, midi);

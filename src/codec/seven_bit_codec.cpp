@@ -1,21 +1,69 @@
 #include "codec/seven_bit_codec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tonesmith {
+
+namespace {
+
+std::uint64_t LoadLittle(const std::uint8_t* p, std::size_t n)
+{
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            v |= std::uint64_t(p[i]) << (8 * i);
+    }
+    return v;
+}
+
+void StoreLittle(std::uint64_t v, std::uint8_t* p, std::size_t n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+// Eight MIDI bytes (one per byte lane, bit 7 dropped) → 56 contiguous bits, closing the gaps
+// between lanes in three halving steps.
+std::uint64_t Gather(std::uint64_t x)
+{
+    x &= 0x7F7F7F7F7F7F7F7FULL;
+    x = (x & 0x007F007F007F007FULL) | ((x & 0x7F007F007F007F00ULL) >> 1);
+    x = (x & 0x00003FFF00003FFFULL) | ((x & 0x3FFF00003FFF0000ULL) >> 2);
+    x = (x & 0x000000000FFFFFFFULL) | ((x & 0x0FFFFFFF00000000ULL) >> 4);
+    return x;
+}
+
+// 56 contiguous bits → eight MIDI bytes of 7 bits each: the same steps backwards.
+std::uint64_t Spread(std::uint64_t x)
+{
+    x = (x & 0x000000000FFFFFFFULL) | ((x & 0x00FFFFFFF0000000ULL) << 4);
+    x = (x & 0x00003FFF00003FFFULL) | ((x & 0x0FFFC0000FFFC000ULL) << 2);
+    x = (x & 0x007F007F007F007FULL) | ((x & 0x3F803F803F803F80ULL) << 1);
+    return x;
+}
+
+}  // namespace
 
 void UnpackBits(std::span<const std::uint8_t> midi, std::span<std::uint8_t> data)
 {
     std::size_t in = 0;
-    for (std::size_t out = 0; out < data.size(); out += kGroupDataBytes, in += kGroupMidiBytes) {
+    std::size_t out = 0;
+    // Whole groups first, eight bytes at a time (the eighth data byte written is rewritten by the next group).
+    for (; in + kGroupMidiBytes <= midi.size() && out + 8 <= data.size();
+         in += kGroupMidiBytes, out += kGroupDataBytes)
+        StoreLittle(Gather(LoadLittle(&midi[in], 8)), &data[out], 8);
+    for (; out < data.size(); out += kGroupDataBytes, in += kGroupMidiBytes) {
         std::uint64_t group = 0;
-        if (in + kGroupMidiBytes <= midi.size()) {
-            for (std::size_t i = 0; i < kGroupMidiBytes; ++i)
-                group |= std::uint64_t(midi[in + i] & 0x7F) << (7 * i);
-        } else {
-            for (std::size_t i = 0; in + i < midi.size(); ++i)
-                group |= std::uint64_t(midi[in + i] & 0x7F) << (7 * i);
-        }
+        for (std::size_t i = 0; i < kGroupMidiBytes && in + i < midi.size(); ++i)
+            group |= std::uint64_t(midi[in + i] & 0x7F) << (7 * i);
         const std::size_t n = std::min(kGroupDataBytes, data.size() - out);
         for (std::size_t j = 0; j < n; ++j)
             data[out + j] = static_cast<std::uint8_t>(group >> (8 * j));
@@ -25,7 +73,12 @@ void UnpackBits(std::span<const std::uint8_t> midi, std::span<std::uint8_t> data
 void PackBits(std::span<const std::uint8_t> data, std::span<std::uint8_t> midi)
 {
     std::size_t in = 0;
-    for (std::size_t out = 0; out < midi.size(); out += kGroupMidiBytes, in += kGroupDataBytes) {
+    std::size_t out = 0;
+    // Whole groups first, eight bytes at a time (the eighth data byte read belongs to the next group).
+    for (; in + 8 <= data.size() && out + kGroupMidiBytes <= midi.size();
+         in += kGroupDataBytes, out += kGroupMidiBytes)
+        StoreLittle(Spread(LoadLittle(&data[in], 8) & 0x00FFFFFFFFFFFFFFULL), &midi[out], 8);
+    for (; out < midi.size(); out += kGroupMidiBytes, in += kGroupDataBytes) {
         std::uint64_t group = 0;
         const std::size_t present = in < data.size() ? std::min(kGroupDataBytes, data.size() - in) : 0;
         for (std::size_t j = 0; j < present; ++j)

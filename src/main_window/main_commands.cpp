@@ -3,9 +3,9 @@
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/edit_messages.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
+#include "midi/senders.h"
 #include "shell/session.h"
 #include "shell/settings_store.h"
 
@@ -39,9 +39,7 @@ MainCommands::Link MainCommands::linkFromSession(Session& s)
         if (s.Link) s.Link->SelectMode(mode);
     };
     l.setGlobalParam = [&s](int entry, int value) {
-        if (entry < 1 || entry >= static_cast<int>(s.Globals.size())) return;
-        s.Globals[entry] = static_cast<std::int16_t>(value);
-        if (auto m = GlobalParamMessage(entry, value); m && s.Link) s.Link->SendSysex(*m);
+        if (s.Send) s.Send->SetGlobalParam(entry, value);
     };
     l.lastSent = [&s] { return s.Link ? s.Link->lastSent().bytes() : std::vector<std::uint8_t>{}; };
     l.acceptMixDump = [&s] {

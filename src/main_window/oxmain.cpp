@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "main_window/main_commands.h"
 #include "main_window/small_windows.h"
 #include "main_window/toolbar_icons.h"
+#include "codec/program_layout.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 
@@ -56,7 +58,8 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     qApp->installEventFilter(this);
 
     connect(&session_, &Session::statusText, this, [this](const QString& t) { setStatus(2, t); });
-    connect(&session_, &Session::mixDecoded, this, [this] { setMixName(commands_.mixName()); });
+    connect(&session_, &Session::mixDecoded, this,
+            [this] { setMixName(QString::fromStdString(NameText(session_.Mix.MixName))); });
     connect(&commands_, &MainCommands::programNameChanged, this, &oxmain::setProgramRowName);
     connect(&commands_, &MainCommands::programStripShown, this, [this] {
         if (programStrip_) programStrip_->setVisible(true);
@@ -74,7 +77,6 @@ QAction* oxmain::addEntry(QMenu* menu, const QString& name, const QString& capti
     a->setObjectName(name);
     if (!shortcut.isEmpty()) {
         a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::ApplicationShortcut);
     }
     return a;
 }
@@ -164,6 +166,8 @@ void oxmain::buildMenus()
     connect(addEntry(programsMenu_, "mnuPrgInit", "&Initialize Current Program"), &QAction::triggered, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         commands_.initializeProgram();
+        const int ch = session_.CurrentChannel;
+        if (stripHooks_.setProgramListText) stripHooks_.setProgramListText(ch, programRowName(ch));
         QApplication::restoreOverrideCursor();
     });
     connect(addEntry(programsMenu_, "mnuPrgSave", "&Save Current Program"), &QAction::triggered, this, [this] {
@@ -436,6 +440,10 @@ void oxmain::Soundnam_Click(int row)
     if (row < 0 || session_.ReceiveMode == receive_mode::Off) return;
     session_.ReceiveMode = receive_mode::Normal;
     session_.CurrentChannel = row;
+    {
+        const QSignalBlocker quiet(TabChannel);
+        TabChannel->setCurrentIndex(row);
+    }
     if (session_.WorkMode == WorkMode::MixProgramEdit && stripHooks_.selectChannelRow)
         stripHooks_.selectChannelRow(row);
     commands_.requestChannelProgram(row);
@@ -535,6 +543,7 @@ void oxmain::load(const QString& commandLine)
     session_.ReceiveMode = receive_mode::Off;
     Soundnam->setCurrentIndex(-1);
     Soundnam->setCurrentIndex(session_.CurrentChannel);
+    TabChannel->setCurrentIndex(session_.CurrentChannel);
     session_.ReceiveMode = receive_mode::Normal;
 
     // 9, 10. Program select on, globals again.

@@ -96,6 +96,7 @@ public:
     struct StripHooks {
         std::function<void(int)> selectChannelRow;      // SelectChannelRow
         std::function<void(int)> selectProgramListRow;  // as a click on the mix strip's program list
+        std::function<void(int, const QString&)> setProgramListText;  // a row of the strip's program list
         std::function<void(bool)> showFxChannelBox;
         std::function<void(bool)> showFxPrgChannelBox;
     };

@@ -16,12 +16,14 @@
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/strip_list.h"
+#include "shell/widgets/token_caption.h"
 
 namespace tonesmith {
 
 using widgets::Light;
 using widgets::PanelLabel;
 using widgets::StripList;
+using widgets::TokenCaption;
 
 namespace {
 
@@ -123,19 +125,12 @@ void oxmixpan::build()
     const int listH = rowH * kRows + 2;
 
     QFont headerFont = font();
-    headerFont.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.5));
-    const QFontMetrics hfm(headerFont);
-    auto headerLabel = [&](const char* text, int x) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
+    headerFont.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.0));
+    auto header = [&](const char* text, std::vector<int> centres) {
+        auto* l = new TokenCaption(QString::fromLatin1(text), std::move(centres), this);
         l->setFont(headerFont);
-        l->move(x, 0);
-        l->resize(hfm.horizontalAdvance(QString::fromLatin1(text)) + 4, headerH);
+        l->setGeometry(0, 0, 10, headerH);  // widened once the strip's width is known
         return l;
-    };
-    // x of a token inside a header, so columns sit under their captions whatever the font.
-    auto tokenX = [&](const char* header, const char* token) {
-        const QString h = QString::fromLatin1(header);
-        return hfm.horizontalAdvance(h.left(h.indexOf(QString::fromLatin1(token))));
     };
 
     auto* numbers = new RowNumbers(rowH, this);
@@ -150,75 +145,71 @@ void oxmixpan::build()
         l->setToolTip(tip);
         return l;
     };
+    auto centre = [](QWidget* w) { return w->x() + w->width() / 2; };
 
     // Bank and program.
-    const int xA = 20;
-    headerLabel(kHeaderA, xA);
-    C_Mixban = makeList("C_Mixban", xA, 22, Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
-    C_MixPrg = makeList("C_MixPrg", xA + 23, 124, Qt::AlignLeft,
+    int x = 20;
+    C_Mixban = makeList("C_Mixban", x, twips::toPx(345), Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
+    x += C_Mixban->width() + 1;
+    C_MixPrg = makeList("C_MixPrg", x, twips::toPx(1860), Qt::AlignLeft,
                         "Channel Program, Double Click to Change. Right Mouse Button to Display Copy/Paste Menu");
+    x += C_MixPrg->width() + 6;
 
-    // Channel parameters.
-    const int xB = xA + 23 + 124 + 6;
-    headerLabel(kHeaderB, xB);
-    auto colX = [&](const char* token) { return xB + tokenX(kHeaderB, token); };
-    auto colW = [&](const char* token, const char* next) {
-        return (next ? colX(next) : colX(token) + hfm.horizontalAdvance("STn ")) - colX(token) - 1;
-    };
-    const int enX = colX("En"), enW = colW("En", "Vol");
+    // Channel parameters, each column as wide as its longest text.
+    const int enX = x, enW = twips::toPx(255);
     for (int r = 0; r < kRows; ++r) {
         auto* light = new Light(Light::Colour::Red, this);
         light->setObjectName(QString("MixEn_%1").arg(r));
-        const int side = std::min(rowH, enW);
-        light->setGeometry(enX + (enW - side) / 2, listTop + 1 + r * rowH, side, rowH);
+        light->setGeometry(enX, listTop + 1 + r * rowH, enW, rowH);
         light->setToolTip("Channel Enable -  If OFF the Sound will be not heard");
         connect(light, &Light::clicked, this, [this, r] { enableClicked(r); });
         MixEn[r] = light;
     }
-    C_MixVol = makeList("C_MixVol", colX("Vol"), colW("Vol", "Pan"), Qt::AlignRight,
-                        "Overall Volume Settings for Channels - Click L. Mouse for individual Chn R. Mouse for All Chn");
-    C_MixPar[PanColumn] =
-        makeList("C_MixPar_1", colX("Pan"), colW("Pan", "Outp"), Qt::AlignHCenter,
-                 "Pan Settings for Channels, If PRG, the Channel will use Program's Pan Setting ");
-    C_MixPar[OutputColumn] =
-        makeList("C_MixPar_2", colX("Outp"), colW("Outp", "FXL"), Qt::AlignHCenter, "Audio Output Assignment");
-    C_MixFx = makeList("C_MixFx", colX("FXL"), colW("FXL", "Bus"), Qt::AlignRight,
-                       "Effect Level - Amount of Signal to be send for Effect Processing.- Click L. Mouse for "
-                       "individual Chn R. Mouse for All Chn");
-    C_MixPar[BusColumn] =
-        makeList("C_MixPar_3", colX("Bus"), colW("Bus", "TnO"), Qt::AlignHCenter, "Channel Effect Bus Routing");
-    C_MixPar[OctaveColumn] =
-        makeList("C_MixPar_4", colX("TnO"), colW("TnO", "STn"), Qt::AlignHCenter,
-                 "Tune Octave - Channel Program Pitch Transpose. From - 2 to +2 Octave.");
-    C_MixSt = makeList("C_MixSt", colX("STn"), colW("STn", nullptr), Qt::AlignRight,
-                       "Channel Tune in Semitone steps: From -12 to +12 Semitones - Click L. Mouse for individual Chn "
-                       "R. Mouse for All Chn");
+    x += enW + 1;
+    auto column = [&](const char* name, int widthTwips, Qt::Alignment align, const QString& tip) {
+        StripList* l = makeList(name, x, twips::toPx(widthTwips), align, tip);
+        x += l->width() + 1;
+        return l;
+    };
+    C_MixVol = column("C_MixVol", 390, Qt::AlignRight,
+                      "Overall Volume Settings for Channels - Click L. Mouse for individual Chn R. Mouse for All Chn");
+    C_MixPar[PanColumn] = column("C_MixPar_1", 390, Qt::AlignHCenter,
+                                 "Pan Settings for Channels, If PRG, the Channel will use Program's Pan Setting ");
+    C_MixPar[OutputColumn] = column("C_MixPar_2", 480, Qt::AlignHCenter, "Audio Output Assignment");
+    C_MixFx = column("C_MixFx", 390, Qt::AlignRight,
+                     "Effect Level - Amount of Signal to be send for Effect Processing.- Click L. Mouse for "
+                     "individual Chn R. Mouse for All Chn");
+    C_MixPar[BusColumn] = column("C_MixPar_3", 420, Qt::AlignHCenter, "Channel Effect Bus Routing");
+    C_MixPar[OctaveColumn] = column("C_MixPar_4", 360, Qt::AlignHCenter,
+                                    "Tune Octave - Channel Program Pitch Transpose. From - 2 to +2 Octave.");
+    C_MixSt = column("C_MixSt", 420, Qt::AlignRight,
+                     "Channel Tune in Semitone steps: From -12 to +12 Semitones - Click L. Mouse for individual Chn "
+                     "R. Mouse for All Chn");
+    x += 5;
 
     // MIDI switches and key range.
-    const int xC = colX("STn") + colW("STn", nullptr) + 6;
-    headerLabel(kHeaderC, xC);
+    const int switchW = twips::toPx(255);
+    std::vector<int> switchCentres;
     for (int c = 0; c < int(kSwitchColumns.size()); ++c) {
         const auto& col = kSwitchColumns[c];
-        const QString h = QString::fromLatin1(kHeaderC);
-        const int at = h.indexOf(QString::fromLatin1(col.header) + (c < 3 ? " " : ""));
-        const int center = xC + hfm.horizontalAdvance(h.left(at)) + hfm.horizontalAdvance(col.header) / 2;
-        const int side = rowH;
         for (int r = 0; r < kRows; ++r) {
             auto* light = new Light(col.colour, this);
             light->setObjectName(QString("%1_%2").arg(col.name).arg(r));
-            light->setGeometry(center - side / 2, listTop + 1 + r * rowH, side, rowH);
+            light->setGeometry(x, listTop + 1 + r * rowH, switchW, rowH);
             light->setToolTip(col.tooltip);
             connect(light, &Light::clicked, this, [this, c, r] { toggleSwitch(c, r); });
             switches_[c][r] = light;
         }
+        switchCentres.push_back(x + switchW / 2);
+        x += switchW + 2;
     }
-    const int kbdX = xC + tokenX(kHeaderC, "KbL");
+    x += 6;
+    const int kbdX = x, kbdW = twips::toPx(1320);
     for (int r = 0; r < kRows; ++r) {
         auto* l = new PanelLabel(QString(), this);
         l->setObjectName(QString("Mixkbd_%1").arg(r));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        l->setGeometry(kbdX, listTop + 1 + r * rowH, 84, rowH);
-        l->setToolTip("Mixkbd");
+        l->setGeometry(kbdX, listTop + 1 + r * rowH, kbdW, rowH);
         connect(l, &PanelLabel::clicked, this, [this, r] {
             if (ignoreClick()) return;
             SelectChannelRow(r);
@@ -226,6 +217,21 @@ void oxmixpan::build()
         });
         Mixkbd[r] = l;
     }
+    x += kbdW;
+
+    const QFontMetrics kfm(font());
+    const int kbdLowCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2") / 2;
+    const int kbdMidCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2 ") + kfm.horizontalAdvance("<>") / 2;
+    const int kbdHighCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2 <> ") + kfm.horizontalAdvance("C# -2") / 2;
+    switchCentres.insert(switchCentres.end(), {kbdLowCentre, kbdMidCentre, kbdHighCentre});
+    const int xB = enX;
+    for (TokenCaption* h : {header(kHeaderA, {centre(C_Mixban), centre(C_MixPrg)}),
+                            header(kHeaderB, {enX + enW / 2, centre(C_MixVol), centre(C_MixPar[PanColumn]),
+                                              centre(C_MixPar[OutputColumn]), centre(C_MixFx),
+                                              centre(C_MixPar[BusColumn]), centre(C_MixPar[OctaveColumn]),
+                                              centre(C_MixSt)}),
+                            header(kHeaderC, switchCentres)})
+        h->resize(x, headerH);
 
     // Mix-wide settings under the strip.
     const int bottomY = listTop + listH + 4;
@@ -250,7 +256,7 @@ void oxmixpan::build()
         session_.Mix.FxPrgChannel = on ? 1 : 0;
     });
 
-    setFixedSize(kbdX + 86, bottomY + 24);
+    setFixedSize(x + 2, bottomY + 24);
 
     // Column clicks.
     connect(C_Mixban, &StripList::clicked, this, [this](int row) {

@@ -15,6 +15,7 @@
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/press_latch.h"
+#include "shell/widgets/token_caption.h"
 
 namespace tonesmith {
 
@@ -23,6 +24,7 @@ using widgets::DragLabel;
 using widgets::Fader;
 using widgets::Light;
 using widgets::PanelLabel;
+using widgets::TokenCaption;
 
 namespace {
 
@@ -63,32 +65,6 @@ QString nameAt(const std::array<std::string_view, N>& list, int index)
 }
 
 QString noteText(int note) { return QString::fromStdString(NoteName(note)); }
-
-// A caption whose text stays exactly as given, with each blank-separated word drawn centred over
-// the control it names.
-class TokenCaption : public PanelLabel {
-public:
-    TokenCaption(const QString& text, std::vector<int> centres, QWidget* parent)
-        : PanelLabel(text, parent), centres_(std::move(centres))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(QColor(225, 225, 150));
-        const QStringList words = text().split(' ', Qt::SkipEmptyParts);
-        const QFontMetrics fm(font());
-        for (int i = 0; i < words.size() && i < int(centres_.size()); ++i) {
-            const int w = fm.horizontalAdvance(words[i]);
-            p.drawText(QRect(centres_[i] - w / 2 - 1, 0, w + 2, height()), Qt::AlignCenter, words[i]);
-        }
-    }
-
-private:
-    std::vector<int> centres_;
-};
 
 // The column background: a dark panel; double click and right button reach the strip.
 class ColumnBackground : public QWidget {
@@ -232,6 +208,7 @@ void oxprogpan::buildColumn(int s)
     auto* labdA = new TokenCaption("Lev  FX       Pan       Out    Prt",
                                    {levX + faderW / 2, fxX + faderW / 2, midX + 27, outX + 15, prtX + faderW / 2}, bg);
     labdA->setObjectName(name("LabdA"));
+    labdA->setTextColour(kCaptionText);
     labdA->setFont(small);
     labdA->setGeometry(0, 59, colW, 13);
     c.Labd[0] = labdA;
@@ -318,6 +295,7 @@ void oxprogpan::buildColumn(int s)
 
     auto* labdD = new TokenCaption("Kbd  Zone", {midX + 8, midX + 32}, bg);
     labdD->setObjectName(name("LabdD"));
+    labdD->setTextColour(kCaptionText);
     labdD->setFont(small);
     labdD->setGeometry(0, rowCrv + 34, colW, 13);
     c.Labd[3] = labdD;

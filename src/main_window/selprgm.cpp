@@ -10,6 +10,7 @@
 #include "midi/senders.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/strip_list.h"
 
 namespace tonesmith {
 

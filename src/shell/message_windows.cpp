@@ -13,10 +13,14 @@ namespace {
 
 const QString kTitle = QStringLiteral("ToneSmith");
 
+// Message texts break lines with CR LF; a label wants LF alone.
+QString shown(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
 QLabel* centredLabel(const QString& name, const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(shown(text), parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setMinimumWidth(280);
@@ -134,7 +138,7 @@ msbo::msbo(Session& session, QWidget* parent) : QDialog(parent), session_(sessio
     setButtons(true, true, false);
 }
 
-void msbo::setText(const QString& text) { Label1->setText(text); }
+void msbo::setText(const QString& text) { Label1->setText(shown(text)); }
 
 void msbo::setButtons(bool cancel, bool ok, bool single)
 {

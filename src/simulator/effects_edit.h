@@ -4,20 +4,27 @@
 // current configuration, and the field's bits are rewritten in place.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "effects/effects_layout.h"
 #include "simulator/dump_bits.h"
 
 namespace tonesmith::sim {
 
-inline constexpr int kEffectsConfigurations = 5;
+inline constexpr int kEffectsConfigurations = kEffectsConfigurationCount;
 
 // `midi` is the 75 packed bytes between the header and F7 of an effects dump.
 int EffectsConfiguration(std::span<const std::uint8_t> midi);
 bool SetEffectsConfiguration(std::span<std::uint8_t> midi, int configuration);
-// False when the current configuration has no parameter at that address.
+// False when the current configuration has no parameter at that address, or when the parameter
+// is not part of the layout its type field selects (a detune has no shape).
 bool ApplyEffectEdit(std::span<std::uint8_t> midi, int group, int function, int page, int pot, int value);
-// A plausible setting of `configuration` (every field within its bits).
+// The value field `field` holds in the dump's configuration (as the editor decodes it), or
+// nothing when the configuration does not carry it.
+std::optional<int> EffectFieldValue(std::span<const std::uint8_t> midi, int field);
+// A plausible setting of `configuration` (every field within its bits, choices small enough for
+// every type list).
 void FillEffects(SimRandom& random, std::span<std::uint8_t> midi, int configuration);
 
 }  // namespace tonesmith::sim

@@ -7,6 +7,7 @@
 #include "codec/field_tables.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "globals/globals_layout.h"
 #include "midi/address_tables.h"
 #include "simulator/dump_bits.h"
 #include "simulator/effects_edit.h"
@@ -109,7 +110,7 @@ ProgramData romProgram(std::uint32_t seed, int bank, int number)
     sim::SimRandom random((static_cast<std::uint64_t>(seed) << 20) ^ static_cast<std::uint64_t>(bank * 128 + number + 1));
     sim::NameSource names;
     const bool kit = (bank == 0 && number >= 120) || random.chance(0.08);
-    return sim::MakeProgram(random, kit ? "ROM Kit" + std::to_string(number % 100) : names.programName(random), kit);
+    return sim::MakeProgram(random, kit ? names.kitName(random) : names.programName(random), kit);
 }
 
 }  // namespace
@@ -122,7 +123,8 @@ ModuleModel::ModuleModel(std::uint32_t seed)
     for (int n = 0; n < kUserProgramCount; ++n) {
         // Every eighth program is a drum kit, so drum sounds are always there to edit.
         const bool kit = n % 8 == 7;
-        const ProgramData p = sim::MakeProgram(random, programNames.programName(random), kit);
+        const std::string name = kit ? programNames.kitName(random) : programNames.programName(random);
+        const ProgramData p = sim::MakeProgram(random, name, kit);
         userPrograms_[static_cast<std::size_t>(n)] = PackProgram(p, opcode::UserProgramDump, n, kModelChoice);
     }
     sim::NameSource mixNames;
@@ -291,14 +293,17 @@ int ModuleModel::effectsConfiguration(int buffer) const
     return sim::EffectsConfiguration(dataOf(editEffects(buffer)));
 }
 
+std::optional<int> ModuleModel::effectsField(int buffer, int field) const
+{
+    return sim::EffectFieldValue(dataOf(editEffects(buffer)), field);
+}
+
 int ModuleModel::globalEntry(int entry) const
 {
-    if (entry < kGlobalEntryFirst || entry > kGlobalEntryLast)
+    GlobalData data{};
+    if (entry < kGlobalEntryFirst || entry > kGlobalEntryLast || !DecodeGlobals(global_, data))
         return 0;
-    const int b = static_cast<int>(sim::ReadPackedBits(dataOf(global_), 8 * entry, 8 * entry + 7));
-    if ((entry == 1 && b > 12) || (entry == 2 && b >= 100) || (entry == 5 && b > 12))
-        return b - 256;
-    return b;
+    return data[static_cast<std::size_t>(entry)];
 }
 
 int ModuleModel::selectedDrum(int buffer, int sound) const
@@ -465,8 +470,14 @@ bool ModuleModel::applyProgramEdit(int function, int sound, int page, int channe
 bool ModuleModel::applyEffectEdit(int function, int group, int page, int pot, int value)
 {
     auto& dump = editEffects_[mode_ == ModuleMode::Program ? 0 : 1];
-    if (function == 2)  // configuration change
-        return value >= 0 && value < sim::kEffectsConfigurations && sim::SetEffectsConfiguration(dataOf(dump), value);
+    if (function == 2) {
+        // A new configuration reads the dump's bits differently: start it from a setting of its own.
+        if (value < 0 || value >= sim::kEffectsConfigurations)
+            return false;
+        sim::SimRandom random(static_cast<std::uint64_t>(seed_) * 131 + static_cast<std::uint64_t>(value));
+        sim::FillEffects(random, dataOf(dump), value);
+        return true;
+    }
     return sim::ApplyEffectEdit(dataOf(dump), group, function, page, pot, value);
 }
 

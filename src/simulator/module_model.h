@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "codec/program_data.h"
@@ -44,6 +45,9 @@ public:
     MixData editMixData() const;
     // Configuration number of an edit effects buffer (bits 70..73).
     int effectsConfiguration(int buffer) const;
+    // Effect field 11..87 of an edit effects buffer as the editor decodes it; nothing when the
+    // buffer's configuration does not carry the field.
+    std::optional<int> effectsField(int buffer, int field) const;
     // Global entry 1..19 as the editor decodes it (entries 1, 2 and 5 signed).
     int globalEntry(int entry) const;
     // The drum that drum edits of this program buffer and sound go to (drum select, entry 17).

@@ -69,6 +69,11 @@ std::string NameSource::programName(SimRandom& random)
     return unique(joinFitting(pick(random, kProgramWords1), pick(random, kProgramWords2)));
 }
 
+std::string NameSource::kitName(SimRandom& random)
+{
+    return unique(joinFitting(pick(random, kKitWords), "Kit"));
+}
+
 std::string NameSource::mixName(SimRandom& random)
 {
     return unique(joinFitting(pick(random, kMixWords1), pick(random, kMixWords2)));

@@ -16,6 +16,7 @@ namespace tonesmith::sim {
 class NameSource {
 public:
     std::string programName(SimRandom& random);
+    std::string kitName(SimRandom& random);
     std::string mixName(SimRandom& random);
 
 private:

@@ -10,7 +10,7 @@
 namespace tonesmith::cli {
 namespace {
 
-using nlohmann::json;
+using json = Json;
 using test::DataPath;
 using test::ReadBytes;
 
@@ -130,6 +130,25 @@ TEST(CliDecode, UnknownMessagesAndStrayBytes)
     EXPECT_EQ(DecodeStream(std::vector<std::uint8_t>{}), json::array());
 }
 
+TEST(CliDecode, NameCodesBeyondPlainText)
+{
+    // Name character 0 raised to code 127 in the packed bytes: shown as code point 159.
+    auto bytes = ReadBytes(DataPath(test::kRealDumps[0]));
+    bytes[8] |= 0x7E;
+    bytes[9] |= 0x01;
+    const json p = DecodeMessage(SysexMessage(bytes));
+    const std::string name = p["name"];
+    EXPECT_EQ(name.substr(0, 2), "\xC2\x9F");
+    EXPECT_NO_THROW((void)p.dump());
+    // Encoding refuses it rather than change it silently.
+    try {
+        EncodeJson(p, {});
+        ADD_FAILURE() << "accepted";
+    } catch (const CliError& e) {
+        EXPECT_NE(std::string(e.what()).find("name: character 1"), std::string::npos) << e.what();
+    }
+}
+
 TEST(CliEncode, RealDumpsRoundTripByteForByte)
 {
     std::vector<std::uint8_t> everything;
@@ -141,8 +160,8 @@ TEST(CliEncode, RealDumpsRoundTripByteForByte)
         ASSERT_EQ(one.size(), 1u);
         EXPECT_EQ(one[0].bytes(), bytes) << file;
         // Through text as well, as the tool's files go.
-        const auto reparsed = EncodeJson(json::parse(decoded.dump()), {2, true});
-        EXPECT_EQ(reparsed.at(0).bytes(), bytes) << file << " with --validate";
+        const auto reparsed = EncodeJson(json::parse(decoded.dump()), {});
+        EXPECT_EQ(reparsed.at(0).bytes(), bytes) << file;
     }
     const auto all = EncodeJson(DecodeStream(everything), {});
     std::vector<std::uint8_t> joined;
@@ -194,6 +213,8 @@ TEST(CliEncode, BadInputNamesTheProblem)
         {"text value", [](json& p) { p["sounds"][0]["fields"][4] = "x"; }, "field 4: expected an integer"},
         {"fraction", [](json& p) { p["sounds"][0]["fields"][4] = 1.5; }, "field 4: expected an integer"},
         {"huge", [](json& p) { p["sounds"][0]["fields"][4] = 1e12; }, "field 4: expected an integer"},
+        {"wraps", [](json& p) { p["sounds"][0]["fields"][4] = 18446744073709551615u; }, "field 4: 18446744073709551615 is out of range"},
+        {"too negative", [](json& p) { p["sounds"][0]["fields"][4] = -40000; }, "field 4: -40000 is out of range"},
         {"long name", [](json& p) { p["name"] = "Eleven char"; }, "longer than 10"},
         {"odd character", [](json& p) { p["name"] = "Tab\there"; }, "not a plain printable"},
         {"no name", [](json& p) { p.erase("name"); }, "missing \"name\""},

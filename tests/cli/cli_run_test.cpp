@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli/cli_json.h"
 #include "cli_test_support.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
-               ("tonesmith-cli-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("tonesmith-cli-test-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -54,12 +55,13 @@ TEST_F(CliRun, DecodeThenEncodeReproducesTheFile)
     for (const char* file : test::kRealDumps) {
         const auto decoded = RunTool({"decode", DataPath(file)});
         ASSERT_EQ(decoded.status, 0) << decoded.err;
-        EXPECT_TRUE(nlohmann::json::parse(decoded.out).is_array());
+        EXPECT_TRUE(Json::parse(decoded.out).is_array());
         Write("p.json", decoded.out);
         const auto encoded = RunTool({"encode", Path("p.json"), "-o", Path("p.syx")});
         ASSERT_EQ(encoded.status, 0) << encoded.err;
         EXPECT_EQ(ReadBytes(Path("p.syx")), ReadBytes(DataPath(file))) << file;
-        EXPECT_FALSE(fs::exists(Path("p.syx.tmp-tonesmith")));
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
     }
     EXPECT_EQ(RunTool({"decode", DataPath(test::kRealDumps[0]), "--model", "3"}).status, kExitUsage);
 }
@@ -68,12 +70,12 @@ TEST_F(CliRun, BadInput)
 {
     Write("bad.json", "[{\"kind\": \"program\",");
     Write("empty.syx", "");
-    auto program = nlohmann::json::parse(RunTool({"decode", DataPath(test::kRealDumps[0])}).out);
+    auto program = Json::parse(RunTool({"decode", DataPath(test::kRealDumps[0])}).out);
     program[0]["sounds"][2]["fields"][0] = 0;
     program[0]["sounds"][2]["fields"][12] = -100;
     Write("range.json", program.dump());
     program[0]["sounds"][2]["fields"][12] = 0;
-    program[0]["sounds"][2]["drums"] = nlohmann::json::array();
+    program[0]["sounds"][2]["drums"] = Json::array();
     Write("sizes.json", program.dump());
 
     struct Case { std::vector<std::string> args; int status; std::string err; };

@@ -106,8 +106,8 @@ TEST(ProgramLayout, KeyboardFieldsFollowEachOtherWithoutGaps)
         EXPECT_EQ(kKeyboardSoundFields[i].firstBit, next) << kKeyboardSoundFields[i].name;
         next = kKeyboardSoundFields[i].lastBit() + 1;
     }
-    EXPECT_EQ(next, kSoundTailField.firstBit);
-    EXPECT_EQ(kSoundTailField.lastBit(), 679);
+    EXPECT_EQ(next, kSoundTailFields[0].firstBit);
+    EXPECT_EQ(kSoundTailFields[0].lastBit(), 679);
     next = 0;
     for (const BitField& f : kDrumEntryFields) {
         EXPECT_EQ(f.firstBit, next) << f.name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "codec/field_tables.h"
 #include "main_window/preset_names.h"
 #include "program_editor/wave_names.h"
 #include "shell/option_names.h"
@@ -16,6 +17,11 @@ TEST(WaveNames, HighestVoicePerGroup)
     const int drum[14] = {7, 8, 14, 5, 36, 13, 61, 127, 127, 127, 127, 127, 127, 44};
     for (int g = 0; g < 14; ++g) EXPECT_EQ(DrumHighestVoice(g), drum[g]) << g;
     EXPECT_EQ(DrumHighestVoice(14), -1);
+    // The name lists and the program layout's limits must not drift apart.
+    for (int g = 0; g < kKeyboardGroupCount; ++g)
+        EXPECT_EQ(KeyboardHighestVoice(g), kKeyboardHighestSound[static_cast<std::size_t>(g)]) << g;
+    for (int g = 0; g < kDrumGroupCount; ++g)
+        EXPECT_EQ(DrumHighestVoice(g), kDrumHighestSound[static_cast<std::size_t>(g)]) << g;
     EXPECT_EQ(KeyboardVoiceNames(9).size(), 46u);
     EXPECT_EQ(DrumVoiceNames(13).size(), 45u);
 }

@@ -23,7 +23,7 @@ struct Variant {
     Coding coding;
 };
 
-struct FieldSpec {
+struct FieldRow {
     int field;
     int first, last;      // first < 0: not present unless a variant says otherwise
     int hiFirst, hiLast;  // upper bits, when the field is split
@@ -33,7 +33,7 @@ struct FieldSpec {
 };
 
 // Configuration 0
-const FieldSpec kConfiguration0[] = {
+const FieldRow kConfiguration0[] = {
     {11, 74, 76, -1, -1, kPlain, 0, {}},
     {12, 77, 83, -1, -1, kPlain, 11, {{4, 77, 84, kMinus99}}},
     {13, 84, 84, -1, -1, kPlain, 11, {{4, -1, -1, kPlain}, {5, -1, -1, kPlain}}},
@@ -114,7 +114,7 @@ const FieldSpec kConfiguration0[] = {
 };
 
 // Configuration 1
-const FieldSpec kConfiguration1[] = {
+const FieldRow kConfiguration1[] = {
     {11, 74, 80, -1, -1, kPlain, 0, {}},
     {12, 81, 84, -1, -1, kPlain, 0, {}},
     {13, 85, 91, -1, -1, kPlain, 0, {}},
@@ -164,7 +164,7 @@ const FieldSpec kConfiguration1[] = {
 };
 
 // Configuration 2
-const FieldSpec kConfiguration2[] = {
+const FieldRow kConfiguration2[] = {
     {11, -1, -1, -1, -1, kPlain, 0, {}},
     {12, 77, 83, -1, -1, kPlain, 0, {}},
     {13, 84, 84, -1, -1, kPlain, 0, {}},
@@ -245,7 +245,7 @@ const FieldSpec kConfiguration2[] = {
 };
 
 // Configuration 3
-const FieldSpec kConfiguration3[] = {
+const FieldRow kConfiguration3[] = {
     {11, 74, 76, -1, -1, kPlain, 0, {}},
     {12, 77, 83, -1, -1, kPlain, 11, {{4, 77, 84, kMinus99}}},
     {13, 84, 84, -1, -1, kPlain, 11, {{4, -1, -1, kPlain}, {5, -1, -1, kPlain}}},
@@ -314,7 +314,7 @@ const FieldSpec kConfiguration3[] = {
 };
 
 // Configuration 4
-const FieldSpec kConfiguration4[] = {
+const FieldRow kConfiguration4[] = {
     {11, 74, 75, -1, -1, kPlain, 0, {}},
     {12, -1, -1, -1, -1, kPlain, 0, {}},
     {13, 163, 164, -1, -1, kPlain, 0, {}},
@@ -376,9 +376,9 @@ const FieldSpec kConfiguration4[] = {
 constexpr int kStreamBits = 75 * 7;
 using Stream = std::bitset<kStreamBits>;
 
-std::vector<FieldSpec> Specs(int configuration)
+std::vector<FieldRow> FieldRows(int configuration)
 {
-    std::vector<FieldSpec> s;
+    std::vector<FieldRow> s;
     switch (configuration) {
     case 0: s.assign(std::begin(kConfiguration0), std::end(kConfiguration0)); break;
     case 1: s.assign(std::begin(kConfiguration1), std::end(kConfiguration1)); break;
@@ -465,12 +465,12 @@ EffectsData Decoded(const Stream& s)
     return d;
 }
 
-Stream Base(int configuration, int typeField, int typeValue, const std::vector<FieldSpec>& specs)
+Stream Base(int configuration, int typeField, int typeValue, const std::vector<FieldRow>& fields)
 {
     Stream s;
     Put(s, 70, 73, static_cast<unsigned>(configuration));
     if (typeField)
-        for (const auto& t : specs)
+        for (const auto& t : fields)
             if (t.field == typeField)
                 Put(s, t.first, t.last, static_cast<unsigned>(typeValue));
     return s;
@@ -483,8 +483,8 @@ class EffectsLayoutTest : public testing::TestWithParam<int> {};
 TEST_P(EffectsLayoutTest, EveryFieldReadsExactlyItsBits)
 {
     const int configuration = GetParam();
-    const auto specs = Specs(configuration);
-    for (const auto& f : specs) {
+    const auto fields = FieldRows(configuration);
+    for (const auto& f : fields) {
         // The usual layout (type 0) and each variant.
         std::vector<Variant> cases{{0, f.first, f.last, f.coding}};
         for (const auto& v : f.variants)
@@ -493,9 +493,9 @@ TEST_P(EffectsLayoutTest, EveryFieldReadsExactlyItsBits)
             const Variant& c = cases[ci];
             SCOPED_TRACE(testing::Message() << "configuration " << configuration << " field " << f.field
                                             << " type " << c.type);
-            const Stream base = Base(configuration, f.typeField, c.type, specs);
+            const Stream base = Base(configuration, f.typeField, c.type, fields);
             std::vector<int> typeBits;
-            for (const auto& t : specs)
+            for (const auto& t : fields)
                 if (t.field == f.typeField)
                     typeBits = BitsOf(t.first, t.last);
             const bool usual = ci == 0;
@@ -510,7 +510,7 @@ TEST_P(EffectsLayoutTest, EveryFieldReadsExactlyItsBits)
                         s[static_cast<std::size_t>(b)] = true;
                 for (int b : typeBits)  // keep the type that makes it absent
                     s[static_cast<std::size_t>(b)] = false;
-                for (const auto& t : specs)
+                for (const auto& t : fields)
                     if (t.field == f.typeField)
                         Put(s, t.first, t.last, static_cast<unsigned>(c.type));
                 EXPECT_EQ(Decoded(s)[static_cast<std::size_t>(f.field)], 0);
@@ -552,7 +552,7 @@ TEST_P(EffectsLayoutTest, UnlistedFieldsStayZero)
     Put(s, 70, 73, static_cast<unsigned>(configuration));
     const auto d = Decoded(s);
     std::array<bool, 91> listed{};
-    for (const auto& f : Specs(configuration))
+    for (const auto& f : FieldRows(configuration))
         if (f.first >= 0 || !f.variants.empty())
             listed[static_cast<std::size_t>(f.field)] = true;
     EXPECT_EQ(d[10], configuration);

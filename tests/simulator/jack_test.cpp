@@ -159,7 +159,8 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
 
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(TONESMITH_SIM_PATH), {QStringLiteral("--seed"), QStringLiteral("5")});
+    // Paced like a real cable, so the answers arrive the way the hardware would send them.
+    sim.start(QStringLiteral(TONESMITH_SIM_PATH), {QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--pacing")});
     ASSERT_TRUE(sim.waitForStarted());
     QByteArray out;
     ASSERT_TRUE(runUntil([&] {

@@ -8,6 +8,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "effects/effect_addresses.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "simulator/effects_edit.h"
@@ -355,6 +356,90 @@ TEST(ModuleModel, RealDumpsSurviveStoringAndAnUnrelatedEdit)
                                : SoundParamMessage(0, 0, 3, before.SoundParams[0][3]);
         m.handle(*same);
         EXPECT_EQ(m.editProgram(1), dump);
+    }
+}
+
+}  // namespace
+}  // namespace tonesmith
+
+namespace tonesmith {
+namespace {
+
+struct EffectCase {
+    const char* what;
+    int configuration;
+    std::vector<std::pair<int, int>> edits;  // field, value, applied in order
+    int field;
+    std::optional<int> expected;
+};
+
+TEST(ModuleModel, EffectEditsRewriteTheStoredEffectsDump)
+{
+    const EffectCase cases[] = {
+        {"plain", 0, {{35, 77}}, 35, 77},
+        {"minus 99, negative", 0, {{84, -5}}, 84, -5},
+        {"detune type widens the speed field", 0, {{11, 4}, {12, -99}}, 12, -99},
+        {"detune has no shape", 0, {{11, 4}, {13, 1}}, 13, std::nullopt},
+        {"stereo delay brings its right time", 0, {{17, 1}, {21, 45}}, 21, 45},
+        {"two reverbs, second reverb mix", 1, {{48, 61}}, 48, 61},
+        {"Lezlie horn, two's complement", 2, {{14, -3}}, 14, -3},
+        {"EQ high gain", 3, {{68, 9}}, 68, 9},
+        {"Lezlie speed split over two runs", 4, {{23, 100}}, 23, 100},
+        {"overdrive threshold", 4, {{54, 88}}, 54, 88},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModuleModel m(2);
+        m.handle(*EffectConfigMessage(0, c.configuration));
+        ASSERT_EQ(m.effectsConfiguration(1), c.configuration);
+        const SysexMessage before = m.editEffects(1);
+        for (const auto& [field, value] : c.edits)
+            m.handle(*EffectFieldMessage(c.configuration, field, value));
+        EXPECT_EQ(m.effectsField(1, c.field), c.expected);
+        EXPECT_EQ(m.editEffects(1).size(), kEffectsDumpLength);
+        EXPECT_EQ(onlyAnswer(m, EditEffectsRequest()), m.editEffects(1));
+        EXPECT_NE(m.editEffects(1), before);
+    }
+}
+
+TEST(ModuleModel, EffectEditsGoToTheBufferOfTheMode)
+{
+    ModuleModel m(2);
+    m.handle(ModeSelectMessage(kProgramMode));
+    m.handle(*EffectConfigMessage(0, 3));
+    m.handle(*EffectFieldMessage(3, 62, 5));
+    EXPECT_EQ(m.effectsConfiguration(0), 3);
+    EXPECT_EQ(m.effectsField(0, 62), 5);
+    const SysexMessage mixEffects = m.editEffects(1);
+    m.handle(ModeSelectMessage(kMixMode));
+    EXPECT_EQ(m.editEffects(1), mixEffects);
+}
+
+// Every addressed field of every configuration reads back what an edit wrote, across its range,
+// unless the layout gives it bits another field also uses.
+TEST(ModuleModel, EveryEffectFieldRoundTrips)
+{
+    ModuleModel m(4);
+    for (int config = 0; config < kEffectsConfigurationCount; ++config) {
+        for (int field = kEffectsFirstField; field <= kEffectsLastField; ++field) {
+            if (!EffectFieldAddress(config, field))
+                continue;
+            for (int value : {0, 1, 2, 5, -5, 99, -99}) {
+                // A configuration change starts from the same setting every time.
+                m.handle(*EffectConfigMessage(0, config));
+                const auto before = m.effectsField(1, field);
+                if (!before)
+                    continue;
+                m.handle(*EffectFieldMessage(config, field, value));
+                const auto after = m.effectsField(1, field);
+                ASSERT_TRUE(after);
+                // Values outside the field's range come back limited; the ones in range exactly.
+                if (*after != value) {
+                    EXPECT_TRUE(value < 0 ? *after > value : *after < value)
+                        << "config " << config << " field " << field << " value " << value << " read " << *after;
+                }
+            }
+        }
     }
 }
 

@@ -26,6 +26,8 @@ protected:
             app_ = std::make_unique<QCoreApplication>(argc, argv);
         }
     }
+    // Gone before static destruction, which runs after Qt's own globals are torn down.
+    static void TearDownTestSuite() { app_.reset(); }
 
     // Collects everything the simulator sends.
     void watch(ModuleSimulator& sim)

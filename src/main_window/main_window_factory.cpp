@@ -1,0 +1,71 @@
+#include "main_window/main_window_factory.h"
+
+#include "main_window/main_commands.h"
+#include "main_window/oxmain.h"
+#include "main_window/oxmixpan.h"
+#include "main_window/oxprogpan.h"
+#include "codec/program_layout.h"
+#include "midi/midi_system.h"
+#include "shell/message_windows.h"
+#include "shell/midi_setup_window.h"
+#include "shell/session.h"
+#include "shell/splash.h"  // startup.h holds a QPointer to the splash
+#include "shell/startup.h"
+
+namespace tonesmith {
+
+oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
+{
+    auto* commands = new MainCommands(session);
+    commands->setLink(MainCommands::linkFromSession(session));
+    auto* window = new oxmain(session, *commands);
+    commands->setParent(window);
+    window->setMessageWindow([window](const QString& text) { ShowMessage(text, window); });
+
+    auto* mixStrip = new oxmixpan(session, midi.senders(), commands->names(), window);
+    mixStrip->setObjectName(QStringLiteral("oxmixpan"));
+    auto* programStrip = new oxprogpan(session, midi.senders(), window);
+    programStrip->setObjectName(QStringLiteral("oxprogpan"));
+    window->setMixStrip(mixStrip);
+    window->setProgramStrip(programStrip);
+
+    oxmain::StripHooks hooks;
+    hooks.selectChannelRow = [mixStrip](int ch) { mixStrip->SelectChannelRow(ch); };
+    hooks.selectProgramListRow = [mixStrip](int ch) { mixStrip->clickProgramRow(ch); };
+    hooks.setProgramListText = [mixStrip](int ch, const QString& text) { mixStrip->setProgramText(ch, text); };
+    hooks.showFxChannelBox = [mixStrip](bool on) { mixStrip->setFxChannelBoxVisible(on); };
+    hooks.showFxPrgChannelBox = [mixStrip](bool on) { mixStrip->setFxPrgChannelBoxVisible(on); };
+    window->setStripHooks(std::move(hooks));
+
+    QObject::connect(mixStrip, &oxmixpan::programRowChosen, window, &oxmain::reselectProgramRow);
+    QObject::connect(mixStrip, &oxmixpan::programSelectionDone, window, &oxmain::reselectProgramRow);
+    QObject::connect(mixStrip, &oxmixpan::programNameChanged, window, &oxmain::setProgramRowName);
+    // A received program names its row of the program-name box.
+    auto nameRow = [&session, window](int channel) {
+        if (channel < 0 || channel >= 16) return;
+        window->setProgramRowName(
+            channel, QString::fromStdString(PeekProgramName(session.ChannelProgramDump[channel])).trimmed());
+    };
+    QObject::connect(&session, &Session::programDumpAccepted, window, nameRow);
+    QObject::connect(&session, &Session::programDumpShown, window, nameRow);
+    QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
+
+    if (setup) {
+        window->registerWindow(window_key::MidiSetup, [setup] {
+            if (setup->isMinimized()) setup->showNormal();
+            setup->show();
+            setup->raise();
+            setup->activateWindow();
+        });
+    }
+    return window;
+}
+
+QWidget* LoadMainWindow(StartUpContext& context)
+{
+    oxmain* window = BuildMainWindow(context.session, context.midi, &context.setup);
+    window->load(context.commandLineFile);
+    return window;
+}
+
+}  // namespace tonesmith

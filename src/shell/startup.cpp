@@ -1,0 +1,134 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "midi/address_tables.h"
+#include "shell/message_windows.h"
+#include "shell/midi_setup_window.h"
+#include "shell/port_choice.h"
+#include "shell/session.h"
+#include "shell/settings_files.h"
+#include "shell/settings_store.h"
+#include "shell/splash.h"
+
+namespace tonesmith {
+
+Editor::Editor(QStringList arguments, StartUpHooks hooks, StartUpOptions options)
+    : arguments_(std::move(arguments)),
+      hooks_(std::move(hooks)),
+      options_(options),
+      session_(std::make_unique<Session>())
+{
+    connect(session_.get(), &Session::messageToShow, this, &Editor::showMessage);
+}
+
+Editor::~Editor()
+{
+    Shutdown();
+}
+
+void Editor::showMessage(const QString& text)
+{
+    ShowMessage(text, QApplication::activeWindow());
+}
+
+bool Editor::StartUp()
+{
+    Session& s = *session_;
+    const CommandLine cl = ParseCommandLine(arguments_);
+    commandLineFile_ = cl.filePath;
+    s.ProgramFolder = ChooseProgramFolder(cl.dataDir);
+    if (!cl.error.isEmpty()) showMessage(cl.error);
+
+    // 1. Parameter-address tables are built on first use; touching them here keeps that out of
+    // the first edit.
+    MixChannelAddress(kMixAddressFirst);
+    GlobalAddress(kGlobalEntryFirst);
+    DrumAddress(kDrumAddressFirst);
+
+    // 2. Single instance.
+    if (options_.singleInstanceCheck) {
+        lock_ = std::make_unique<InstanceLock>(s.ProgramFolder);
+        if (!lock_->acquired()) {
+            msbo question(s);
+            question.setText(QStringLiteral("TONESMITH IS ALREADY RUNNING!\r\nDo you want to run another TONESMITH?"));
+            question.setButtons(true, true, false);
+            s.ReceiveMode = receive_mode::Normal;
+            const bool runAnother = question.ask() == 1;
+            s.ReceiveMode = receive_mode::Normal;
+            if (!runAnother) return false;
+        }
+    }
+
+    // 4. Settings; a first start asks for the model and writes the file fresh.
+    firstStart_ = !ReadSettings(s);
+    if (firstStart_) {
+        QmodCh models(s);
+        models.exec();
+        WriteFreshSettings(s);
+    }
+
+    // 6. The MIDI set-up window; its load opens the enabled ports. On a first start with nothing
+    // else to talk to, the built-in simulator is chosen so the editor works at once.
+    midi_ = std::make_unique<MidiSystem>(s, options_.midi);
+    if (firstStart_) {
+        PreferSimulatorWhenAlone(s.Settings, midi_->registry().inputNames(), midi_->registry().outputNames());
+    }
+    setup_ = std::make_unique<md>(s);
+    setup_->load();
+    emit setupLoaded();
+
+    // 8. The splash; its timer finishes the start-up.
+    splash_ = new intr(QCoreApplication::applicationVersion());
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(splash_, &intr::tick, this, &Editor::splashTick);
+    splash_->load();
+    return true;
+}
+
+void Editor::splashTick(int count)
+{
+    if (count == 3) {
+        if (hooks_.loadMainWindow) {
+            context_ = std::make_unique<StartUpContext>(StartUpContext{*session_, *midi_, *setup_, commandLineFile_});
+            mainWindow_ = hooks_.loadMainWindow(*context_);
+        }
+        return;
+    }
+    if (count != 4) return;
+    SoundAddressTable();
+    if (mainWindow_)
+        mainWindow_->show();
+    else
+        setup_->show();
+    if (splash_) {
+        splash_->timer().stop();
+        splash_->close();
+    }
+    emit started();
+}
+
+void Editor::Shutdown()
+{
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (splash_) {
+        splash_->timer().stop();
+        delete splash_;
+    }
+    Session& s = *session_;
+    // The main window writes settings and placement when it closes; without one, settings go here.
+    if (!mainWindow_ && setup_) WriteSettings(s);
+    s.EffectEditorOpen = 0;
+    if (hooks_.unloadWindows) hooks_.unloadWindows();
+    delete mainWindow_;
+    if (setup_) {
+        setup_->unload();
+        setup_.reset();
+    }
+    midi_.reset();
+    lock_.reset();
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,551 @@
+// The main window: start-up conversation, command-line routing, self-adjusting menus, keys, size.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "codec/initial_data.h"
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
+#include "main_window/main_commands.h"
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
+#include "main_window/small_windows.h"
+#include "midi/edit_messages.h"
+#include "midi/message_catalogue.h"
+#include "midi/midi_system.h"
+#include "shell/session.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+#include "shell/twips.h"
+#include "simulator/module_simulator.h"
+
+using namespace tonesmith;
+
+namespace {
+
+// A window on a link that only records what it is asked to do.
+struct Bench {
+    QTemporaryDir dir;
+    Session session;
+    MainCommands commands{session};
+    std::vector<SysexMessage> sent;
+    std::vector<std::pair<int, int>> requests;
+    std::vector<QString> messages;
+    std::unique_ptr<oxmain> window;
+
+    Bench()
+    {
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        MainCommands::Link l;
+        l.send = [this](const SysexMessage& m) { sent.push_back(m); };
+        l.requestDump = [this](int kind, int number) { requests.emplace_back(kind, number); };
+        l.lastSent = [this] { return sent.empty() ? std::vector<std::uint8_t>{} : sent.back().bytes(); };
+        commands.setLink(l);
+        window = std::make_unique<oxmain>(session, commands);
+        window->setMessageWindow([this](const QString& t) { messages.push_back(t); });
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
+    QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QLatin1String(name)); }
+};
+
+SysexMessage filledDump(std::size_t length, int opcode, int number)
+{
+    std::vector<std::uint8_t> b(length, 0x11);
+    b.front() = 0xF0;
+    b.back() = 0xF7;
+    return SysexMessage(b).retargeted(opcode, number);
+}
+
+}  // namespace
+
+class OxmainTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpTalksToTheSimulatorInOrder_data();
+    void startUpTalksToTheSimulatorInOrder();
+    void editorStartUpShowsTheFilledWindow();
+    void commandLineReachesItsWindow_data();
+    void commandLineReachesItsWindow();
+    void mixesMenuFollowsTheDumpAndClipboard();
+    void programsMenuPastesToTheCurrentChannel();
+    void effectPasteNeedsAnItem();
+    void saveCommandsSetTheirFlagAndRequest();
+    void laterWindowsStayDisabledUntilRegistered();
+    void modelChoice();
+    void escMinimisesAndKeysReachThePlayerOnce();
+    void widthIsLimited();
+    void placementAndSettingsWrittenOnClose();
+    void helpAndCompanions();
+};
+
+void OxmainTest::startUpTalksToTheSimulatorInOrder_data()
+{
+    QTest::addColumn<int>("byHand");
+    QTest::newRow("editor sets program select") << 0;
+    QTest::newRow("program select by hand") << 1;
+}
+
+void OxmainTest::startUpTalksToTheSimulatorInOrder()
+{
+    QFETCH(int, byHand);
+    QTemporaryDir dir;
+    Session session;
+    session.ProgramFolder = dir.path();
+    session.Settings.ModelChoice = "2";
+    session.Settings.ProgramSelectByHand = static_cast<std::int16_t>(byHand);
+    session.Settings.GlobalTransmitChannel = 3;
+    session.Settings.OutEnabled = true;
+    session.Settings.SysexInEnabled = true;
+    MidiSystem midi(session, MidiSystemOptions{false, 1});
+    std::vector<SysexMessage> log;
+    ModuleSimulator& sim = midi.simulator();
+    midi.simulatorBackend().setModuleSink([&](const std::vector<std::uint8_t>& bytes) {
+        for (const SysexMessage& m : SplitSysex(bytes)) log.push_back(m);
+        sim.receive(bytes);
+    });
+    midi.link().OpenPorts();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+    window->setMessageWindow([](const QString&) {});
+    window->load();
+    window->show();
+    auto* mixnam = window->findChild<QLabel*>(QStringLiteral("mixnam"));
+    const QString expectedMix = QString::fromStdString(PeekMixName(sim.editMix()));
+    QTRY_COMPARE_WITH_TIMEOUT(mixnam->text(), expectedMix, 5000);
+    const QString expectedProgram = QString::fromStdString(PeekProgramName(sim.editProgram(1))).trimmed();
+    QTRY_COMPARE_WITH_TIMEOUT(window->soundnam()->itemText(0), expectedProgram, 5000);
+    qInfo("main window filled from the simulator after %lld ms", static_cast<long long>(clock.elapsed()));
+
+    std::vector<SysexMessage> expected{ModeSelectMessage(1)};
+    if (byHand == 0) expected.push_back(*GlobalParamMessage(13, 5));
+    expected.push_back(GlobalRequest());
+    if (byHand == 0) expected.push_back(*GlobalParamMessage(13, 1));
+    expected.push_back(GlobalRequest());
+    expected.push_back(EditMixRequest());
+    expected.push_back(*EditProgramRequest(0));
+    QVERIFY(log.size() >= expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QCOMPARE(QString::fromStdString(log[i].toHex()), QString::fromStdString(expected[i].toHex()));
+    QCOMPARE(session.WorkMode, WorkMode::MixProgramEdit);
+    QCOMPARE(session.ReceiveMode, receive_mode::Normal);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvolux Editor (Orvolux)"));
+    QVERIFY(window->programStrip() && window->programStrip()->isVisible());
+    window->grab().save(QStringLiteral("/tmp/mainwin.png"));
+
+    // Tab 6 selects channel 6 to play and edit, and fetches its program.
+    log.clear();
+    auto* tabs = window->findChild<QTabBar*>(QStringLiteral("TabChannel"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(5).center());
+    QCOMPARE(session.PlayChannel, 5);
+    QCOMPARE(session.CurrentChannel, 5);
+    QVERIFY(!log.empty());
+    QCOMPARE(QString::fromStdString(log.back().toHex()), QString::fromStdString(EditProgramRequest(5)->toHex()));
+    const QString sixth = QString::fromStdString(PeekProgramName(sim.editProgram(6))).trimmed();
+    QTRY_COMPARE_WITH_TIMEOUT(window->soundnam()->itemText(5), sixth, 5000);
+}
+
+void OxmainTest::editorStartUpShowsTheFilledWindow()
+{
+    QTemporaryDir dir;
+    QFile ini(QDir(dir.path()).filePath(QStringLiteral("tonesmith.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    // Simulator on both ports (list index 0), Orvolux.
+    ini.write("[OX Editor]\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\nFalse\r\nTrue\r\nTrue\r\n0\r\n"
+              "20\r\n50\r\n10\r\n10\r\n2\r\n0\r\n\r\n");
+    ini.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    StartUpHooks hooks;
+    hooks.loadMainWindow = LoadMainWindow;
+    StartUpOptions options;
+    options.midi.systemPorts = false;
+    options.singleInstanceCheck = false;
+    Editor editor({QStringLiteral("tonesmith"), QStringLiteral("--data-dir"), dir.path()}, hooks, options);
+    QSignalSpy started(&editor, &Editor::started);
+    QVERIFY(editor.StartUp());
+    QVERIFY(started.wait(5000));
+    auto* window = qobject_cast<oxmain*>(editor.mainWindow());
+    QVERIFY(window && window->isVisible());
+    auto* mixnam = window->findChild<QLabel*>(QStringLiteral("mixnam"));
+    const QString expected = QString::fromStdString(PeekMixName(editor.midi()->simulator().editMix()));
+    QTRY_COMPARE_WITH_TIMEOUT(mixnam->text(), expected, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->soundnam()->itemText(15).isEmpty(), 5000);
+    qInfo("start-up to the window filled from the simulator: %lld ms", static_cast<long long>(clock.elapsed()));
+    editor.Shutdown();
+}
+
+void OxmainTest::commandLineReachesItsWindow_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("mixLoaderPath");
+    QTest::addColumn<QString>("dumpAllPath");
+    QTest::newRow("empty") << QString() << QString() << QString();
+    QTest::newRow("four characters") << "a.qm" << QString() << QString();
+    QTest::newRow("mix bundle") << "/tmp/set.qmp" << "/tmp/set.qmp" << QString();
+    QTest::newRow("upper case, quoted") << "\"C:/My Mixes/SET.QMP\"" << "C:/My Mixes/SET.QMP" << QString();
+    QTest::newRow("dump-all file") << "/tmp/all._qs" << QString() << "/tmp/all._qs";
+    QTest::newRow("quoted sysex") << "\"/tmp/bank x.syx\"" << QString() << "/tmp/bank x.syx";
+}
+
+void OxmainTest::commandLineReachesItsWindow()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, mixLoaderPath);
+    QFETCH(QString, dumpAllPath);
+    Bench b;
+    int opened = 0;
+    b.window->registerWindow(window_key::MixLoader, [&] { opened |= 1; });
+    b.window->registerWindow(window_key::DumpAll, [&] { opened |= 2; });
+    QSignalSpy mix(b.window.get(), &oxmain::mixLoaderFileRequested);
+    QSignalSpy all(b.window.get(), &oxmain::dumpAllFileRequested);
+    b.window->load(line);
+    QCOMPARE(mix.size(), mixLoaderPath.isEmpty() ? 0 : 1);
+    QCOMPARE(all.size(), dumpAllPath.isEmpty() ? 0 : 1);
+    if (!mixLoaderPath.isEmpty()) QCOMPARE(mix.at(0).at(0).toString(), mixLoaderPath);
+    if (!dumpAllPath.isEmpty()) QCOMPARE(all.at(0).at(0).toString(), dumpAllPath);
+    QCOMPARE(opened, (mixLoaderPath.isEmpty() ? 0 : 1) | (dumpAllPath.isEmpty() ? 0 : 2));
+}
+
+void OxmainTest::mixesMenuFollowsTheDumpAndClipboard()
+{
+    Bench b;
+    QMenu* menu = b.menu("mnuMixes");
+    b.session.MixDump = SysexMessage();
+    emit menu->aboutToShow();
+    QVERIFY(!b.action("mnuMixCopy")->isEnabled());
+    QVERIFY(!b.action("mnuMixTransmit")->isEnabled());
+    QVERIFY(!b.action("mnuMixPaste")->isEnabled());
+    QCOMPARE(b.action("mnuMixCopy")->text(), QStringLiteral("&Copy "));
+
+    // One byte short is not a mix.
+    b.session.MixDump = filledDump(kMixDumpLength - 1, opcode::MixDump, 100);
+    emit menu->aboutToShow();
+    QVERIFY(!b.action("mnuMixCopy")->isEnabled());
+
+    MixData mix = InitialMixData();
+    const std::string name = "Stage Left";
+    for (int i = 0; i < kNameLength; ++i) mix.MixName[i] = static_cast<std::int16_t>(name[i] - 32);
+    b.session.MixDump = PackMix(mix, 7);
+    emit menu->aboutToShow();
+    QVERIFY(b.action("mnuMixCopy")->isEnabled());
+    QVERIFY(b.action("mnuMixTransmit")->isEnabled());
+    QCOMPARE(b.action("mnuMixCopy")->text(), QStringLiteral("&Copy:  Stage Left"));
+    b.action("mnuMixCopy")->trigger();
+    emit menu->aboutToShow();
+    QVERIFY(b.action("mnuMixPaste")->isEnabled());
+    QCOMPARE(b.action("mnuMixPaste")->text(), QStringLiteral("&Paste Stage Left"));
+
+    // Paste sends to the edit mix (number 100) whatever the copied dump's header said.
+    b.sent.clear();
+    b.action("mnuMixPaste")->trigger();
+    QCOMPARE(b.sent.size(), std::size_t(1));
+    QCOMPARE(b.sent[0].size(), kMixDumpLength);
+    QCOMPARE(int(b.sent[0][5]), 0x0E);
+    QCOMPARE(int(b.sent[0][6]), 100);
+    QCOMPARE(b.session.MixDump, b.sent[0]);
+
+    // Initialise sends the neutral mix to the edit buffer.
+    b.sent.clear();
+    b.session.ReceiveMode = 99;
+    b.action("mnuMixInit")->trigger();
+    QCOMPARE(b.sent.size(), std::size_t(1));
+    QCOMPARE(b.sent[0], MakeInitialMix().retargeted(0x0E, 100));
+    QCOMPARE(b.session.ReceiveMode, receive_mode::Normal);
+
+    // Receive asks for the edit mix, but not while a refresh runs.
+    b.requests.clear();
+    b.session.ReceiveMode = receive_mode::Refreshing;
+    b.action("mnuMixReceive")->trigger();
+    QVERIFY(b.requests.empty());
+    b.session.ReceiveMode = 80;
+    b.action("mnuMixReceive")->trigger();
+    QCOMPARE(b.requests, (std::vector<std::pair<int, int>>{{2, 0}}));
+    QCOMPARE(b.session.ReceiveMode, receive_mode::Normal);
+}
+
+void OxmainTest::programsMenuPastesToTheCurrentChannel()
+{
+    Bench b;
+    b.window->load();
+    QMenu* menu = b.menu("mnuPrograms");
+    b.session.CurrentChannel = 2;
+    b.session.ChannelProgramDump[2] = SysexMessage();
+    emit menu->aboutToShow();
+    QVERIFY(!b.action("mnuPrgCopy")->isEnabled());
+    QVERIFY(!b.action("mnuPrgTransmit")->isEnabled());
+    QVERIFY(!b.action("mnuPrgPaste")->isEnabled());
+
+    SysexMessage dump;
+    QFile f(QStringLiteral(TONESMITH_TEST_DATA "/edit-program-raveknave.syx"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    dump = SysexMessage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    QCOMPARE(dump.size(), kProgramDumpLength);
+    b.session.ChannelProgramDump[2] = dump;
+    b.window->setProgramRowName(2, QStringLiteral("Rave Knave"));
+    emit menu->aboutToShow();
+    QVERIFY(b.action("mnuPrgCopy")->isEnabled());
+    QVERIFY(b.action("mnuPrgTransmit")->isEnabled());
+    QCOMPARE(b.action("mnuPrgCopy")->text(), QStringLiteral("&Copy:  Rave Knave"));
+    b.action("mnuPrgCopy")->trigger();
+    QCOMPARE(b.action("mnuPrgPaste")->text(), QStringLiteral("&Paste Rave Knave"));
+
+    // Paste on channel 5: edit-program dump, number = channel + 1, data unchanged.
+    b.session.CurrentChannel = 4;
+    b.sent.clear();
+    emit menu->aboutToShow();
+    QVERIFY(b.action("mnuPrgPaste")->isEnabled());
+    b.action("mnuPrgPaste")->trigger();
+    QCOMPARE(b.sent.size(), std::size_t(1));
+    QCOMPARE(int(b.sent[0][5]), 0x02);
+    QCOMPARE(int(b.sent[0][6]), 5);
+    QVERIFY(std::equal(dump.bytes().begin() + 7, dump.bytes().end(), b.sent[0].bytes().begin() + 7));
+    QCOMPARE(b.window->soundnam()->itemText(4), QStringLiteral("Rave Knave"));
+
+    // Initialise writes the neutral program to channel 5's edit buffer and names the row.
+    b.sent.clear();
+    b.action("mnuPrgInit")->trigger();
+    QCOMPARE(b.sent.size(), std::size_t(1));
+    QCOMPARE(int(b.sent[0][5]), 0x02);
+    QCOMPARE(int(b.sent[0][6]), 5);
+    QCOMPARE(b.window->soundnam()->itemText(4), QStringLiteral("__________"));
+
+    // Receive = choosing the current row again.
+    b.requests.clear();
+    b.window->soundnam()->setCurrentIndex(6);
+    b.action("mnuPrgReceive")->trigger();
+    QCOMPARE(b.requests, (std::vector<std::pair<int, int>>{{1, 6}}));
+    QCOMPARE(b.session.CurrentChannel, 6);
+
+    // The load's start-up neutral programs are addressed to the edit buffers, never to user memory.
+    for (int ch = 0; ch < 16; ++ch) {
+        if (ch == 2 || ch == 4) continue;
+        QCOMPARE(int(b.session.ChannelProgramDump[ch][5]), 0x02);
+        QCOMPARE(int(b.session.ChannelProgramDump[ch][6]), ch + 1);
+    }
+}
+
+void OxmainTest::effectPasteNeedsAnItem()
+{
+    Bench b;
+    QMenu* menu = b.menu("mnuEffect");
+    emit menu->aboutToShow();
+    QVERIFY(!b.action("mnuFxPaste")->isEnabled());
+    b.action("mnuFxPaste")->trigger();  // nothing to paste: nothing happens
+    QVERIFY(b.session.EffectsDump.empty());
+
+    b.action("mnuFxCopy")->trigger();
+    QCOMPARE(b.session.ReceiveMode, receive_mode::EffectCopy);
+    QCOMPARE(b.requests, (std::vector<std::pair<int, int>>{{3, 0}}));
+
+    const SysexMessage fx = filledDump(kEffectsDumpLength, 0x08, 1);
+    b.session.EffectClipboard.assign(85, 0);
+    b.session.EffectClipboard.insert(b.session.EffectClipboard.end(), fx.bytes().begin(), fx.bytes().end());
+    emit menu->aboutToShow();
+    QVERIFY(b.action("mnuFxPaste")->isEnabled());
+    bool pasted = false;
+    auto link = b.commands.link();
+    link.pasteEffectsDump = [&] { pasted = true; };
+    b.commands.setLink(link);
+    b.action("mnuFxPaste")->trigger();
+    QVERIFY(pasted);
+    QCOMPARE(b.session.EffectsDump, fx);
+}
+
+void OxmainTest::saveCommandsSetTheirFlagAndRequest()
+{
+    Bench b;
+    b.session.CurrentChannel = 3;
+    b.action("mnuPrgSave")->trigger();  // no row chosen: the current channel
+    b.window->soundnam()->setCurrentIndex(9);
+    b.action("mnuPrgSave")->trigger();
+    b.action("mnuMixSave")->trigger();
+    b.action("mnuFxSave")->trigger();
+    QVERIFY(b.session.Pending.programSavePending);
+    QVERIFY(b.session.Pending.mixSavePending);
+    QVERIFY(b.session.Pending.effectsSavePending);
+    QCOMPARE(b.session.CurrentChannel, 9);
+    QCOMPARE(b.requests, (std::vector<std::pair<int, int>>{{1, 3}, {1, 9}, {2, 0}, {3, 0}}));
+    QVERIFY(b.sent.empty());
+}
+
+void OxmainTest::laterWindowsStayDisabledUntilRegistered()
+{
+    Bench b;
+    const char* later[] = {"mnuDumpAll", "mnuMixLoader", "mnuPatchView", "mnuOrganize", "mnuMixLib", "mnuPrgLib",
+                           "mnuFxLib", "mnuMixWrite", "mnuMixLoad", "mnuPrgWrite", "mnuModulation",
+                           "mnuEditSound_1", "mnuEditSound_4", "mnuSoundLib", "mnuFxEditor", "mnuFxWrite",
+                           "mnuMidiSetup", "mnuGlobals", "mnuGenetics", "mnuPiano", "mnuJoystick",
+                           "mnuControllers", "mnuDrumCal", "mnuTrouble", "mnuPrgLoad", "mnuFxLoad",
+                           "mnuPcJoystick", "mnuQS_3", "mnuQS_4"};
+    for (const char* name : later) {
+        QAction* a = b.action(name);
+        QVERIFY2(a, name);
+        QVERIFY2(!a->isEnabled(), name);
+    }
+    const char* ready[] = {"mnuExit", "mnuMixReceive", "mnuMixInit", "mnuMixSave", "mnuPrgReceive", "mnuPrgInit",
+                           "mnuPrgSave", "mnuFxCopy", "mnuFxSave", "mnuLastCom", "mnuQS_2", "mnuShowTaskBar",
+                           "mnuShowStatusBar", "mnuContents", "mnuAbout"};
+    for (const char* name : ready) QVERIFY2(b.action(name)->isEnabled(), name);
+    QCOMPARE(b.action("mnuDumpAll")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(b.action("mnuEditSound_2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    QCOMPARE(b.action("mnuSoundLib")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
+
+    // A registered window enables its entry and its toolbar button.
+    int shown = 0;
+    auto* button = b.window->findChild<QAction*>(QStringLiteral("Toolbar1_globalset"));
+    QVERIFY(!button->isEnabled());
+    b.window->registerWindow(window_key::Globals, [&] { ++shown; });
+    QVERIFY(b.action("mnuGlobals")->isEnabled());
+    QVERIFY(button->isEnabled());
+    button->trigger();
+    b.action("mnuGlobals")->trigger();
+    QCOMPARE(shown, 2);
+
+    // Toolbar and status bar toggles.
+    auto* bar = b.window->findChild<QWidget*>(QStringLiteral("Toolbar1"));
+    auto* status = b.window->findChild<QWidget*>(QStringLiteral("statusB"));
+    b.window->show();
+    b.action("mnuShowTaskBar")->trigger();
+    b.action("mnuShowStatusBar")->trigger();
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!status->isVisible());
+    QVERIFY(!b.action("mnuShowTaskBar")->isChecked());
+    b.action("mnuShowTaskBar")->trigger();
+    QVERIFY(bar->isVisible());
+    QVERIFY(b.action("mnuShowTaskBar")->isChecked());
+}
+
+void OxmainTest::modelChoice()
+{
+    {
+        // Same model: caption only, no message.
+        Bench b;
+        b.window->mnuQS(2);
+        QVERIFY(b.messages.empty());
+        QCOMPARE(b.window->windowTitle(), QStringLiteral("Orvolux Editor (Orvolux)"));
+        QVERIFY(b.action("mnuQS_2")->isChecked());
+        QVERIFY(!b.action("mnuQS_3")->isChecked());
+    }
+    for (const char* stored : {"0", "1", "", "3"}) {
+        // A stored model the editor cannot run counts as the Orvolux at start-up, silently.
+        Bench b;
+        b.session.Settings.ModelChoice = stored;
+        b.window->show();
+        b.window->load();
+        QVERIFY(b.messages.empty());
+        QCOMPARE(b.session.Settings.ModelChoice, std::string("2"));
+        QVERIFY(b.window->isVisible());
+    }
+    {
+        // Another model: stored, message, the window closes.
+        Bench b;
+        b.window->show();
+        b.window->mnuQS(3);
+        QCOMPARE(b.session.Settings.ModelChoice, std::string("3"));
+        QCOMPARE(b.messages, (std::vector<QString>{QStringLiteral("OX Model Setting has changed.\r\nPlease restart ToneSmith")}));
+        QVERIFY(!b.window->isVisible());
+    }
+}
+
+void OxmainTest::escMinimisesAndKeysReachThePlayerOnce()
+{
+    Bench b;
+    b.window->load();
+    b.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b.window.get()));
+    QSignalSpy down(b.window.get(), &oxmain::playerKeyDown);
+    QSignalSpy up(b.window.get(), &oxmain::playerKeyUp);
+
+    // A note key typed into the program-name box plays once and never reaches the box.
+    const int before = b.window->soundnam()->currentIndex();
+    QTest::keyClick(b.window->soundnam(), Qt::Key_X);
+    QCOMPARE(down.size(), 1);
+    QCOMPARE(up.size(), 1);
+    QCOMPARE(down.at(0).at(0).toInt(), int(Qt::Key_X));
+    QCOMPARE(b.window->soundnam()->currentIndex(), before);
+
+    // Ctrl alone held: not for the player; Ctrl+Shift is.
+    QTest::keyClick(b.window.get(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(down.size(), 1);
+    QTest::keyClick(b.window.get(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(down.size(), 2);
+
+    QVERIFY(!b.window->isMinimized());
+    QTest::keyClick(b.window.get(), Qt::Key_Escape);
+    QVERIFY(b.window->windowState() & Qt::WindowMinimized);
+    QCOMPARE(down.size(), 3);
+}
+
+void OxmainTest::widthIsLimited()
+{
+    Bench b;
+    b.window->show();
+    const int limit = twips::toPx(oxmain::kMaxWidthTwips);
+    b.window->resize(limit + 300, 500);
+    QCOMPARE(b.window->width(), limit);
+    b.window->setGeometry(10, 10, limit + 50, 500);
+    QCOMPARE(b.window->width(), limit);
+}
+
+void OxmainTest::placementAndSettingsWrittenOnClose()
+{
+    Bench b;
+    QFile placement(QDir(b.dir.path()).filePath(QStringLiteral("oxw.ini")));
+    placement.open(QIODevice::WriteOnly);
+    placement.write("[OX Settings]\r\n600\r\n900\r\n6000\r\n8000\r\n");
+    placement.close();
+    b.window->load();
+    b.window->show();
+    QCOMPARE(b.window->geometry().left(), 60);
+    QCOMPARE(b.window->geometry().top(), 40);
+    QCOMPARE(b.window->geometry().height(), 400);
+    b.window->close();
+    QVERIFY(QFile::exists(QDir(b.dir.path()).filePath(QStringLiteral("tonesmith.ini"))));
+    QVERIFY(placement.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = placement.readAll().split('\n');
+    QCOMPARE(lines.value(0).trimmed(), QByteArray("[OX Settings]"));
+    QCOMPARE(lines.value(1).trimmed(), QByteArray("600"));
+    QCOMPARE(lines.value(2).trimmed(), QByteArray("900"));
+}
+
+void OxmainTest::helpAndCompanions()
+{
+    QCOMPARE(CommaHex({0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, 0x7F}), std::string("F0,0,0,E,E,10,7F"));
+    QCOMPARE(CommaHex({}), std::string());
+
+    Bench b;
+    b.window->show();
+    b.sent.push_back(GlobalRequest());
+    b.action("mnuLastCom")->trigger();
+    auto* last = b.window->findChild<LastCom*>(QStringLiteral("LastCom"));
+    QVERIFY(last && last->isVisible());
+    QCOMPARE(last->commandText(), QStringLiteral("F0,0,0,E,E,B,F7"));
+    QTest::keyClick(last, Qt::Key_Escape);
+    QVERIFY(!last->isVisible());
+
+    b.action("mnuContents")->trigger();
+    auto* help = b.window->findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Orvolux Simulator")));
+
+    emit b.menu("mnuHelp")->aboutToShow();
+    QVERIFY(b.action("mnuVersion")->text().contains(QRegularExpression(QStringLiteral("^TONESMITH Ver\\. \\d+\\.\\d+\\.\\d+$"))));
+}
+
+QTEST_MAIN(OxmainTest)
+#include "oxmain_test.moc"

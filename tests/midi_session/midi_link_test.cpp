@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "midi/message_catalogue.h"
+#include "midi/midi_link.h"
+#include "shell/session.h"
+#include "test_support.h"
+
+namespace tonesmith {
+namespace {
+
+using test::familyMessage;
+
+class Link : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ensureApp();
+        fake = static_cast<test::FakeBackend*>(&reg.addBackend(std::make_unique<test::FakeBackend>()));
+        s.Settings.KeyboardInPort = 1;
+        s.Settings.SysexInPort = 0;
+        s.Settings.OutPort = 0;
+        s.Settings.KeyboardInEnabled = s.Settings.SysexInEnabled = s.Settings.OutEnabled = true;
+        link = std::make_unique<MidiLink>(s, reg);
+        link->setReceiveHandler([this](const SysexMessage& m) { dispatched.push_back(m); });
+        link->OpenPorts();
+        ASSERT_TRUE(link->keyboardIn() && link->sysexIn() && link->out());
+    }
+
+    // What the module says, as the SysEx input receives it.
+    void fromModule(const MidiBytes& bytes)
+    {
+        link->sysexIn()->post(bytes);
+        test::drainEvents();
+    }
+    void fromKeyboard(const MidiBytes& bytes)
+    {
+        link->keyboardIn()->post(bytes);
+        test::drainEvents();
+    }
+
+    Session s;
+    MidiDeviceRegistry reg;
+    test::FakeBackend* fake = nullptr;
+    std::unique_ptr<MidiLink> link;
+    std::vector<SysexMessage> dispatched;
+};
+
+TEST_F(Link, ReceiveLoopRoutesOnlyMessagesLongerThanFifteenBytes)
+{
+    QSignalSpy bank(&s, &Session::bankMessageReceived);
+    fromModule(familyMessage(0x0E, 0, 15).bytes());
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_TRUE(s.LastReceived.empty());
+
+    const SysexMessage sixteen = familyMessage(0x0E, 0, 16);
+    fromModule(sixteen.bytes());
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0], sixteen);
+    EXPECT_EQ(s.LastReceived, sixteen);
+
+    fromModule({0x90, 60, 100});  // a note on the SysEx input goes nowhere
+    EXPECT_EQ(dispatched.size(), 1u);
+
+    for (int mode : {110, 111, 222, 333, 999}) {
+        s.ReceiveMode = mode;
+        fromModule(familyMessage(0x00, 3, 408).bytes());
+    }
+    EXPECT_EQ(dispatched.size(), 2u) << "110 still dispatches";
+    EXPECT_EQ(bank.count(), 4) << "above 110 goes to the bank receive";
+}
+
+TEST_F(Link, ClockAndActiveSensingNeverReachTheEditorWhileOpen)
+{
+    MidiInput* in = link->sysexIn();
+    for (std::uint8_t st : kFilteredStatus)
+        EXPECT_TRUE(in->isStatusFiltered(st));
+    in->post({0xF8});
+    in->post({0xFE});
+    EXPECT_EQ(in->pendingCount(), 0);
+    link->keyboardIn()->post({0xF8});
+    EXPECT_EQ(link->keyboardIn()->pendingCount(), 0);
+}
+
+TEST_F(Link, RequestsSwitchSysexDeliveryOnAndDumpsSwitchItOff)
+{
+    link->SendDump(familyMessage(0x0E, 100, 166));
+    EXPECT_FALSE(link->sysexIn()->sysexDelivery());
+    fromModule(familyMessage(0x0E, 100, 166).bytes());
+    EXPECT_TRUE(dispatched.empty()) << "dropped while delivery is off";
+
+    ASSERT_TRUE(link->RequestDump(1, 15));
+    EXPECT_TRUE(link->sysexIn()->sysexDelivery());
+    EXPECT_EQ(fake->sent.back(), (MidiBytes{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x03, 0x10, 0xF7}));
+    fromModule(familyMessage(0x02, 16, 408).bytes());
+    EXPECT_EQ(dispatched.size(), 1u);
+
+    EXPECT_FALSE(link->RequestDump(8));
+    EXPECT_FALSE(link->RequestDump(5, 128));
+    link->SelectMode(1);
+    EXPECT_EQ(fake->sent.back(), (MidiBytes{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0D, 0x01, 0xF7}));
+}
+
+TEST_F(Link, IdentityReplyCaptionGoesToTheWindowThatAsked)
+{
+    QSignalSpy setup(&s, &Session::setupCaption);
+    QSignalSpy globals(&s, &Session::globalsCaption);
+    const MidiBytes reply{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x00, 0x00, 0x0E, 0x0E, 0x00, 0x01, 0x00, '1', '0', '4', '0', 0xF7};
+
+    link->TestConnection();
+    EXPECT_EQ(fake->sent.back(), IdentityRequest().bytes());
+    ASSERT_EQ(setup.count(), 1);
+    EXPECT_EQ(setup.takeFirst()[0].toString(), QStringLiteral(" Check MIDI Communication!"));
+    fromModule(reply);
+    ASSERT_EQ(setup.count(), 1);
+    EXPECT_EQ(setup.takeFirst()[0].toString(), QStringLiteral(" OX Rom Software Ver. 10.40 - MIDI OK"));
+
+    link->ClearTestMark();
+    fromModule(reply);
+    ASSERT_EQ(globals.count(), 1);
+    EXPECT_EQ(globals.takeFirst()[0].toString(), QStringLiteral(" OX Rom Software Version 10.40"));
+    EXPECT_EQ(dispatched.size(), 2u) << "the reply is dispatched as well (and ignored there)";
+}
+
+TEST_F(Link, NotePassThroughReChannels)
+{
+    struct Case {
+        const char* what;
+        bool useKeyboardChannel;
+        int keyLayer;
+        int expectedChannel;
+    };
+    s.CurrentChannel = 0;
+    s.LayerChannel = {7, 3, 9};
+    const Case cases[] = {
+        {"player on the selected channel", false, 0, 0},
+        {"keyboard keeps its own channel", true, 0, 4},
+        {"mix group layer", false, 1, 3},
+        {"chosen channel layer", false, 2, 9},
+    };
+    for (const Case& c : cases) {
+        link->UseKeyboardChannel = c.useKeyboardChannel;
+        s.KeyLayer = c.keyLayer;
+        fake->sent.clear();
+        fromKeyboard({0x94, 60, 100});  // note-on channel 5
+        link->DrainNoteQueue();         // NoteTm may not have fired yet
+        ASSERT_EQ(fake->sent.size(), 1u) << c.what;
+        EXPECT_EQ(fake->sent[0], (MidiBytes{static_cast<std::uint8_t>(0x90 | c.expectedChannel), 60, 100})) << c.what;
+    }
+}
+
+TEST_F(Link, NotePassThroughFeedsListeners)
+{
+    QSignalSpy playing(&s, &Session::playingText);
+    QSignalSpy zone(&s, &Session::zoneLearnKey);
+    QSignalSpy meter(&s, &Session::joystickMeter);
+    QSignalSpy pads(&s, &Session::drumPadHit);
+    QSignalSpy dm(&s, &Session::drumModuleSysex);
+    s.CurrentChannel = 2;
+
+    s.ZoneLearn = 2;
+    s.InputListener = -1;
+    fromKeyboard({0x90, 61, 90});
+    fromKeyboard({0xB0, 1, 64});  // a controller is passed on but teaches no zone
+    link->DrainNoteQueue();
+    ASSERT_EQ(zone.count(), 1);
+    EXPECT_EQ(zone[0][0].toInt(), 2);
+    EXPECT_EQ(zone[0][1].toInt(), 61);
+    EXPECT_EQ(meter.count(), 2);
+    EXPECT_EQ(playing.first()[0].toString(), QStringLiteral("Playing Chn: 3 Note: C# 3"));
+
+    s.ZoneLearn = 0;
+    s.InputListener = -2;
+    fromKeyboard({0x99, 36, 127});
+    link->DrainNoteQueue();
+    ASSERT_EQ(pads.count(), 1);
+    EXPECT_EQ(pads[0][0].toInt(), 36);
+
+    fromKeyboard({0xF0, 0x00, 0x20, 0xF7});
+    EXPECT_EQ(dm.count(), 0) << "SysEx only for the drum-module editor";
+    s.InputListener = -3;
+    fromKeyboard({0xF0, 0x00, 0x20, 0xF7});
+    EXPECT_EQ(dm.count(), 1);
+
+    fake->sent.clear();
+    fromKeyboard({0xFA});  // system messages are not re-channelled into something else
+    link->DrainNoteQueue();
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_TRUE(link->NoteQueue().empty());
+}
+
+TEST_F(Link, NoteTimerDrainsTheQueueFromTheEventLoop)
+{
+    fromKeyboard({0x90, 60, 1});
+    fromKeyboard({0x80, 60, 0});
+    EXPECT_EQ(link->NoteQueue().size() + fake->sent.size(), 2u);
+    QTest::qWait(20);
+    EXPECT_TRUE(link->NoteQueue().empty());
+    EXPECT_EQ(fake->sent.size(), 2u);
+}
+
+TEST_F(Link, PacedSendWaitsForTimerMMAndLetsTheAnswerIn)
+{
+    s.Settings.BankInterval[0] = 5;
+    link->SetSysexDelivery(false);
+    link->SendPaced(*UserProgramRequest(9));
+    EXPECT_TRUE(fake->sent.empty());
+    EXPECT_TRUE(link->TimerMM().isActive());
+    EXPECT_EQ(link->TimerMM().interval(), 20) << "never below 20 ms";
+    link->FirePacedSend();
+    EXPECT_FALSE(link->TimerMM().isActive());
+    ASSERT_EQ(fake->sent.size(), 1u);
+    EXPECT_EQ(fake->sent[0], UserProgramRequest(9)->bytes());
+    EXPECT_TRUE(link->sysexIn()->sysexDelivery());
+
+    s.Settings.BankInterval[0] = 50;
+    link->SendPaced(*UserProgramRequest(10));
+    EXPECT_EQ(link->TimerMM().interval(), 50);
+}
+
+TEST_F(Link, PortFailuresAreShownAndTheSequenceGoesOn)
+{
+    QSignalSpy shown(&s, &Session::messageToShow);
+    s.Settings.KeyboardInPort = 7;  // not in the list
+    fake->failInputs = true;
+    link->OpenPorts();
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown[0][0].toString(), QStringLiteral("Midi IN - External Controller\r\nInterface could not be set!"));
+    EXPECT_EQ(shown[1][0].toString(), QStringLiteral("Midi In - Orvolux Sysex\r\nInterface could not be set!"));
+    EXPECT_NE(link->out(), nullptr) << "the output still opens";
+    EXPECT_EQ(link->sysexIn(), nullptr);
+}
+
+TEST_F(Link, ClosedOutputIsReportedOnceUntilItOpensAgain)
+{
+    QSignalSpy shown(&s, &Session::messageToShow);
+    link->CloseOut();
+    for (int i = 0; i < 5; ++i)
+        link->SendSysex(GlobalRequest());
+    link->SendShort(0x90, 60, 1);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(link->lastSent(), GlobalRequest()) << "the last command is kept";
+    ASSERT_TRUE(link->OpenOut());
+    link->CloseOut();
+    link->SendSysex(GlobalRequest());
+    EXPECT_EQ(shown.count(), 2);
+}
+
+TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)
+{
+    QSignalSpy status(&s, &Session::statusText);
+    QSignalSpy timedOut(&s, &Session::chainTimedOut);
+
+    link->RequestDump(2);
+    EXPECT_FALSE(link->chainTimer().isActive()) << "plain requests have no time-out";
+
+    s.ReceiveMode = receive_mode::ReceiveChain;
+    link->RequestDump(1, 4);
+    EXPECT_TRUE(link->chainTimer().isActive());
+    fromModule(familyMessage(0x7F, 0, 20).bytes());
+    EXPECT_TRUE(link->chainTimer().isActive()) << "an answer restarts it while the chain runs";
+
+    link->ChainTimedOut();
+    EXPECT_EQ(s.ReceiveMode, 0);
+    ASSERT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(timedOut[0][0].toInt(), 99);
+    EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Program Chn 5"));
+    EXPECT_TRUE(status.last()[0].toString().contains(QStringLiteral("Program Chn 5")));
+
+    // A bank receive's paced request is watched the same way.
+    s.ReceiveMode = receive_mode::ProgramBank;
+    link->SendPaced(*UserProgramRequest(41));
+    link->FirePacedSend();
+    EXPECT_TRUE(link->chainTimer().isActive());
+    link->ChainTimedOut();
+    EXPECT_EQ(s.ReceiveMode, 0);
+    EXPECT_EQ(timedOut.last()[1].toString(), QStringLiteral("User Program 42"));
+
+    // A chain that ended on its own is left alone.
+    s.ReceiveMode = receive_mode::EffectCopy;
+    link->RequestDump(3);
+    s.ReceiveMode = receive_mode::Normal;
+    link->ChainTimedOut();
+    EXPECT_EQ(timedOut.count(), 2);
+}
+
+TEST_F(Link, ChainTimerFiresFromTheEventLoop)
+{
+    QSignalSpy timedOut(&s, &Session::chainTimedOut);
+    link->setChainTimeout(5);
+    s.ReceiveMode = receive_mode::EffectLibrary;
+    link->RequestDump(3);
+    EXPECT_TRUE(timedOut.wait(2000));
+    EXPECT_EQ(s.ReceiveMode, 0);
+    EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Effect"));
+}
+
+TEST(NoteNames, MatchTheSharedList)
+{
+    EXPECT_EQ(NoteName(0), QStringLiteral("C -2"));
+    EXPECT_EQ(NoteName(1), QStringLiteral("C# -2"));
+    EXPECT_EQ(NoteName(60), QStringLiteral("C 3"));
+    EXPECT_EQ(NoteName(143), QStringLiteral("B 9"));
+    EXPECT_TRUE(NoteName(144).isEmpty());
+}
+
+}  // namespace
+}  // namespace tonesmith

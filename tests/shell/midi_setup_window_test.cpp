@@ -1,0 +1,282 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "midi/midi_link.h"
+#include "midi/midi_system.h"
+#include "shell/midi_setup_window.h"
+#include "shell/session.h"
+#include "shell/settings_files.h"
+#include "shell/settings_store.h"
+
+using namespace tonesmith;
+
+namespace {
+
+const QString kSim = QStringLiteral("Orvolux Simulator");
+
+// A session on the simulator alone, settings in a temporary folder.
+struct Rig {
+    QTemporaryDir dir;
+    Session session;
+    std::unique_ptr<MidiSystem> midi;
+    QStringList messages;
+
+    Rig()
+    {
+        session.ProgramFolder = dir.path();
+        QObject::connect(&session, &Session::messageToShow, [this](const QString& m) { messages << m; });
+        MidiSystemOptions o;
+        o.systemPorts = false;
+        midi = std::make_unique<MidiSystem>(session, o);
+    }
+    MidiLink& link() { return midi->link(); }
+};
+
+}  // namespace
+
+class MidiSetupWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlCarriesItsCaption();
+    void loadSelectsStoredPortsAndOpensEnabledOnes();
+    void loadDefaultsPortsThatAreGone();
+    void startStoresWritesOpensAndTests();
+    void stopClosesAndStoresSelectionsAsTheyAre();
+    void exitStoresBoxesAndHidesLeavingPortsOpen();
+    void helpLabelFollowsTheMouse();
+    void keyboardChannelBoxSetsTheLink();
+    void activationWithoutInputsDisablesStartStop();
+    void unloadClosesAllPorts();
+};
+
+void MidiSetupWindowTest::everyControlCarriesItsCaption()
+{
+    Rig r;
+    md w(r.session);
+    QCOMPARE(w.objectName(), QString("md"));
+    QCOMPARE(w.windowTitle(), QString("  Midi Setup - ToneSmith"));
+    QCOMPARE(w.findChild<QGroupBox*>("Frame1")->title(), QString("MIDI In (External Keyboard Controller)"));
+    QVERIFY(w.findChild<QGroupBox*>("Frame1")->isAncestorOf(w.cbi(0)));
+    QCOMPARE(w.findChild<QLabel*>("Label1")->text(), QString("MIDI In (Orvolux)"));
+    QCOMPARE(w.findChild<QLabel*>("Label2")->text(), QString("MIDI Out (Orvolux) "));
+    QCOMPARE(w.che(0)->text(), QString("Enable Midi IN Controller interface."));
+    QCOMPARE(w.che(1)->text(), QString("Enable Midi IN interface"));
+    QCOMPARE(w.chea(0)->text(), QString("Enable Midi OUT interface"));
+    QCOMPARE(w.keyboardChannelBox()->text(), QString(" Use External Keyboard Midi Channel"));
+    QCOMPARE(w.startButton()->text(), QString("Start"));
+    QCOMPARE(w.stopButton()->text(), QString("Stop"));
+    QCOMPARE(w.exitButton()->text(), QString("Exit"));
+    QCOMPARE(w.troubleButton()->text(), QString("TroubleShooting"));
+    QCOMPARE(w.testButton()->toolTip(), QString("Test Connection"));
+    QCOMPARE(w.helpLabel()->text(), QString("Press F1 for Help"));
+    QVERIFY(w.hintLabel()->text().contains("Stop"));
+    for (const char* name : {"cbi_0", "cbi_1", "cbo_0", "che_0", "che_1", "chea_0"})
+        QVERIFY2(w.findChild<QWidget*>(name), name);
+
+    // The troubleshooting button works once its window exists.
+    QVERIFY(!w.troubleButton()->isEnabled());
+    int opened = 0;
+    w.setTroubleshootingOpener([&] { ++opened; });
+    QTest::mouseClick(w.troubleButton(), Qt::LeftButton);
+    QCOMPARE(opened, 1);
+}
+
+void MidiSetupWindowTest::loadSelectsStoredPortsAndOpensEnabledOnes()
+{
+    Rig r;
+    r.session.Settings.SysexInEnabled = true;
+    r.session.Settings.OutEnabled = true;
+    md w(r.session);
+    w.load();
+    QCOMPARE(w.cbo(0)->count(), 1);
+    QCOMPARE(w.cbo(0)->itemText(0), kSim);
+    QCOMPARE(w.cbi(1)->currentText(), kSim);
+    QCOMPARE(w.cbi(0)->currentIndex(), 0);
+    QVERIFY(!w.che(0)->isChecked());
+    QVERIFY(w.che(1)->isChecked());
+    QVERIFY(w.chea(0)->isChecked());
+    QVERIFY(r.link().sysexIn() && r.link().sysexIn()->isOpen());
+    QVERIFY(r.link().out() && r.link().out()->isOpen());
+    QVERIFY(!r.link().keyboardIn());
+    QVERIFY(r.messages.isEmpty());
+    QCOMPARE(r.session.ReceiveMode, 0);  // the refresh guard is released
+}
+
+void MidiSetupWindowTest::loadDefaultsPortsThatAreGone()
+{
+    Rig r;
+    r.session.Settings.KeyboardInPort = 4;
+    r.session.Settings.SysexInPort = 3;
+    r.session.Settings.OutPort = 7;
+    r.session.Settings.SysexInEnabled = true;
+    r.session.Settings.OutEnabled = true;
+    md w(r.session);
+    w.load();
+    QCOMPARE(r.messages, QStringList({"Midi IN Interface not set! Default to " + kSim,
+                                      "Midi OUT Interface not set! Default to " + kSim}));
+    QCOMPARE(w.cbi(0)->currentIndex(), 0);
+    QCOMPARE(w.cbo(0)->currentIndex(), 0);
+    QCOMPARE(r.session.Settings.OutPort, 0);
+    // The SysEx input is left for the user to choose; nothing half-opens.
+    QCOMPARE(w.cbi(1)->currentIndex(), -1);
+    QVERIFY(!w.che(1)->isChecked());
+    QVERIFY(!r.link().sysexIn());
+    QVERIFY(r.link().out() && r.link().out()->isOpen());
+}
+
+void MidiSetupWindowTest::startStoresWritesOpensAndTests()
+{
+    Rig r;
+    md w(r.session);
+    w.load();
+    QVERIFY(!r.link().out());
+    w.che(1)->setChecked(true);
+    w.chea(0)->setChecked(true);
+    QSignalSpy captions(&r.session, &Session::setupCaption);
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+
+    QVERIFY(r.link().sysexIn() && r.link().out());
+    QVERIFY(r.session.Settings.SysexInEnabled);
+    QVERIFY(r.session.Settings.OutEnabled);
+    const auto onDisk = ReadSettingsFile(SettingsPath(r.session));
+    QVERIFY(onDisk.has_value());
+    QVERIFY(onDisk->OutEnabled && onDisk->SysexInEnabled && !onDisk->KeyboardInEnabled);
+    QCOMPARE(captions.value(0).at(0).toString(), QString(" Check MIDI Communication!"));
+    // The simulated module answers the device inquiry.
+    QTRY_COMPARE(w.windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
+    QVERIFY(r.messages.isEmpty());
+
+    // The test button asks again.
+    QTest::mouseClick(w.testButton(), Qt::LeftButton);
+    QTRY_COMPARE(w.windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
+    QVERIFY(captions.size() >= 4);
+}
+
+void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
+{
+    Rig r;
+    r.session.Settings.SysexInEnabled = true;
+    r.session.Settings.OutEnabled = true;
+    md w(r.session);
+    w.load();
+    w.cbo(0)->setCurrentIndex(-1);
+    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    QVERIFY(!r.link().sysexIn());
+    QVERIFY(!r.link().out());
+    QCOMPARE(r.session.Settings.OutPort, -1);
+    QCOMPARE(r.session.Settings.SysexInPort, 0);
+    QTest::qWait(50);
+    QCOMPARE(w.windowTitle(), QString(" Check MIDI Communication!"));  // nobody answers
+
+    // Start with no selection keeps the stored index; after Stop that is -1, so the output fails.
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    QCOMPARE(r.session.Settings.OutPort, -1);
+    QVERIFY(r.link().sysexIn());
+    QVERIFY(!r.link().out());
+    QCOMPARE(r.messages, QStringList({"Midi Out - Orvolux Sysex\r\nInterface could not be set!"}));
+
+    // Choosing the port again and Start brings it back.
+    r.messages.clear();
+    w.cbo(0)->setCurrentIndex(0);
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    QVERIFY(r.link().out() && r.link().out()->isOpen());
+    QTRY_COMPARE(w.windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
+}
+
+void MidiSetupWindowTest::exitStoresBoxesAndHidesLeavingPortsOpen()
+{
+    Rig r;
+    r.session.Settings.OutEnabled = true;
+    md w(r.session);
+    w.load();
+    w.show();
+    w.chea(0)->setChecked(false);
+    w.che(0)->setChecked(true);
+    QTest::mouseClick(w.exitButton(), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!r.session.Settings.OutEnabled);
+    QVERIFY(r.session.Settings.KeyboardInEnabled);
+    QVERIFY(r.link().out() && r.link().out()->isOpen());
+    QVERIFY(!QFileInfo::exists(SettingsPath(r.session)));  // only Start writes
+}
+
+void MidiSetupWindowTest::helpLabelFollowsTheMouse()
+{
+    Rig r;
+    md w(r.session);
+    w.show();
+    for (QWidget* box : {static_cast<QWidget*>(w.che(0)), static_cast<QWidget*>(w.che(1)),
+                         static_cast<QWidget*>(w.chea(0))}) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(box, &enter);
+        QCOMPARE(w.helpLabel()->text(), QString("Mark to enable Interface"));
+        QEvent back(QEvent::Enter);
+        QApplication::sendEvent(w.helpLabel(), &back);
+        QCOMPARE(w.helpLabel()->text(), QString("Press F1 for Help"));
+    }
+    QSignalSpy help(&w, &md::helpRequested);
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(help.size(), 1);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
+void MidiSetupWindowTest::keyboardChannelBoxSetsTheLink()
+{
+    Rig r;
+    md w(r.session);
+    w.load();
+    QVERIFY(!r.link().UseKeyboardChannel);
+    QTest::mouseClick(w.keyboardChannelBox(), Qt::LeftButton);
+    QVERIFY(r.link().UseKeyboardChannel);
+    {
+        RefreshGuard guard(r.session);
+        w.keyboardChannelBox()->setChecked(false);
+    }
+    QVERIFY(r.link().UseKeyboardChannel);  // filling never acts
+}
+
+void MidiSetupWindowTest::activationWithoutInputsDisablesStartStop()
+{
+    Session s;  // nothing connected: empty lists
+    md w(s);
+    w.load();
+    QCOMPARE(w.cbi(1)->count(), 0);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(!w.startButton()->isEnabled());
+    QVERIFY(!w.stopButton()->isEnabled());
+    QCOMPARE(w.windowTitle(), QString(" Check MIDI Communication!"));
+
+    Rig r;
+    md ok(r.session);
+    ok.load();
+    ok.show();
+    ok.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ok));
+    QVERIFY(ok.startButton()->isEnabled());
+    QVERIFY(ok.stopButton()->isEnabled());
+}
+
+void MidiSetupWindowTest::unloadClosesAllPorts()
+{
+    Rig r;
+    r.session.Settings.KeyboardInEnabled = true;
+    r.session.Settings.SysexInEnabled = true;
+    r.session.Settings.OutEnabled = true;
+    md w(r.session);
+    w.load();
+    QVERIFY(r.link().keyboardIn() && r.link().sysexIn() && r.link().out());
+    w.unload();
+    QVERIFY(!r.link().keyboardIn() && !r.link().sysexIn() && !r.link().out());
+}
+
+QTEST_MAIN(MidiSetupWindowTest)
+#include "midi_setup_window_test.moc"

@@ -1,0 +1,195 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "midi/midi_link.h"
+#include "shell/midi_setup_window.h"
+#include "shell/session.h"
+#include "shell/settings_files.h"
+#include "shell/settings_store.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+#include "ui_driver.h"
+
+using namespace tonesmith;
+using tonesmith::test::clickWhenShown;
+
+namespace {
+
+StartUpOptions simulatorOnly()
+{
+    StartUpOptions o;
+    o.midi.systemPorts = false;
+    return o;
+}
+
+QStringList args(const QTemporaryDir& dir) { return {"tonesmith", "--data-dir", dir.path()}; }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartAsksModelThenRunsOnTheSimulator();
+    void laterStartKeepsTheUsersPorts();
+    void mainWindowLoadsAtTickThreeAndShowsAtFour();
+    void secondInstanceAsks_data();
+    void secondInstanceAsks();
+    void shutdownUnloadsSetupWindowLast();
+};
+
+static void MidiSetupLoadedAfterModel(Editor& editor, bool* setupExistedDuringModel)
+{
+    // Checked while the model dialog is up.
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, &editor, setupExistedDuringModel] {
+        if (!tonesmith::test::visibleTopLevel("QmodCh")) return;
+        *setupExistedDuringModel = editor.setupWindow() != nullptr;
+        t->stop();
+        t->deleteLater();
+    });
+    t->start();
+}
+
+void StartUpTest::firstStartAsksModelThenRunsOnTheSimulator()
+{
+    QTemporaryDir dir;
+    Editor editor(args(dir), {}, simulatorOnly());
+    bool setupDuringModel = true;
+    MidiSetupLoadedAfterModel(editor, &setupDuringModel);
+    auto model = clickWhenShown("QmodCh", "Command1_2");
+    QSignalSpy started(&editor, &Editor::started);
+    QVERIFY(editor.StartUp());
+    QVERIFY(model->shown);
+    QVERIFY(!setupDuringModel);
+    QVERIFY(editor.firstStart());
+    QCOMPARE(editor.session().ProgramFolder, QDir(dir.path()).absolutePath());
+
+    // The fresh file: 20 lines, booleans "false", intervals 20 50 10 10, model 2.
+    const QByteArray file = readAll(dir.filePath("tonesmith.ini"));
+    QCOMPARE(file.count("\r\n"), 20);
+    QVERIFY(file.contains("\r\nfalse\r\nfalse\r\nfalse\r\n0\r\n20\r\n50\r\n10\r\n10\r\n2\r\n0\r\n\r\n"));
+
+    // Nothing else to talk to: the simulator is chosen and open.
+    Session& s = editor.session();
+    QVERIFY(s.Settings.SysexInEnabled && s.Settings.OutEnabled);
+    QVERIFY(s.Link && s.Link->sysexIn() && s.Link->out());
+    QCOMPARE(editor.setupWindow()->cbo(0)->currentText(), QString("Orvolux Simulator"));
+    QVERIFY(editor.splash() && editor.splash()->isVisible());
+
+    // Without a main window the start-up ends by showing the set-up window.
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
+    QVERIFY(editor.setupWindow()->isVisible());
+    QTRY_VERIFY(!editor.splash());
+    QTRY_COMPARE(editor.setupWindow()->windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
+}
+
+void StartUpTest::laterStartKeepsTheUsersPorts()
+{
+    QTemporaryDir dir;
+    EditorSettings mine;
+    mine.ModelChoice = "2";
+    mine.OutEnabled = false;
+    mine.SysexInEnabled = false;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), mine), QString());
+    Editor editor(args(dir), {}, simulatorOnly());
+    QVERIFY(editor.StartUp());  // no model dialog: it would block here
+    QVERIFY(!editor.firstStart());
+    QVERIFY(!editor.session().Link->out());
+    QVERIFY(!editor.setupWindow()->chea(0)->isChecked());
+}
+
+void StartUpTest::mainWindowLoadsAtTickThreeAndShowsAtFour()
+{
+    QTemporaryDir dir;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), EditorSettings{}), QString());
+    StartUpHooks hooks;
+    int loadedAtTick = 0;
+    QString fileSeen;
+    hooks.loadMainWindow = [&](StartUpContext& c) -> QWidget* {
+        loadedAtTick = c.session.Link ? 3 : -1;
+        fileSeen = c.commandLineFile;
+        auto* w = new QWidget;
+        w->setObjectName("oxmain");
+        return w;
+    };
+    Editor editor({"tonesmith", "--data-dir", dir.path(), "/tmp/song.qmp"}, hooks, simulatorOnly());
+    QSignalSpy started(&editor, &Editor::started);
+    QVERIFY(editor.StartUp());
+    QVERIFY(!editor.mainWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(editor.mainWindow(), 5000);
+    QCOMPARE(loadedAtTick, 3);
+    QCOMPARE(fileSeen, QString("/tmp/song.qmp"));
+    QVERIFY(!editor.mainWindow()->isVisible());  // loaded at tick 3, not yet shown
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
+    QVERIFY(editor.mainWindow()->isVisible());
+    QVERIFY(!editor.setupWindow()->isVisible());
+}
+
+void StartUpTest::secondInstanceAsks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("OK") << "Command1_1" << true;
+    QTest::newRow("Cancel") << "Command1_0" << false;
+    QTest::newRow("frame") << "" << false;
+}
+
+void StartUpTest::secondInstanceAsks()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, runs);
+    QTemporaryDir dir;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), EditorSettings{}), QString());
+    InstanceLock running(dir.path());
+    QVERIFY(running.acquired());
+    Editor editor(args(dir), {}, simulatorOnly());
+    auto question = clickWhenShown("msbo", button);
+    QCOMPARE(editor.StartUp(), runs);
+    QVERIFY(question->shown);
+    QCOMPARE(question->text, QString("TONESMITH IS ALREADY RUNNING!\nDo you want to run another TONESMITH?"));
+    QCOMPARE(editor.session().ReceiveMode, 0);
+    QCOMPARE(editor.setupWindow() != nullptr, runs);
+}
+
+void StartUpTest::shutdownUnloadsSetupWindowLast()
+{
+    QTemporaryDir dir;
+    EditorSettings settings;
+    settings.OutEnabled = true;
+    settings.SysexInEnabled = true;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), settings), QString());
+    StartUpHooks hooks;
+    bool portsOpenWhileOthersUnload = false;
+    Editor* self = nullptr;
+    hooks.unloadWindows = [&] {
+        portsOpenWhileOthersUnload = self->session().Link && self->session().Link->out() != nullptr;
+    };
+    Editor editor(args(dir), hooks, simulatorOnly());
+    self = &editor;
+    QVERIFY(editor.StartUp());
+    editor.session().Settings.PlayChannel = 9;
+    editor.session().EffectEditorOpen = 1;
+    editor.Shutdown();
+    QVERIFY(portsOpenWhileOthersUnload);
+    QVERIFY(!editor.setupWindow());
+    QVERIFY(!editor.session().Link);
+    QCOMPARE(editor.session().EffectEditorOpen, 0);
+    const auto onDisk = ReadSettingsFile(dir.filePath("tonesmith.ini"));
+    QVERIFY(onDisk.has_value());
+    QCOMPARE(onDisk->PlayChannel, 9);
+    // The folder is free for the next editor.
+    QVERIFY(InstanceLock(dir.path()).acquired());
+}
+
+QTEST_MAIN(StartUpTest)
+#include "startup_test.moc"
