@@ -151,9 +151,9 @@ void oxmixpan::build()
     int x = 20;
     C_Mixban = makeList("C_Mixban", x, twips::toPx(345), Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
     x += C_Mixban->width() + 1;
-    C_MixPrg = makeList("C_MixPrg", x, twips::toPx(1860), Qt::AlignLeft,
+    C_MixPrg = makeList("C_MixPrg", x, twips::toPx(1770), Qt::AlignLeft,
                         "Channel Program, Double Click to Change. Right Mouse Button to Display Copy/Paste Menu");
-    x += C_MixPrg->width() + 6;
+    x += C_MixPrg->width() + 4;
 
     // Channel parameters, each column as wide as its longest text.
     const int enX = x, enW = twips::toPx(255);
@@ -185,7 +185,7 @@ void oxmixpan::build()
     C_MixSt = column("C_MixSt", 420, Qt::AlignRight,
                      "Channel Tune in Semitone steps: From -12 to +12 Semitones - Click L. Mouse for individual Chn "
                      "R. Mouse for All Chn");
-    x += 5;
+    x += 4;
 
     // MIDI switches and key range.
     const int switchW = twips::toPx(255);
@@ -201,10 +201,10 @@ void oxmixpan::build()
             switches_[c][r] = light;
         }
         switchCentres.push_back(x + switchW / 2);
-        x += switchW + 2;
+        x += switchW + 1;
     }
-    x += 6;
-    const int kbdX = x, kbdW = twips::toPx(1320);
+    x += 4;
+    const int kbdX = x, kbdW = twips::toPx(1200);
     for (int r = 0; r < kRows; ++r) {
         auto* l = new PanelLabel(QString(), this);
         l->setObjectName(QString("Mixkbd_%1").arg(r));

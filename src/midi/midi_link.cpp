@@ -1,5 +1,7 @@
 #include "midi/midi_link.h"
 
+#include "shell/option_names.h"
+
 #include <algorithm>
 
 #include "midi/message_catalogue.h"
@@ -14,14 +16,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString tagText(const char* tag) { return QString::fromLatin1(tag); }
 
 }  // namespace
-
-QString NoteName(int note)
-{
-    static const char* const names[12] = {"C ", "C# ", "D ", "D# ", "E ", "F ", "F# ", "G ", "G# ", "A ", "A# ", "B "};
-    if (note < 0 || note > 143)
-        return {};
-    return QString::fromLatin1(names[note % 12]) + QString::number(note / 12 - 2);
-}
 
 QString DescribeRequest(const SysexMessage& request)
 {
@@ -335,7 +329,7 @@ void MidiLink::DrainNoteQueue()
             e.status = static_cast<std::uint8_t>((e.status & 0xF0) | (channel & 0x0F));
         }
         emit s_.playingText(QStringLiteral("Playing Chn: ") + QString::number(e.status % 16 + 1) +
-                            QStringLiteral(" Note: ") + NoteName(e.data1));
+                            QStringLiteral(" Note: ") + QString::fromStdString(NoteName(e.data1)));
         SendShort(e.status, e.data1, e.data2);
         if (e.status >= 0x90 && e.status <= 0x9F && (s_.ZoneLearn == 1 || s_.ZoneLearn == 2))
             emit s_.zoneLearnKey(s_.ZoneLearn, e.data1, e.data2);

@@ -36,9 +36,6 @@ struct NoteEntry {
     std::uint8_t data2 = 0;
 };
 
-// "C -2" .. "B 9": list position n is MIDI note n.
-QString NoteName(int note);
-
 // What a request asks for, as the time-out status names it ("Program Chn 5", "Current Mix", ...).
 QString DescribeRequest(const SysexMessage& request);
 

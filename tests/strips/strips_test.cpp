@@ -465,6 +465,9 @@ private slots:
         rig.loadMix();
         rig.clickRow(rig.list("C_MixPrg"), 1);
         QTRY_COMPARE(rig.session.Program, rig.sim().model().editProgramData(2));
+        // Both strips fit the main window, which is never wider than 9705 twips.
+        QVERIFY(rig.mix->width() <= twips::toPx(9705));
+        QVERIFY(rig.prog->width() <= twips::toPx(9705));
         rig.window.grab().save("/tmp/strips-window.png");
         rig.clickRow(rig.list("C_Mixban"), 1);
         selprgm* w = rig.mix->programSelection();
