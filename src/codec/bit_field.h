@@ -117,30 +117,33 @@ namespace fixed_fields {
 template <const auto& Table>
 inline constexpr std::size_t kWords = (TableBytes(Table) + 7) / 8 + 1;
 
-template <std::size_t Words>
-inline void LoadWords(const std::uint8_t* block, std::size_t bytes, std::uint64_t (&w)[Words])
+template <std::size_t Bytes, std::size_t Words>
+[[gnu::always_inline]] inline void LoadWords(const std::uint8_t* block, std::uint64_t (&w)[Words])
 {
+    static_assert(Bytes <= Words * 8);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(w, block, bytes);
+        std::memcpy(w, block, Bytes);
     } else {
-        for (std::size_t i = 0; i < bytes; ++i)
+        for (std::size_t i = 0; i < Bytes; ++i)
             w[i / 8] |= std::uint64_t(block[i]) << (8 * (i % 8));
     }
 }
 
-template <std::size_t Words>
-inline void OrWords(std::uint64_t (&w)[Words], std::size_t bytes, std::uint8_t* block)
+template <std::size_t Bytes, std::size_t Words>
+[[gnu::always_inline]] inline void OrWords(const std::uint64_t (&w)[Words], std::uint8_t* block)
 {
+    static_assert(Bytes <= Words * 8);
+    std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t old[Words] = {};
-        std::memcpy(old, block, bytes);
-        for (std::size_t k = 0; k < Words; ++k)
-            w[k] |= old[k];
-        std::memcpy(block, w, bytes);
-    } else {
-        for (std::size_t i = 0; i < bytes; ++i)
-            block[i] = static_cast<std::uint8_t>(block[i] | std::uint8_t(w[i / 8] >> (8 * (i % 8))));
+        for (; i + 8 <= Bytes; i += 8) {
+            std::uint64_t old;
+            std::memcpy(&old, block + i, 8);
+            old |= w[i / 8];
+            std::memcpy(block + i, &old, 8);
+        }
     }
+    for (; i < Bytes; ++i)
+        block[i] = static_cast<std::uint8_t>(block[i] | std::uint8_t(w[i / 8] >> (8 * (i % 8))));
 }
 
 template <const auto& Table, std::size_t I, std::size_t Words>
@@ -201,7 +204,7 @@ inline void UnpackTable(std::span<const std::uint8_t> data, std::size_t firstByt
     if (firstByte + bytes > data.size() || TableValues(Table) > values.size())
         return;
     std::uint64_t w[fixed_fields::kWords<Table>] = {};
-    fixed_fields::LoadWords(data.data() + firstByte, bytes, w);
+    fixed_fields::LoadWords<bytes>(data.data() + firstByte, w);
     fixed_fields::Unpack<Table>(w, values.data(), std::make_index_sequence<Table.size()>{});
 }
 
@@ -217,7 +220,7 @@ inline void PackTable(std::span<const std::int16_t> values, std::span<std::uint8
     std::uint64_t w[fixed_fields::kWords<Table>] = {};
     fixed_fields::Pack<Table>(values.data(), w,
                               fixed_fields::Shifted<Skip>(std::make_index_sequence<Table.size() - Skip>{}));
-    fixed_fields::OrWords(w, bytes, data.data() + firstByte);
+    fixed_fields::OrWords<bytes>(w, data.data() + firstByte);
 }
 
 // Compile-time checks of a table: widths in range, no two fields overlapping, validation limits

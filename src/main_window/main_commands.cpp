@@ -201,6 +201,10 @@ void MainCommands::saveEffect()
 
 void MainCommands::loadNameTables()
 {
+    // Choosing the active model again must not throw away user-bank names read from the module
+    // or the dumps received since the start.
+    if (nameTablesLoaded_) return;
+    nameTablesLoaded_ = true;
     names_.FillNameTables();
     // The editor starts from the neutral program and mix, addressed to the edit buffers so that a
     // transmit before anything was received never lands in the module's user memory.

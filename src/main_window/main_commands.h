@@ -105,6 +105,7 @@ private:
     std::optional<SysexMessage> mixClipboard_;
     std::optional<SysexMessage> programClipboard_;
     PresetNames names_;
+    bool nameTablesLoaded_ = false;
 };
 
 }  // namespace tonesmith

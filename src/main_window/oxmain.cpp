@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -102,6 +103,8 @@ void oxmain::registerWindow(const QString& key, std::function<void()> open)
         for (QAction* a : Toolbar1->actions())
             if (a->property("windowKey").toString() == key) a->setEnabled(true);
     }
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->property("windowKey").toString() == key) b->setEnabled(true);
 }
 
 QAction* oxmain::actionFor(const QString& key) const
@@ -222,7 +225,6 @@ void oxmain::buildMenus()
     addWindowEntry(options, "mnuControllers", "Controllers", window_key::Controllers, QKeySequence(Qt::Key_F4));
     addEntry(options, "mnuPcJoystick", "PC Joystick Activate")->setEnabled(false);
     addWindowEntry(options, "mnuDrumCal", "Drum Machine Calibration", window_key::DrumCalibration);
-    addWindowEntry(options, "mnuTrouble", "Troubleshooting", window_key::Troubleshooting);
 
     QMenu* model = bar->addMenu(QStringLiteral("OX Model"));
     model->setObjectName(QStringLiteral("mnuModel"));
@@ -320,7 +322,7 @@ void oxmain::buildCentral()
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("oxmainCentral"));
     auto* v = new QVBoxLayout(central);
-    v->setContentsMargins(2, 2, 2, 2);
+    v->setContentsMargins(1, 2, 1, 2);  // the program strip is only a few pixels narrower than the width limit
     v->setSpacing(2);
 
     ChnPanel = new QFrame(central);
@@ -328,7 +330,8 @@ void oxmain::buildCentral()
     ChnPanel->setFrameShape(QFrame::StyledPanel);
     ChnPanel->setFrameShadow(QFrame::Raised);
     auto* h = new QHBoxLayout(ChnPanel);
-    h->setContentsMargins(4, 2, 4, 2);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(3);
     auto* caption = new QLabel(QStringLiteral("    Midi Channel:"), ChnPanel);
     caption->setObjectName(QStringLiteral("ChnPanelCaption"));
     Soundnam = new QComboBox(ChnPanel);
@@ -336,7 +339,7 @@ void oxmain::buildCentral()
     Soundnam->setPlaceholderText(QStringLiteral("Not Loaded!"));
     for (int i = 0; i < kChannelCount; ++i) Soundnam->addItem(QString());
     Soundnam->setCurrentIndex(-1);
-    Soundnam->setMinimumWidth(twips::toPx(1500));
+    Soundnam->setMinimumWidth(twips::toPx(1400));
     Soundnam->setToolTip(QStringLiteral("Program on each Midi Channel of the Mix. Choose one to edit it."));
     connect(Soundnam, &QComboBox::activated, this, &oxmain::Soundnam_Click);
     TabChannel = new QTabBar(ChnPanel);
@@ -344,14 +347,16 @@ void oxmain::buildCentral()
     TabChannel->setExpanding(false);
     TabChannel->setDrawBase(false);
     TabChannel->setUsesScrollButtons(false);
-    TabChannel->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 1px 3px; min-width: 12px; }"));
+    TabChannel->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 1px 2px; min-width: 12px; border: 1px solid palette(mid); border-bottom: none; }"
+        "QTabBar::tab:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     for (int i = 1; i <= kChannelCount; ++i) TabChannel->addTab(QString::number(i));
     connect(TabChannel, &QTabBar::tabBarClicked, this, &oxmain::TabChannel_Click);
     mixnam = new QLabel(QStringLiteral("Not Loaded"), ChnPanel);
     mixnam->setObjectName(QStringLiteral("mixnam"));
     mixnam->setFrameShape(QFrame::Panel);
     mixnam->setFrameShadow(QFrame::Sunken);
-    mixnam->setMinimumWidth(twips::toPx(1300));
+    mixnam->setMinimumWidth(twips::toPx(1200));
     mixnam->setToolTip(QStringLiteral("Name of the Mix in the Orvolux Edit Buffer"));
     h->addWidget(caption);
     h->addWidget(Soundnam);
@@ -365,6 +370,36 @@ void oxmain::buildCentral()
     strips->setContentsMargins(0, 0, 0, 0);
     strips->setSpacing(2);
     v->addWidget(stripArea_, 1);
+
+    // The librarian buttons between the strips, as the File menu's entries.
+    auto* libraries = new QHBoxLayout;
+    libraries->setContentsMargins(0, 0, 0, 0);
+    libraries->addStretch(1);
+    struct Library {
+        const char* name;
+        const char* caption;
+        const char* tip;
+        QString key;
+    };
+    const Library buttons[] = {
+        {"SSCommandmx", "Mix Library", "Mix Librarian", window_key::MixLibrary},
+        {"SSCommandfx", "Effect Library", "Effect Librarian", window_key::EffectLibrary},
+        {"SSCommand1", "Program Library", "Program Librarian", window_key::ProgramLibrary},
+    };
+    for (const Library& l : buttons) {
+        auto* b = new QPushButton(QLatin1String(l.caption), central);
+        b->setObjectName(QLatin1String(l.name));
+        b->setToolTip(QLatin1String(l.tip));
+        b->setProperty("windowKey", l.key);
+        b->setEnabled(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        const QString key = l.key;
+        connect(b, &QPushButton::clicked, this, [this, key] {
+            if (QAction* a = actionFor(key)) a->trigger();
+        });
+        libraries->addWidget(b);
+    }
+    strips->addLayout(libraries);
     setCentralWidget(central);
 }
 
@@ -392,7 +427,7 @@ void oxmain::buildStatusBar()
 void oxmain::setMixStrip(QWidget* strip)
 {
     mixStrip_ = strip;
-    if (strip) stripArea_->layout()->addWidget(strip);
+    if (strip) static_cast<QVBoxLayout*>(stripArea_->layout())->insertWidget(0, strip);
 }
 
 void oxmain::setProgramStrip(QWidget* strip)
@@ -618,7 +653,8 @@ void oxmain::resizeEvent(QResizeEvent* e)
 
 bool oxmain::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == programStrip_ && e->type() == QEvent::MouseMove) setStatus(2, QString());
+    if (watched == programStrip_ && (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter))
+        setStatus(2, QString());
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;

@@ -54,7 +54,6 @@ inline const QString Piano = QStringLiteral("piano");
 inline const QString Joystick = QStringLiteral("joystick");
 inline const QString Controllers = QStringLiteral("controllers");
 inline const QString DrumCalibration = QStringLiteral("drumcalibration");
-inline const QString Troubleshooting = QStringLiteral("troubleshooting");
 }  // namespace window_key
 
 class oxmain : public QMainWindow {

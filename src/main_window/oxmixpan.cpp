@@ -151,7 +151,7 @@ void oxmixpan::build()
     int x = 20;
     C_Mixban = makeList("C_Mixban", x, twips::toPx(345), Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
     x += C_Mixban->width() + 1;
-    C_MixPrg = makeList("C_MixPrg", x, twips::toPx(1770), Qt::AlignLeft,
+    C_MixPrg = makeList("C_MixPrg", x, twips::toPx(1680), Qt::AlignLeft,
                         "Channel Program, Double Click to Change. Right Mouse Button to Display Copy/Paste Menu");
     x += C_MixPrg->width() + 4;
 
@@ -204,10 +204,13 @@ void oxmixpan::build()
         x += switchW + 1;
     }
     x += 4;
-    const int kbdX = x, kbdW = twips::toPx(1200);
+    const int kbdX = x, kbdW = twips::toPx(1290);
+    QFont kbdFont = font();
+    kbdFont.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.0));
     for (int r = 0; r < kRows; ++r) {
         auto* l = new PanelLabel(QString(), this);
         l->setObjectName(QString("Mixkbd_%1").arg(r));
+        l->setFont(kbdFont);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setGeometry(kbdX, listTop + 1 + r * rowH, kbdW, rowH);
         connect(l, &PanelLabel::clicked, this, [this, r] {
@@ -219,7 +222,7 @@ void oxmixpan::build()
     }
     x += kbdW;
 
-    const QFontMetrics kfm(font());
+    const QFontMetrics kfm(kbdFont);
     const int kbdLowCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2") / 2;
     const int kbdMidCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2 ") + kfm.horizontalAdvance("<>") / 2;
     const int kbdHighCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2 <> ") + kfm.horizontalAdvance("C# -2") / 2;
@@ -332,7 +335,7 @@ bool oxmixpan::ignoreClick() const { return session_.refreshing(); }
 void oxmixpan::SelectChannelRow(int channel)
 {
     if (channel < 0 || channel >= kRows) return;
-    RefreshGuard guard(session_);
+    NestedRefreshGuard guard(session_);
     session_.CurrentChannel = channel;
     for (StripList* l : {C_Mixban, C_MixPrg, C_MixVol, C_MixSt, C_MixFx}) l->setCurrentRow(channel);
     for (int column = PanColumn; column <= OctaveColumn; ++column) C_MixPar[column]->setCurrentRow(channel);
@@ -466,7 +469,7 @@ void oxmixpan::refreshRow(int i)
 
 void oxmixpan::RefreshMixStrip()
 {
-    RefreshGuard guard(session_);
+    NestedRefreshGuard guard(session_);
     for (int i = 0; i < kRows; ++i) refreshRow(i);
     const int fx = session_.Mix.MixFxChannel;
     if (fx >= 0 && fx < kRows) fschan->setCurrentIndex(fx);

@@ -507,7 +507,7 @@ void oxprogpan::refreshColumn(int s)
 
 void oxprogpan::RefreshProgramStrip()
 {
-    RefreshGuard guard(session_);
+    NestedRefreshGuard guard(session_);
     for (int s = 0; s < kSounds; ++s) refreshColumn(s);
 }
 

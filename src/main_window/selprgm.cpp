@@ -1,5 +1,6 @@
 #include "main_window/selprgm.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -38,6 +39,10 @@ selprgm::selprgm(Session& session, Senders& senders, PresetNames& names, oxmixpa
     prglist->setWrapping(true);
     prglist->setResizeMode(QListView::Adjust);
     prglist->setUniformItemSizes(true);
+    prglist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont listFont = prglist->font();
+    listFont.setPointSizeF(std::max(7.0, listFont.pointSizeF() - 1.0));
+    prglist->setFont(listFont);
     prglist->setSelectionMode(QAbstractItemView::SingleSelection);
     prglist->setStyleSheet("QListWidget { background: black; color: cyan; }");
     prglist->installEventFilter(this);
@@ -134,7 +139,7 @@ void selprgm::activateFor()
 
 void selprgm::selectProgramQuietly(int program)
 {
-    RefreshGuard guard(session_);
+    NestedRefreshGuard guard(session_);
     if (program >= 0 && program < prglist->count()) {
         prglist->setCurrentRow(program);
         prglist->scrollToItem(prglist->item(program));
@@ -148,7 +153,7 @@ void selprgm::chooseChannel(int row)
     if (row < 0 || row >= 16) return;
     session_.CurrentChannel = row;
     setWindowTitle(QString("Select Program (Mix Chn %1)").arg(row + 1));
-    RefreshGuard guard(session_);
+    NestedRefreshGuard guard(session_);
     strip_.programList()->setCurrentRow(row);
     const int b = session_.Mix.MixChannel[row][kBankField];
     if (b >= 0 && b <= 4) pressBank(b);
@@ -162,7 +167,7 @@ void selprgm::pressBank(int b)
 
     const int ch = session_.CurrentChannel;
     {
-        RefreshGuard guard(session_);  // filling the list must not count as a choice
+        NestedRefreshGuard guard(session_);  // filling the list must not count as a choice
         prglist->clear();
         session_.Mix.MixChannel[ch][kBankField] = static_cast<std::int16_t>(b);
         for (const std::string& entry : names_.programBank(b)) prglist->addItem(QString::fromStdString(entry));
@@ -194,11 +199,18 @@ void selprgm::restore()
         chooseChannel(restore_.channel);
     }
     {
-        RefreshGuard guard(session_);
+        NestedRefreshGuard guard(session_);
         if (restore_.bank >= 0 && restore_.bank <= 4) pressBank(restore_.bank);
     }
     selectProgramQuietly(restore_.program);
     programClicked(restore_.program);
+}
+
+void selprgm::closeEvent(QCloseEvent* e)
+{
+    // The title bar's close button is "Done" as well.
+    e->accept();
+    emit done(session_.CurrentChannel);
 }
 
 void selprgm::finish()

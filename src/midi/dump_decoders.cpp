@@ -1,12 +1,8 @@
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "effects/effects_layout.h"
-#include "midi/receive_dispatcher.h"
-
-#if __has_include("globals/globals_layout.h")
 #include "globals/globals_layout.h"
-#define TONESMITH_HAVE_GLOBALS_LAYOUT 1
-#endif
+#include "midi/receive_dispatcher.h"
 
 namespace tonesmith {
 
@@ -16,9 +12,7 @@ DumpDecoders DefaultDecoders()
     d.program = [](const SysexMessage& m, ProgramData& p) { return UnpackProgram(m, p); };
     d.mix = [](const SysexMessage& m, MixData& x) { return UnpackMix(m, x); };
     d.effects = [](const SysexMessage& m, EffectsData& e) { return DecodeEffects(m, e); };
-#ifdef TONESMITH_HAVE_GLOBALS_LAYOUT
     d.globals = [](const SysexMessage& m, GlobalData& g) { return DecodeGlobals(m, g); };
-#endif
     return d;
 }
 

@@ -146,6 +146,9 @@ void ReceiveDispatcher::mixLoaderChain(const SysexMessage& message)
 {
     MixLoaderState& loader = s_.Loader;
     if (message.opcode() == opcode::MixDump && message.size() == kMixDumpLength) {
+        // A second mix in the same run (a repeated answer) would restart the programs.
+        if (!loader.LoaderMix.empty())
+            return;
         loader.LoaderMix = message;
         if (decoders_.mix)
             decoders_.mix(message, s_.Mix);
@@ -159,11 +162,17 @@ void ReceiveDispatcher::mixLoaderChain(const SysexMessage& message)
     const std::optional<int> channel = ProgramDumpChannel(message);
     if (!channel)
         return;
+    // Only the program asked for fills the next slot: a repeated or stray answer would put one
+    // channel's program into another channel's slot.
+    const bool awaited = loader.LoaderChannel >= 1 && loader.LoaderChannel <= kChannels &&
+                         *channel == loader.LoaderChannel - 1 && !loader.LoaderMix.empty();
+    if (loader.LoaderChannel != 0 && !awaited)
+        return;
     s_.ChannelProgramDump[static_cast<std::size_t>(*channel)] = message;
     s_.CurrentChannel = *channel;
     if (const auto name = PeekProgramNameValues(message))
         s_.Program.ProgramName = *name;
-    if (loader.LoaderChannel < 1 || loader.LoaderChannel > kChannels)
+    if (!awaited)
         return;
     loader.Slots[static_cast<std::size_t>(loader.LoaderChannel - 1)] = message;
     emit s_.loaderSlotReceived(loader.LoaderChannel - 1, QString::fromStdString(PeekProgramName(message)) + QLatin1Char(' '));
@@ -246,6 +255,9 @@ void ReceiveDispatcher::RereadEffects()
 
 void ReceiveDispatcher::StartMixLoader()
 {
+    // A new "Get" starts from nothing, so an unfinished one never mixes with an older bundle.
+    s_.Loader.LoaderMix = SysexMessage();
+    s_.Loader.Slots.fill(SysexMessage());
     s_.Loader.LoaderChannel = 1;
     s_.ReceiveMode = receive_mode::ReceiveChain;
     emit s_.loaderStatus(QStringLiteral(" Receiving Current Mix..."));

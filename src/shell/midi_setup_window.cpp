@@ -142,8 +142,8 @@ md::~md() = default;
 
 void md::fillLists()
 {
+    // The registry enumerated the devices when the MIDI system was built, moments before.
     MidiLink* link = session_.Link;
-    if (link) link->registry().refresh();
     const QStringList inputs = names(&MidiDeviceRegistry::inputNames, link);
     const QStringList outputs = names(&MidiDeviceRegistry::outputNames, link);
     for (QComboBox* c : {cbi_[0], cbi_[1], cbo_}) c->clear();

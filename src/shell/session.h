@@ -183,4 +183,17 @@ private:
     int previous_;
 };
 
+// The refresh guard for fills that may run inside another fill: it is set only when no guard is
+// up, so an inner fill never ends the outer one's guard early (and lets sends through).
+class NestedRefreshGuard {
+public:
+    explicit NestedRefreshGuard(Session& s)
+    {
+        if (!s.refreshing()) guard_.emplace(s);
+    }
+
+private:
+    std::optional<RefreshGuard> guard_;
+};
+
 }  // namespace tonesmith

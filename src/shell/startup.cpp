@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 
 #include "midi/address_tables.h"
 #include "shell/message_windows.h"
@@ -93,6 +95,7 @@ void Editor::splashTick(int count)
         if (hooks_.loadMainWindow) {
             context_ = std::make_unique<StartUpContext>(StartUpContext{*session_, *midi_, *setup_, commandLineFile_});
             mainWindow_ = hooks_.loadMainWindow(*context_);
+            if (mainWindow_) mainWindow_->installEventFilter(this);
         }
         return;
     }
@@ -107,6 +110,17 @@ void Editor::splashTick(int count)
         splash_->close();
     }
     emit started();
+}
+
+bool Editor::eventFilter(QObject* watched, QEvent* e)
+{
+    // Closing the main window ends the program, whatever other windows are still about.
+    if (watched == mainWindow_ && e->type() == QEvent::Close) {
+        QTimer::singleShot(0, this, [this] {
+            if (mainWindow_ && !mainWindow_->isVisible()) QCoreApplication::quit();
+        });
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 void Editor::Shutdown()

@@ -68,6 +68,9 @@ signals:
     // Splash tick 4 done: the main window (or, without one, the set-up window) shows.
     void started();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void splashTick(int count);
     void showMessage(const QString& text);

@@ -40,6 +40,12 @@ void ModuleSimulator::receive(const std::vector<std::uint8_t>& message)
             partial_.clear();
             continue;
         }
+        if (partial_.size() >= kMaxFrame) {
+            // Far longer than any dump: an F7 went missing. Wait for the next F0.
+            inSysex_ = false;
+            partial_.clear();
+            continue;
+        }
         partial_.push_back(b);
     }
 }

@@ -72,6 +72,7 @@ private:
     sim::SimRandom random_;
     SimulatorFaults faults_;
     bool pacing_ = false;
+    static constexpr std::size_t kMaxFrame = 4096;
     std::vector<std::uint8_t> partial_;  // an unfinished F0 ... frame
     bool inSysex_ = false;
 

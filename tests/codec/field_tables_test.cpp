@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "codec/program_layout.h"
+#include "codec_test_util.h"
+
 namespace tonesmith {
 namespace {
 
@@ -61,6 +68,34 @@ TEST(FieldTables, FitChecksUseWidthAndBias)
     }
     const BitField* level = FindField(FieldTable::KeyboardSound, 3);
     EXPECT_EQ(FieldFitError(*level, 200), "\"Level\": 200 does not fit its 7 bits (allowed 0..127)");
+}
+
+TEST(FieldTables, RuntimeWalkAgreesWithTheLayouts)
+{
+    // Tools that walk the tables at run time read and write the same bits as the dump layouts.
+    for (const char* file : testing::kRealDumps) {
+        const SysexMessage dump = testing::LoadDump(file);
+        ProgramData program;
+        ASSERT_TRUE(UnpackProgram(dump, program));
+        const auto data = testing::DataOf(dump, kProgramDataBytes);
+        std::vector<std::uint8_t> rebuilt(kProgramDataBytes, 0);
+        std::int16_t name[kNameLength];
+        UnpackFields(kProgramHeaderFields, data, 0, name);
+        EXPECT_TRUE(std::equal(std::begin(name), std::end(name), program.ProgramName.begin())) << file;
+        PackFields(kProgramHeaderFields, program.ProgramName, rebuilt, 0);
+        rebuilt[kProgramModelFlagBit / 8] |= 0x80;
+        for (int s = 0; s < kSoundCount; ++s) {
+            const auto si = static_cast<std::size_t>(s);
+            ASSERT_EQ(program.SoundParams[si][0], 0) << file;  // the four real dumps are keyboard sounds
+            std::array<std::int16_t, kSoundFieldCount> values{};
+            UnpackFields(kKeyboardSoundFields, data, kSoundBlockFirstBit + s * kSoundBlockBits, values);
+            EXPECT_EQ(values, program.SoundParams[si]) << file << " sound " << s;
+            PackFields(kKeyboardSoundFields, values, rebuilt, kSoundBlockFirstBit + s * kSoundBlockBits);
+            PackFields(kSoundTailFields, std::span(&program.SoundTail[si], 1), rebuilt,
+                       kSoundBlockFirstBit + s * kSoundBlockBits);
+        }
+        EXPECT_EQ(rebuilt, data) << file;
+    }
 }
 
 TEST(FieldTables, HighestSoundTables)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "codec/field_tables.h"
 #include "codec_test_util.h"
@@ -114,6 +115,20 @@ TEST(ProgramLayout, KeyboardFieldsFollowEachOtherWithoutGaps)
         next = f.lastBit() + 1;
     }
     EXPECT_EQ(next, 63);  // bit 63 of a drum is 0
+}
+
+TEST(ProgramLayout, BiasedKeyboardFields)
+{
+    // The signed parameters: stored + 99 in 8 bits, except the semitone tune, + 24 in 6 bits.
+    const std::set<int> plus99 = {9,  12, 13, 14, 20, 21, 22, 23, 24, 26, 27, 33, 37, 41,
+                                  45, 49, 53, 60, 61, 67, 68, 74, 75, 86, 97};
+    for (const BitField& f : kKeyboardSoundFields) {
+        const int expected = plus99.count(f.field) ? 99 : f.field == 8 ? 24 : 0;
+        EXPECT_EQ(f.bias, expected) << f.name;
+        if (expected == 99) {
+            EXPECT_EQ(f.width, 8) << f.name;
+        }
+    }
 }
 
 TEST(ProgramLayout, EveryTableFieldRoundTripsAlone)

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -143,6 +144,7 @@ void OxmainTest::startUpTalksToTheSimulatorInOrder()
     QCOMPARE(session.ReceiveMode, receive_mode::Normal);
     QCOMPARE(window->windowTitle(), QStringLiteral("Orvolux Editor (Orvolux)"));
     QVERIFY(window->programStrip() && window->programStrip()->isVisible());
+    QVERIFY(window->width() <= twips::toPx(oxmain::kMaxWidthTwips));
     window->grab().save(QStringLiteral("/tmp/mainwin.png"));
 
     // Tab 6 selects channel 6 to play and edit, and fetches its program.
@@ -390,7 +392,7 @@ void OxmainTest::laterWindowsStayDisabledUntilRegistered()
                            "mnuFxLib", "mnuMixWrite", "mnuMixLoad", "mnuPrgWrite", "mnuModulation",
                            "mnuEditSound_1", "mnuEditSound_4", "mnuSoundLib", "mnuFxEditor", "mnuFxWrite",
                            "mnuMidiSetup", "mnuGlobals", "mnuGenetics", "mnuPiano", "mnuJoystick",
-                           "mnuControllers", "mnuDrumCal", "mnuTrouble", "mnuPrgLoad", "mnuFxLoad",
+                           "mnuControllers", "mnuDrumCal", "mnuPrgLoad", "mnuFxLoad",
                            "mnuPcJoystick", "mnuQS_3", "mnuQS_4"};
     for (const char* name : later) {
         QAction* a = b.action(name);
@@ -416,6 +418,15 @@ void OxmainTest::laterWindowsStayDisabledUntilRegistered()
     b.action("mnuGlobals")->trigger();
     QCOMPARE(shown, 2);
 
+    // The librarian buttons follow their menu entries.
+    auto* mixLibrary = b.window->findChild<QPushButton*>(QStringLiteral("SSCommandmx"));
+    QVERIFY(mixLibrary && !mixLibrary->isEnabled());
+    int libraryShown = 0;
+    b.window->registerWindow(window_key::MixLibrary, [&] { ++libraryShown; });
+    QVERIFY(mixLibrary->isEnabled());
+    mixLibrary->click();
+    QCOMPARE(libraryShown, 1);
+
     // Toolbar and status bar toggles.
     auto* bar = b.window->findChild<QWidget*>(QStringLiteral("Toolbar1"));
     auto* status = b.window->findChild<QWidget*>(QStringLiteral("statusB"));
@@ -433,9 +444,14 @@ void OxmainTest::laterWindowsStayDisabledUntilRegistered()
 void OxmainTest::modelChoice()
 {
     {
-        // Same model: caption only, no message.
+        // Same model: caption only, no message, and nothing received is thrown away.
         Bench b;
         b.window->mnuQS(2);
+        b.commands.names().setUserProgramName(3, "My Lead");
+        b.session.MixDump = filledDump(kMixDumpLength, opcode::MixDump, 100);
+        b.window->mnuQS(2);
+        QCOMPARE(b.commands.names().programName(3, kUserBank), std::string("03  My Lead   "));
+        QCOMPARE(b.session.MixDump, filledDump(kMixDumpLength, opcode::MixDump, 100));
         QVERIFY(b.messages.empty());
         QCOMPARE(b.window->windowTitle(), QStringLiteral("Orvolux Editor (Orvolux)"));
         QVERIFY(b.action("mnuQS_2")->isChecked());

@@ -4,6 +4,8 @@
 
 #include "codec/initial_data.h"
 #include "codec/program_layout.h"
+#include "effects/effects_layout.h"
+#include "globals/globals_layout.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
@@ -102,6 +104,9 @@ TEST_F(Dispatch, NormalModeRowsByOpcodeAndLength)
     d->DispatchReceived(global);
     EXPECT_EQ(s.GlobalDump, global);
     EXPECT_EQ(globals.count(), 1);
+    GlobalData decodedGlobals{};
+    ASSERT_TRUE(DecodeGlobals(global, decodedGlobals));
+    EXPECT_EQ(s.Globals, decodedGlobals);
 
     d->DispatchReceived(mix);
     EXPECT_EQ(s.MixDump, mix);
@@ -111,6 +116,9 @@ TEST_F(Dispatch, NormalModeRowsByOpcodeAndLength)
     d->DispatchReceived(effects);
     EXPECT_EQ(s.EffectsDump, effects);
     EXPECT_EQ(fx.count(), 1);
+    EffectsData decodedEffects{};
+    ASSERT_TRUE(DecodeEffects(effects, decodedEffects));
+    EXPECT_EQ(s.Effects, decodedEffects);
     EXPECT_EQ(reread.count(), 0) << "the effect editor is closed";
     s.EffectEditorOpen = 1;
     const SysexMessage user = effects.retargeted(opcode::UserEffectsDump, 12);
@@ -257,10 +265,17 @@ TEST_F(Dispatch, MixLoaderChainAlternatesRequestsAndAnswers)
     EXPECT_EQ(s.Mix, InitialMixData());
     EXPECT_EQ(takeSent(), std::vector<MidiBytes>{EditProgramRequest(0)->bytes()});
 
+    d->DispatchReceived(familyMessage(opcode::MixDump, 100, 166));  // a repeated mix answer
+    EXPECT_TRUE(takeSent().empty());
+    EXPECT_EQ(s.Loader.LoaderMix, mix);
+
     const char* files[] = {"edit-program-purestereo.syx", "edit-program-raveknave.syx", "edit-program-antiquepno.syx",
                            "edit-program-4drawrock.syx"};
     for (int ch = 1; ch <= 16; ++ch) {
         d->DispatchReceived(familyMessage(0x7E, 0, 30));  // noise is ignored
+        if (ch > 1)
+            d->DispatchReceived(program(files[ch % 4], ch - 1));  // a repeated answer is ignored
+        ASSERT_TRUE(takeSent().empty());
         d->DispatchReceived(program(files[ch % 4], ch));
         const std::vector<MidiBytes> sent = takeSent();
         ASSERT_EQ(sent.size(), 1u) << ch;
@@ -297,23 +312,50 @@ TEST_F(Dispatch, ReceiveLoopFeedsTheDispatcher)
 }
 
 // The whole chain against the simulated module, through the simulator ports.
-TEST(DispatchWithSimulator, MixLoaderGetCompletes)
+TEST(DispatchWithSimulator, MixLoaderGetCompletesAlsoWithRepeatedAnswers)
+{
+    for (double duplicateRate : {0.0, 1.0}) {
+        test::ensureApp();
+        Session s;
+        MidiSystem midi(s, MidiSystemOptions{false, 5});
+        SimulatorFaults faults;
+        faults.duplicateRate = duplicateRate;
+        faults.junkRate = duplicateRate;
+        midi.simulator().setFaults(faults);
+        s.Settings.SysexInEnabled = s.Settings.OutEnabled = true;
+        s.Link->OpenPorts();
+        ASSERT_TRUE(s.Link->sysexIn() && s.Link->out());
+        QSignalSpy complete(&s, &Session::loaderComplete);
+        s.Dispatcher->StartMixLoader();
+        for (int i = 0; i < 200 && complete.count() == 0; ++i)
+            test::drainEvents();
+        ASSERT_EQ(complete.count(), 1);
+        EXPECT_EQ(s.ReceiveMode, 0);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(s.Loader.Slots[static_cast<std::size_t>(i)], midi.simulator().editProgram(i + 1));
+        EXPECT_EQ(s.EffectsDump, midi.simulator().editEffects(1));
+    }
+}
+
+TEST(DispatchWithSimulator, ALostAnswerEndsTheChainThroughTheTimeout)
 {
     test::ensureApp();
     Session s;
     MidiSystem midi(s, MidiSystemOptions{false, 5});
+    SimulatorFaults faults;
+    faults.dropRate = 1.0;
+    midi.simulator().setFaults(faults);
     s.Settings.SysexInEnabled = s.Settings.OutEnabled = true;
     s.Link->OpenPorts();
-    ASSERT_TRUE(s.Link->sysexIn() && s.Link->out());
-    QSignalSpy complete(&s, &Session::loaderComplete);
+    s.Link->setChainTimeout(10);
+    QSignalSpy status(&s, &Session::loaderStatus);
+    QSignalSpy timedOut(&s, &Session::chainTimedOut);
     s.Dispatcher->StartMixLoader();
-    for (int i = 0; i < 200 && complete.count() == 0; ++i)
-        test::drainEvents();
-    ASSERT_EQ(complete.count(), 1);
+    ASSERT_TRUE(timedOut.wait(5000));
     EXPECT_EQ(s.ReceiveMode, 0);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(s.Loader.Slots[static_cast<std::size_t>(i)], midi.simulator().editProgram(i + 1));
-    EXPECT_EQ(s.EffectsDump, midi.simulator().editEffects(1));
+    EXPECT_EQ(s.Loader.LoaderChannel, 0);
+    EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Current Mix"));
+    EXPECT_EQ(status.last()[0].toString(), QStringLiteral(" No answer from the module: Current Mix not received!"));
 }
 
 }  // namespace

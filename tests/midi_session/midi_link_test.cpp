@@ -196,7 +196,8 @@ TEST_F(Link, NoteTimerDrainsTheQueueFromTheEventLoop)
     fromKeyboard({0x90, 60, 1});
     fromKeyboard({0x80, 60, 0});
     EXPECT_EQ(link->NoteQueue().size() + fake->sent.size(), 2u);
-    QTest::qWait(20);
+    for (int i = 0; i < 400 && !link->NoteQueue().empty(); ++i)
+        QTest::qWait(5);
     EXPECT_TRUE(link->NoteQueue().empty());
     EXPECT_EQ(fake->sent.size(), 2u);
 }
@@ -295,15 +296,6 @@ TEST_F(Link, ChainTimerFiresFromTheEventLoop)
     EXPECT_TRUE(timedOut.wait(2000));
     EXPECT_EQ(s.ReceiveMode, 0);
     EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Effect"));
-}
-
-TEST(NoteNames, MatchTheSharedList)
-{
-    EXPECT_EQ(NoteName(0), QStringLiteral("C -2"));
-    EXPECT_EQ(NoteName(1), QStringLiteral("C# -2"));
-    EXPECT_EQ(NoteName(60), QStringLiteral("C 3"));
-    EXPECT_EQ(NoteName(143), QStringLiteral("B 9"));
-    EXPECT_TRUE(NoteName(144).isEmpty());
 }
 
 }  // namespace

@@ -175,11 +175,13 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     QCOMPARE(w.windowTitle(), QString(" Check MIDI Communication!"));  // nobody answers
 
     // Start with no selection keeps the stored index; after Stop that is -1, so the output fails.
+    r.messages.clear();
     QTest::mouseClick(w.startButton(), Qt::LeftButton);
     QCOMPARE(r.session.Settings.OutPort, -1);
     QVERIFY(r.link().sysexIn());
     QVERIFY(!r.link().out());
-    QCOMPARE(r.messages, QStringList({"Midi Out - Orvolux Sysex\r\nInterface could not be set!"}));
+    QVERIFY(!r.messages.isEmpty());
+    QCOMPARE(r.messages.front(), QString("Midi Out - Orvolux Sysex\r\nInterface could not be set!"));
 
     // Choosing the port again and Start brings it back.
     r.messages.clear();

@@ -46,7 +46,7 @@ public:
     virtual std::optional<Bytes> take() = 0;
 
     // The first message `accept` takes, waiting for it; others are skipped.
-    std::optional<SysexMessage> await(const std::function<bool(const SysexMessage&)>& accept)
+    std::optional<SysexMessage> await(const std::function<bool(const SysexMessage&)>& accept, int boundMs = 15000)
     {
         std::optional<SysexMessage> found;
         runUntil([&] {
@@ -58,7 +58,7 @@ public:
                 }
             }
             return false;
-        });
+        }, boundMs);
         return found;
     }
 };
@@ -172,31 +172,52 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
     EditorLink link;
     ASSERT_TRUE(link.open());
 
-    link.send(IdentityRequest());
-    const auto identity = link.await([](const SysexMessage& m) { return m.isIdentityReply(); });
+    // JACK drops the events of a cycle the server overran (a loaded machine does that), so every
+    // exchange is repeated until it gets through. What is checked is what comes back, never how fast.
+    auto exchange = [&](const std::function<void()>& send, const std::function<bool(const SysexMessage&)>& accept) {
+        std::optional<SysexMessage> answer;
+        for (int attempt = 0; attempt < 8 && !answer; ++attempt) {
+            send();
+            answer = link.await(accept, 2500);
+        }
+        return answer;
+    };
+
+    const auto identity =
+        exchange([&] { link.send(IdentityRequest()); }, [](const SysexMessage& m) { return m.isIdentityReply(); });
     ASSERT_TRUE(identity);
     EXPECT_EQ(ParseIdentityVersion(*identity).value_or(""), "1040");
 
     auto isProgramOfChannel1 = [](const SysexMessage& m) {
         return m.dumpKind() == DumpKind::Program && m.opcode() == 0x02 && m.number() == 1;
     };
-    link.send(*EditProgramRequest(0));
-    const auto first = link.await(isProgramOfChannel1);
+    const auto first = exchange([&] { link.send(*EditProgramRequest(0)); }, isProgramOfChannel1);
     ASSERT_TRUE(first);
     ProgramData before;
     ASSERT_TRUE(UnpackProgram(*first, before));
 
+    // The edit sets a value, so repeating it is harmless; only the simulator applying it can
+    // make the program come back changed.
     const bool drum = before.SoundParams[0][0] == 1;
     const int old = drum ? before.DrumParams[0][0][4] : before.SoundParams[0][18];
     const int wanted = drum ? (old + 5) % 32 : (old + 17) % 100;
-    link.send(drum ? *DrumParamMessage(0, 0, 4, wanted) : *SoundParamMessage(0, 0, 18, wanted));
-    link.send(*EditProgramRequest(0));
-    const auto second = link.await(isProgramOfChannel1);
-    ASSERT_TRUE(second);
+    auto editedValue = [drum](const ProgramData& p) { return drum ? p.DrumParams[0][0][4] : p.SoundParams[0][18]; };
     ProgramData after;
-    ASSERT_TRUE(UnpackProgram(*second, after));
-    EXPECT_EQ(drum ? after.DrumParams[0][0][4] : after.SoundParams[0][18], wanted);
+    const auto second = exchange(
+        [&] {
+            link.send(drum ? *DrumParamMessage(0, 0, 4, wanted) : *SoundParamMessage(0, 0, 18, wanted));
+            link.send(*EditProgramRequest(0));
+        },
+        [&](const SysexMessage& m) {
+            return isProgramOfChannel1(m) && UnpackProgram(m, after) && editedValue(after) == wanted;
+        });
+    ASSERT_TRUE(second) << "the edit never showed in the requested program";
+    EXPECT_EQ(editedValue(after), wanted);
     EXPECT_EQ(after.ProgramName, before.ProgramName);
+    // Nothing but the edited parameter changed.
+    ProgramData expected = before;
+    (drum ? expected.DrumParams[0][0][4] : expected.SoundParams[0][18]) = static_cast<std::int16_t>(wanted);
+    EXPECT_EQ(after, expected);
 
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(10000));

@@ -86,6 +86,15 @@ TEST_F(SimulatorTest, ReassemblesPiecesAndSkipsRealtimeAndChannelBytes)
     sim.receive({0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x90, 0x3C, 0x40});
     sim.receive({0x0B, 0xF7});
     EXPECT_TRUE(sent.empty());
+
+    // A frame whose F7 never comes is given up, and the next request is answered.
+    Bytes endless{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0B};
+    endless.resize(100000, 0x11);
+    sim.receive(endless);
+    sim.receive({0xF7});
+    EXPECT_TRUE(sent.empty());
+    sim.receive(request());
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(SimulatorTest, PacingDeliversLaterAndInOrder)

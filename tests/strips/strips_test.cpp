@@ -396,6 +396,67 @@ private slots:
         QCOMPARE(w->pressedBank(), 2);
     }
 
+    void switchingChannelsInTheSelectionWindowSendsNothing()
+    {
+        Rig rig;
+        rig.loadMix();
+        rig.session.CurrentChannel = 6;
+        selprgm* w = rig.mix->programSelection();
+        const int atOpen = rig.edits();
+        w->activateFor();
+        QCOMPARE(rig.edits(), atOpen);  // opening the window shows the channel, it does not send
+        QCOMPARE(w->windowTitle(), QString("Select Program (Mix Chn 7)"));
+        QCOMPARE(rig.list("C_MixPrg")->currentRow(), 6);
+
+        // A bank value above 4 leaves the buttons and the list alone but still selects the program.
+        const int shownBank = w->pressedBank();
+        rig.session.Mix.MixChannel[8][14] = 7;
+        rig.session.Mix.MixChannel[8][13] = 11;
+        const int editsBefore = rig.edits();
+        auto* fschan = w->findChild<QComboBox*>("fschan");
+        fschan->setCurrentIndex(8);
+        emit fschan->activated(8);
+        QCOMPARE(rig.session.CurrentChannel, 8);
+        QCOMPARE(w->windowTitle(), QString("Select Program (Mix Chn 9)"));
+        QCOMPARE(w->pressedBank(), shownBank);
+        QCOMPARE(w->findChild<QListWidget*>("prglist")->currentRow(), 11);
+        QCOMPARE(rig.edits(), editsBefore);
+        QCOMPARE(rig.session.ReceiveMode, receive_mode::Normal);
+
+        // Typed characters go to the keyboard player, not into the list; Esc is "Done".
+        auto* list = w->findChild<QListWidget*>("prglist");
+        QSignalSpy keys(w, &selprgm::playerKeyDown);
+        QSignalSpy done(w, &selprgm::done);
+        QTest::keyClick(list, Qt::Key_S);
+        QCOMPARE(keys.count(), 1);
+        QCOMPARE(list->currentRow(), 11);
+        QCOMPARE(rig.edits(), editsBefore);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(done.count(), 1);
+    }
+
+    void selectionWindowLayoutFollowsItsSize()
+    {
+        Rig rig;
+        selprgm* w = rig.mix->programSelection();
+        w->activateFor();
+        w->resize(100, 100);  // held to the minimum
+        QCOMPARE(w->size(), twips::size(7410, 4590));
+        w->resize(800, 500);
+        auto* list = w->findChild<QListWidget*>("prglist");
+        QCOMPARE(list->width(), 800 - twips::toPx(90));
+        QCOMPARE(list->height(), 500 - twips::toPx(1080));
+        auto* restore = w->findChild<QPushButton*>("SSCommand1");
+        auto* done = w->findChild<QPushButton*>("SSCommand2");
+        QCOMPARE(restore->y(), 500 - twips::toPx(720));
+        QCOMPARE(done->y(), 500 - twips::toPx(720));
+        QCOMPARE(restore->x(), 800 - twips::toPx(3420));
+        QCOMPARE(done->x(), 800 - twips::toPx(1830));
+        QCOMPARE(restore->text(), QString("Restore"));
+        QCOMPARE(done->text(), QString("Done"));
+    }
+
     void restoreGoesBackToTheProgramAtActivation()
     {
         Rig rig;
@@ -453,6 +514,13 @@ private slots:
         QCOMPARE(rig.batchesShown, 1);
         QCOMPARE(rig.lastBatchSize, 19);
         QCOMPARE(rig.edits() - editsBefore, 19);
+        // Bank first, then program, then fields 15..31.
+        const auto& queue = rig.midi->senders().BatchQueue;
+        QCOMPARE(int(queue.size()), 19);
+        const auto& clip = rig.session.Mix.MixChannel[kMixClipboardRow];
+        QCOMPARE(queue[0], *MixParamMessage(9, 14, clip[14]));
+        QCOMPARE(queue[1], *MixParamMessage(9, 13, clip[13]));
+        for (int f = 15; f <= 31; ++f) QCOMPARE(queue[f - 13], *MixParamMessage(9, f, clip[f]));
         const MixData sim = rig.simMix();
         for (int f = 13; f <= 31; ++f) QCOMPARE(sim.MixChannel[9][f], sim.MixChannel[2][f]);
         QCOMPARE(prg->text(9), prg->text(2));
@@ -469,6 +537,7 @@ private slots:
         QVERIFY(rig.mix->width() <= twips::toPx(9705));
         QVERIFY(rig.prog->width() <= twips::toPx(9705));
         rig.window.grab().save("/tmp/strips-window.png");
+        rig.find<QWidget>("Image1_2")->grab().save("/tmp/strips-column.png");
         rig.clickRow(rig.list("C_Mixban"), 1);
         selprgm* w = rig.mix->programSelection();
         QTRY_VERIFY(w->isVisible());
