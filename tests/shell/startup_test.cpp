@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "midi/midi_link.h"
@@ -46,6 +47,7 @@ private slots:
     void secondInstanceAsks_data();
     void secondInstanceAsks();
     void shutdownUnloadsSetupWindowLast();
+    void settingsThatCannotBeWrittenAreShown();
 };
 
 static void MidiSetupLoadedAfterModel(Editor& editor, bool* setupExistedDuringModel)
@@ -191,6 +193,34 @@ void StartUpTest::shutdownUnloadsSetupWindowLast()
     QCOMPARE(onDisk->PlayChannel, 9);
     // The folder is free for the next editor.
     QVERIFY(InstanceLock(dir.path()).acquired());
+}
+
+void StartUpTest::settingsThatCannotBeWrittenAreShown()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath("blocked/data");  // below a file: nothing can be created
+    Editor editor({"tonesmith", "--data-dir", folder}, {}, simulatorOnly());
+    // A failed check must not leave the shutdown message waiting for a click forever.
+    const auto answerShutdownMessage = qScopeGuard([] { clickWhenShown("Mesx", "Command1"); });
+    auto model = clickWhenShown("QmodCh", "Command1_2");
+    auto message = clickWhenShown("Mesx", "Command1");
+    QVERIFY(editor.StartUp());
+    QVERIFY(model->shown);
+    QVERIFY(message->shown);
+    QVERIFY2(message->text.startsWith(QDir::toNativeSeparators(folder + "/tonesmith.ini") + "\n"),
+             qPrintable(message->text));
+    // The choice is still there for the rest of the run.
+    QCOMPARE(editor.session().Settings.ModelChoice, std::string("2"));
+    QVERIFY(editor.setupWindow());
+
+    // And again when the editor ends.
+    auto atEnd = clickWhenShown("Mesx", "Command1");
+    editor.Shutdown();
+    QVERIFY(atEnd->shown);
+    QVERIFY(atEnd->text.contains("tonesmith.ini"));
 }
 
 QTEST_MAIN(StartUpTest)
