@@ -6,6 +6,7 @@
 #include "main_window/oxprogpan.h"
 #include "codec/program_layout.h"
 #include "midi/midi_system.h"
+#include "midi/proform.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
@@ -49,6 +50,9 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(&session, &Session::programDumpAccepted, window, nameRow);
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);
     QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
+    QObject::connect(mixStrip, &oxmixpan::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
+    // Pastes and copies go out paced behind the progress window.
+    InstallProForm(midi.senders(), window);
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

@@ -224,7 +224,7 @@ MixData MakeMix(SimRandom& random, const std::string& name)
         ch[13] = i16(random.range(0, 127));
         ch[14] = i16(bank);
         ch[15] = i16(c < active || c == 9 ? 1 : 0);
-        ch[16] = i16(random.range(60, 127));
+        ch[16] = i16(random.range(60, 99));
         ch[17] = i16(random.chance(0.5) ? 7 : random.range(0, 6));
         ch[18] = i16(random.chance(0.7) ? 3 : random.range(0, 2));
         ch[19] = i16(random.chance(0.6) ? 100 : random.range(0, 99));
