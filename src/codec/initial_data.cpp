@@ -9,6 +9,9 @@ namespace tonesmith {
 
 namespace {
 
+// The neutral program's name is stored as code 95 in every position, as the module's own initial
+// program has it (it displays as character 127, not as an underscore).
+constexpr std::int16_t kInitialProgramNameCode = 95;
 constexpr std::int16_t kUnderscore = '_' - 32;  // 63
 
 // Keyboard fields that differ from 0; every biased field not named here is 0 as well.
@@ -24,7 +27,7 @@ constexpr std::pair<int, int> kInitialSound[] = {
 ProgramData InitialProgramData()
 {
     ProgramData p;
-    p.ProgramName.fill(kUnderscore);
+    p.ProgramName.fill(kInitialProgramNameCode);
     for (auto& sound : p.SoundParams) {
         for (const auto& [field, value] : kInitialSound)
             sound[static_cast<std::size_t>(field)] = static_cast<std::int16_t>(value);

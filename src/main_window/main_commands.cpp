@@ -14,6 +14,7 @@ namespace tonesmith {
 namespace {
 
 inline constexpr int kProgramSelectEntry = 13;  // global "Midi Program Select"
+inline constexpr int kGeneralMidiEntry = 17;
 inline constexpr int kEffectNameFieldLength = 85;
 
 // Keeps data and final F7 under a new seven-byte header.
@@ -23,6 +24,19 @@ SysexMessage withHeader(const SysexMessage& dump, int opcode, int number)
 }
 
 }  // namespace
+
+QString GlobalStatusText(const GlobalData& globals)
+{
+    QString text = globals[kGeneralMidiEntry] == 1 ? QStringLiteral(" GM-ON ") : QStringLiteral(" GM-OFF ");
+    const int select = globals[kProgramSelectEntry];
+    if (select == 0)
+        text += QStringLiteral("MPS-OFF");
+    else if (select == 1)
+        text += QStringLiteral("MPS-ON");
+    else
+        text += QStringLiteral("MPS-Ch") + QString::number(select - 1);
+    return text;
+}
 
 MainCommands::MainCommands(Session& session, QObject* parent) : QObject(parent), session_(session) {}
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "globals/global_data.h"
 #include "main_window/preset_names.h"
 #include "midi/sysex_message.h"
 #include "shell/settings_types.h"
@@ -18,6 +19,10 @@
 namespace tonesmith {
 
 class Session;
+
+// The main window's global-status panel: " GM-ON " or " GM-OFF ", then "MPS-OFF", "MPS-ON" or
+// "MPS-Ch" and the program-select channel.
+QString GlobalStatusText(const GlobalData& globals);
 
 class MainCommands : public QObject {
     Q_OBJECT

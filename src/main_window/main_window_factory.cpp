@@ -61,6 +61,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             setup->raise();
             setup->activateWindow();
         });
+        // F1 in the set-up window shows the same help window as F1 here.
+        QObject::connect(setup, &md::helpRequested, window, &oxmain::showHelp);
     }
     return window;
 }

@@ -59,6 +59,8 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     qApp->installEventFilter(this);
 
     connect(&session_, &Session::statusText, this, [this](const QString& t) { setStatus(2, t); });
+    connect(&session_, &Session::globalsChanged, this,
+            [this] { setStatus(1, GlobalStatusText(session_.Globals)); });
     connect(&session_, &Session::mixDecoded, this,
             [this] { setMixName(QString::fromStdString(NameText(session_.Mix.MixName))); });
     connect(&commands_, &MainCommands::programNameChanged, this, &oxmain::setProgramRowName);
@@ -98,6 +100,11 @@ QAction* oxmain::addWindowEntry(QMenu* menu, const QString& name, const QString&
 void oxmain::registerWindow(const QString& key, std::function<void()> open)
 {
     windowOpeners_[key] = std::move(open);
+    enableEntries(key);
+}
+
+void oxmain::enableEntries(const QString& key)
+{
     if (auto it = windowActions_.find(key); it != windowActions_.end()) it->second->setEnabled(true);
     if (Toolbar1) {
         for (QAction* a : Toolbar1->actions())
@@ -147,8 +154,8 @@ void oxmain::buildMenus()
         commands_.initializeMix();
         QApplication::restoreOverrideCursor();
     });
-    connect(addEntry(mixesMenu_, "mnuMixSave", "&Save Current Mix"), &QAction::triggered, this,
-            [this] { commands_.saveMix(); });
+    connect(addEntry(mixesMenu_, "mnuMixSave", "&Save Current Mix"),
+            &QAction::triggered, this, [this] { commands_.saveMix(); });
     addWindowEntry(mixesMenu_, "mnuMixLoad", "&Load Mix From Disk", window_key::LoadMix);
     connect(mixesMenu_, &QMenu::aboutToShow, this, &oxmain::adjustMixesMenu);
 
@@ -173,7 +180,8 @@ void oxmain::buildMenus()
         if (stripHooks_.setProgramListText) stripHooks_.setProgramListText(ch, programRowName(ch));
         QApplication::restoreOverrideCursor();
     });
-    connect(addEntry(programsMenu_, "mnuPrgSave", "&Save Current Program"), &QAction::triggered, this, [this] {
+    connect(addEntry(programsMenu_, "mnuPrgSave", "&Save Current Program"),
+            &QAction::triggered, this, [this] {
         // Nothing chosen in the box means the current channel, not channel -1.
         const int row = Soundnam->currentIndex();
         commands_.saveProgram(row >= 0 ? row : session_.CurrentChannel);
@@ -200,8 +208,8 @@ void oxmain::buildMenus()
     fxPaste_ = addEntry(effectMenu_, "mnuFxPaste", "&Paste Effect");
     connect(fxPaste_, &QAction::triggered, this, [this] { commands_.pasteEffect(); });
     addWindowEntry(effectMenu_, "mnuFxWrite", "&Write", window_key::WriteEffect);
-    connect(addEntry(effectMenu_, "mnuFxSave", "&Save Current Effect"), &QAction::triggered, this,
-            [this] { commands_.saveEffect(); });
+    connect(addEntry(effectMenu_, "mnuFxSave", "&Save Current Effect"),
+            &QAction::triggered, this, [this] { commands_.saveEffect(); });
     addEntry(effectMenu_, "mnuFxLoad", "&Load Effect")->setEnabled(false);
     connect(effectMenu_, &QMenu::aboutToShow, this, &oxmain::adjustEffectMenu);
 
@@ -251,10 +259,7 @@ void oxmain::buildMenus()
     helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
     connect(addEntry(helpMenu_, "mnuContents", "&Contents", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
-            [this] {
-                if (!help_) help_ = new HelpWindow(this);
-                help_->showContents();
-            });
+            &oxmain::showHelp);
     connect(addEntry(helpMenu_, "mnuAbout", "Help &About"), &QAction::triggered, this, [this] {
         if (!helpr_) helpr_ = new helpr(this);
         helpr_->show();
@@ -264,6 +269,12 @@ void oxmain::buildMenus()
     helpMenu_->addSeparator();
     versionLine_ = addEntry(helpMenu_, "mnuVersion", versionCaption());
     connect(helpMenu_, &QMenu::aboutToShow, this, [this] { versionLine_->setText(versionCaption()); });
+}
+
+void oxmain::showHelp()
+{
+    if (!help_) help_ = new HelpWindow(this);
+    help_->showContents();
 }
 
 QString oxmain::versionCaption()
@@ -307,12 +318,12 @@ void oxmain::buildToolbar()
         a->setEnabled(entry && entry->isEnabled());
         for (const auto& [key, action] : windowActions_)
             if (action == entry) a->setProperty("windowKey", key);
-        // Transmit follows the menu's own state when the menu has not been opened yet.
+        if (entry && entry->property("windowKey").isValid()) a->setProperty("windowKey", entry->property("windowKey"));
+        // Transmit's entry only knows the dump as it was when the menu last opened; a disabled
+        // entry ignores trigger(), so bring it up to date first.
         connect(a, &QAction::triggered, this, [this, entry] {
-            if (entry == mixTransmit_) {
-                if (!commands_.mixDumpComplete()) return;
-            }
-            if (entry) entry->trigger();
+            if (entry == mixTransmit_) adjustMixesMenu();
+            if (entry && entry->isEnabled()) entry->trigger();
         });
     }
 }
@@ -352,6 +363,12 @@ void oxmain::buildCentral()
         "QTabBar::tab:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     for (int i = 1; i <= kChannelCount; ++i) TabChannel->addTab(QString::number(i));
     connect(TabChannel, &QTabBar::tabBarClicked, this, &oxmain::TabChannel_Click);
+    // Arrow keys and the mouse wheel move the tab without a click; the channel must follow, or
+    // the tab would show one channel while the strip edits another.
+    connect(TabChannel, &QTabBar::currentChanged, this, [this](int tab) {
+        const int channel = TabChannel->tabText(tab).toInt() - 1;
+        if (channel != session_.CurrentChannel || channel != session_.PlayChannel) TabChannel_Click(tab);
+    });
     mixnam = new QLabel(QStringLiteral("Not Loaded"), ChnPanel);
     mixnam->setObjectName(QStringLiteral("mixnam"));
     mixnam->setFrameShape(QFrame::Panel);
@@ -578,7 +595,10 @@ void oxmain::load(const QString& commandLine)
     session_.ReceiveMode = receive_mode::Off;
     Soundnam->setCurrentIndex(-1);
     Soundnam->setCurrentIndex(session_.CurrentChannel);
-    TabChannel->setCurrentIndex(session_.CurrentChannel);
+    {
+        const QSignalBlocker quiet(TabChannel);
+        TabChannel->setCurrentIndex(session_.CurrentChannel);
+    }
     session_.ReceiveMode = receive_mode::Normal;
 
     // 9, 10. Program select on, globals again.

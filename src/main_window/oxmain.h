@@ -54,6 +54,7 @@ inline const QString Piano = QStringLiteral("piano");
 inline const QString Joystick = QStringLiteral("joystick");
 inline const QString Controllers = QStringLiteral("controllers");
 inline const QString DrumCalibration = QStringLiteral("drumcalibration");
+// The single-item file dialog that the save commands' dumps are handed to when they arrive.
 }  // namespace window_key
 
 class oxmain : public QMainWindow {
@@ -70,6 +71,9 @@ public:
 
     // Lets a window that exists elsewhere be opened from its menu entry and toolbar button.
     void registerWindow(const QString& key, std::function<void()> open);
+    // Enables the entries that wait for a window the entry does not open itself (the save
+    // commands request a dump; the file dialog comes up when it arrives).
+    void enableEntries(const QString& key);
     QAction* actionFor(const QString& key) const;
 
     // Model choice (entries 2..4); an index below 2 counts as 2.
@@ -107,8 +111,15 @@ public:
     // The modal message window; start-up gives the shell's, tests their own.
     void setMessageWindow(std::function<void(const QString&)> show) { showMessage_ = std::move(show); }
 
+    // The built-in help at its contents page (F1 here and in the MIDI set-up window).
+    void showHelp();
+
     // The text shown by the Help menu's last line.
     static QString versionCaption();
+
+    // No toolbar pop-up on a right click: "Show Task Bar" alone shows and hides the toolbar,
+    // so its check mark always tells the truth.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 signals:
     // A file named on the command line, for the mix loader (name ends in "qmp") or the dump-all manager.

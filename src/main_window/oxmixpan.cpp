@@ -149,7 +149,7 @@ void oxmixpan::build()
 
     // Bank and program.
     int x = 20;
-    C_Mixban = makeList("C_Mixban", x, twips::toPx(345), Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
+    C_Mixban = makeList("C_Mixban", x, twips::toPx(390), Qt::AlignHCenter, "Channel Program Bank, Click to Change.");
     x += C_Mixban->width() + 1;
     C_MixPrg = makeList("C_MixPrg", x, twips::toPx(1590), Qt::AlignLeft,
                         "Channel Program, Double Click to Change. Right Mouse Button to Display Copy/Paste Menu");
@@ -201,7 +201,7 @@ void oxmixpan::build()
             switches_[c][r] = light;
         }
         switchCentres.push_back(x + switchW / 2);
-        x += switchW + 2;
+        x += switchW + 4;  // room for the two-letter captions "MO" and "MG" side by side
     }
     x += 4;
     const int kbdX = x, kbdW = twips::toPx(1290);

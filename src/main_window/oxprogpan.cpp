@@ -213,9 +213,12 @@ void oxprogpan::buildColumn(int s)
     labdA->setGeometry(0, 59, colW, 13);
     c.Labd[0] = labdA;
 
+    // "VS" names the track, "VT" its thumb.
     auto fader = [&](const char* base, int x, const QString& tip) {
         auto* f = new Fader(bg);
-        f->setObjectName(name(base));
+        const QByteArray b(base);
+        f->setObjectName(name((b + "VS").constData()));
+        f->thumb()->setObjectName(name((b + "VT").constData()));
         f->move(x, faderTop);
         f->setRange(0, 99);
         f->setToolTip(tip);
@@ -224,12 +227,12 @@ void oxprogpan::buildColumn(int s)
     };
     const int valueY = faderTop + twips::toPx(Fader::kTopMarginTwips * 2 + Fader::kTravelTwips +
                                               Fader::kThumbHeightTwips) + 1;
-    c.sndvolVS = fader("sndvolVS", levX, "Sound " + n + " - Overall Sound Volume.");
+    c.sndvolVS = fader("sndvol", levX, "Sound " + n + " - Overall Sound Volume.");
     c.sndvol = value("sndvol", QRect(levX - 2, valueY, faderW + 4, 14), "Sound " + n + " - Overall Sound Volume.");
-    c.sndfxlVS = fader("sndfxlVS", fxX, "Sound " + n + " - The Amount of Sound that feeds the Effect Bus");
+    c.sndfxlVS = fader("sndfxl", fxX, "Sound " + n + " - The Amount of Sound that feeds the Effect Bus");
     c.sndfxl = value("sndfxl", QRect(fxX - 2, valueY, faderW + 4, 14),
                      "Sound " + n + " - The Amount of Sound that feeds the Effect Bus");
-    c.sndratVS = fader("sndratVS", prtX,
+    c.sndratVS = fader("sndrat", prtX,
                        "Sound " + n + " - Portamento Rate. Glide Duration, Higher Value Longer Glide Time");
     c.sndrat = value("sndrat", QRect(prtX - 2, valueY, faderW + 4, 14),
                      "Sound " + n + " - Portamento Rate. Glide Duration, Higher Value Longer Glide Time");

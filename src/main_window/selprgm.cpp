@@ -65,6 +65,8 @@ selprgm::selprgm(Session& session, Senders& senders, PresetNames& names, oxmixpa
     fschan->setObjectName("fschan");
     for (int i = 1; i <= 16; ++i) fschan->addItem(QString("Chn %1").arg(i));
     fschan->setToolTip("Switch to over Channels");
+    // Typed characters would otherwise pick a channel by its first letter instead of playing.
+    fschan->installEventFilter(this);
     connect(fschan, &QComboBox::activated, this, [this](int row) {
         chooseChannel(row);
         if (restore_.channel != row) rememberRestorePoint();
@@ -77,8 +79,20 @@ selprgm::selprgm(Session& session, Senders& senders, PresetNames& names, oxmixpa
     SSCommand2->setObjectName("SSCommand2");
     connect(SSCommand2, &QPushButton::clicked, this, &selprgm::finish);
 
-    resize(minimumSize());
+    // Wide enough for five whole columns of entries; the font may be wider than the minimum allows.
+    const int listChrome = 2 * prglist->frameWidth() + 1 + twips::toPx(90);
+    resize(std::max(minimumWidth(), kListColumns * entryColumnWidth() + listChrome), minimumHeight());
     layoutControls();
+}
+
+int selprgm::entryColumnWidth() const
+{
+    const QFontMetrics fm(prglist->font());
+    int widest = 0;
+    for (int b = 0; b < int(bank.size()); ++b)
+        for (const std::string& entry : names_.programBank(b))
+            widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(entry)));
+    return widest + 12;  // the item's own margins
 }
 
 void selprgm::layoutControls()
@@ -87,7 +101,9 @@ void selprgm::layoutControls()
     const int listLeft = twips::toPx(45);
     prglist->setGeometry(listLeft, 0, std::max(10, w - twips::toPx(90)), std::max(10, h - twips::toPx(1080)));
     const int rowH = prglist->fontMetrics().height() + 2;
-    prglist->setGridSize(QSize(std::max(20, (prglist->viewport()->width() - 1) / kListColumns), rowH));
+    // Five columns across the list, but never so narrow that entries are cut short.
+    const int columnW = std::max(entryColumnWidth(), (prglist->viewport()->width() - 1) / kListColumns);
+    prglist->setGridSize(QSize(columnW, rowH));
 
     const int buttonsTop = h - twips::toPx(720);
     const int bankTop = h - twips::toPx(1080) + 2;
@@ -122,19 +138,31 @@ void selprgm::rememberRestorePoint()
     restore_.program = session_.Mix.MixChannel[ch][kProgramField];
 }
 
-void selprgm::activateFor()
+void selprgm::showCurrentChannel()
 {
     const int ch = session_.CurrentChannel;
-    if (fschan->currentIndex() == ch)
-        chooseChannel(ch);
-    else {
-        fschan->setCurrentIndex(ch);
-        chooseChannel(ch);
-    }
+    if (fschan->currentIndex() != ch) fschan->setCurrentIndex(ch);
+    chooseChannel(ch);
+}
+
+void selprgm::activateFor()
+{
+    showCurrentChannel();
     rememberRestorePoint();
     show();
     raise();
     activateWindow();
+}
+
+bool selprgm::event(QEvent* e)
+{
+    // Coming back to the window: the main window may have made another channel current
+    // meanwhile, and a program chosen here goes to `CurrentChannel`, so show that one.
+    if (e->type() == QEvent::WindowActivate && isVisible() && !session_.refreshing()) {
+        showCurrentChannel();
+        if (restore_.channel != session_.CurrentChannel) rememberRestorePoint();
+    }
+    return QWidget::event(e);
 }
 
 void selprgm::selectProgramQuietly(int program)
@@ -172,6 +200,7 @@ void selprgm::pressBank(int b)
         session_.Mix.MixChannel[ch][kBankField] = static_cast<std::int16_t>(b);
         for (const std::string& entry : names_.programBank(b)) prglist->addItem(QString::fromStdString(entry));
     }
+    layoutControls();  // user-bank names read since may be wider
     strip_.setBankText(ch, bank[b]->property("tag").toString());
     if (session_.refreshing()) return;
 
@@ -260,7 +289,8 @@ void selprgm::keyReleaseEvent(QKeyEvent* e)
 
 bool selprgm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == prglist && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+    if ((watched == prglist || watched == fschan) &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto* ke = static_cast<QKeyEvent*>(e);
         if (ke->isAutoRepeat() && e->type() == QEvent::KeyRelease) return true;
         return handleKey(ke, e->type() == QEvent::KeyPress);

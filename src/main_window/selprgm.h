@@ -45,6 +45,7 @@ signals:
     void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -53,6 +54,10 @@ protected:
 
 private:
     void layoutControls();
+    // Width of a list column that shows the longest program entry of any bank whole.
+    int entryColumnWidth() const;
+    // Shows `CurrentChannel`, re-running its choice when it is already shown.
+    void showCurrentChannel();
     void selectProgramQuietly(int program);
     void rememberRestorePoint();
     bool handleKey(QKeyEvent* e, bool down);

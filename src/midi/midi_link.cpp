@@ -76,7 +76,7 @@ void MidiLink::ClosePorts()
     CloseOut();
 }
 
-void MidiLink::reportOpenFailure(const char* tag, const QStringList& details)
+void MidiLink::reportPortFailure(const char* tag, const QStringList& details)
 {
     emit s_.messageToShow(tagText(tag) + kCrLf + QStringLiteral("Interface could not be set!"));
     if (!details.isEmpty())
@@ -85,10 +85,10 @@ void MidiLink::reportOpenFailure(const char* tag, const QStringList& details)
 
 bool MidiLink::openInput(std::unique_ptr<MidiInput>& port, int listIndex, const char* tag, bool sysexPort)
 {
-    closeInput(port);
+    closeInput(port, tag);
     std::unique_ptr<MidiInput> in = registry_.createInput(listIndex);
     if (!in) {
-        reportOpenFailure(tag, {});
+        reportPortFailure(tag, {});
         return false;
     }
     for (std::uint8_t status : kFilteredStatus)
@@ -98,7 +98,7 @@ bool MidiLink::openInput(std::unique_ptr<MidiInput>& port, int listIndex, const 
     const bool ok = in->open();
     disconnect(collect);
     if (!ok) {
-        reportOpenFailure(tag, details);
+        reportPortFailure(tag, details);
         return false;
     }
     const QString prefix = sysexPort ? QStringLiteral("MIDI IN OX. - ") : tagText(tag);
@@ -112,15 +112,20 @@ bool MidiLink::openInput(std::unique_ptr<MidiInput>& port, int listIndex, const 
     return true;
 }
 
-void MidiLink::closeInput(std::unique_ptr<MidiInput>& port)
+void MidiLink::closeInput(std::unique_ptr<MidiInput>& port, const char* tag)
 {
     if (!port)
         return;
     port->disconnect(this);
+    QStringList details;
+    auto collect = connect(port.get(), &MidiInput::errorOccurred, this, [&details](const QString& t) { details << t; });
     port->close();
+    disconnect(collect);
     for (std::uint8_t status : kFilteredStatus)
         port->setStatusFiltered(status, false);
     port.reset();
+    if (!details.isEmpty())
+        reportPortFailure(tag, details);
 }
 
 bool MidiLink::OpenKeyboardIn()
@@ -138,7 +143,7 @@ bool MidiLink::OpenOut()
     CloseOut();
     std::unique_ptr<MidiOutput> o = registry_.createOutput(s_.Settings.OutPort);
     if (!o) {
-        reportOpenFailure(kOutTag, {});
+        reportPortFailure(kOutTag, {});
         return false;
     }
     QStringList details;
@@ -146,7 +151,7 @@ bool MidiLink::OpenOut()
     const bool ok = o->open();
     disconnect(collect);
     if (!ok) {
-        reportOpenFailure(kOutTag, details);
+        reportPortFailure(kOutTag, details);
         return false;
     }
     connect(o.get(), &MidiOutput::errorOccurred, this,
@@ -158,20 +163,25 @@ bool MidiLink::OpenOut()
 
 void MidiLink::CloseKeyboardIn()
 {
-    closeInput(keyboardIn_);
+    closeInput(keyboardIn_, kKeyboardInTag);
     noteQueue_.clear();
     noteTm_.stop();
 }
 
-void MidiLink::CloseSysexIn() { closeInput(sysexIn_); }
+void MidiLink::CloseSysexIn() { closeInput(sysexIn_, kSysexInTag); }
 
 void MidiLink::CloseOut()
 {
     if (!out_)
         return;
     out_->disconnect(this);
+    QStringList details;
+    auto collect = connect(out_.get(), &MidiOutput::errorOccurred, this, [&details](const QString& t) { details << t; });
     out_->close();
+    disconnect(collect);
     out_.reset();
+    if (!details.isEmpty())
+        reportPortFailure(kOutTag, details);
 }
 
 void MidiLink::SetSysexDelivery(bool on)
@@ -269,9 +279,10 @@ void MidiLink::ProcessSysexInput()
             continue;
         SysexMessage message(std::move(*bytes));
         s_.LastReceived = message;
-        if (message.isIdentityReply())
+        const bool identityReply = message.isIdentityReply();
+        if (identityReply)
             handleIdentityReply(message);
-        if (isChainMode(s_.ReceiveMode))
+        if (isChainMode(s_.ReceiveMode) && !identityReply)
             chainTimer_.start();
         if (s_.ReceiveMode <= kHighestDispatchMode) {
             if (dispatch_)
@@ -360,7 +371,9 @@ void MidiLink::setChainTimeout(int ms) { chainTimer_.setInterval(std::max(1, ms)
 
 void MidiLink::noteRequestSent(const SysexMessage& request)
 {
-    if (!isChainMode(s_.ReceiveMode))
+    // A connection test (the set-up window tests on every activation) is no part of a chain: it
+    // must neither keep a stalled chain alive nor be named as what the chain was missing.
+    if (!isChainMode(s_.ReceiveMode) || request == IdentityRequest())
         return;
     lastRequest_ = DescribeRequest(request);
     chainTimer_.start();

@@ -115,8 +115,9 @@ private:
     void handleIdentityReply(const SysexMessage& reply);
     void noteRequestSent(const SysexMessage& request);
     bool openInput(std::unique_ptr<MidiInput>& port, int listIndex, const char* tag, bool sysexPort);
-    void closeInput(std::unique_ptr<MidiInput>& port);
-    void reportOpenFailure(const char* tag, const QStringList& details);
+    void closeInput(std::unique_ptr<MidiInput>& port, const char* tag);
+    // A port that could not be opened or closed: tag + CR LF + "Interface could not be set!".
+    void reportPortFailure(const char* tag, const QStringList& details);
 
     Session& s_;
     MidiDeviceRegistry& registry_;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/session.h"
+#include "shell/twips.h"
 
 namespace tonesmith {
 namespace {
@@ -163,9 +164,10 @@ void msbo::showEvent(QShowEvent* e)
 QmodCh::QmodCh(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("QmodCh"));
-    setWindowTitle(QStringLiteral("ToneSmith"));
+    setWindowTitle(QStringLiteral("Select Model:"));
     auto* caption = new QLabel(QStringLiteral("Select Model:"), this);
     caption->setObjectName(QStringLiteral("Label1"));
+    setMinimumWidth(twips::toPx(3600));
     auto* v = new QVBoxLayout(this);
     v->addWidget(caption);
     const QString names[3] = {QStringLiteral(" Orvolux"), QStringLiteral(" Orvalto"), QStringLiteral(" Orvundo")};

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -109,6 +110,16 @@ public:
     // Empty, or one item: 85 NUL bytes (the name field) followed by the 83-byte effects dump.
     std::vector<std::uint8_t> EffectClipboard;
     MixLoaderState Loader;
+
+    // The computer-keyboard player: the note of its lowest key (X) and its note-on velocity.
+    int KeyBaseNote = 60;
+    int KeyVelocity = 100;
+    // File-type patterns the effect file dialogs offer.
+    QStringList EffectFilePatterns;
+    // The working folder at start; file dialogs open here until the user picks another.
+    QString StartDirectory;
+    // The help the editor shows for F1 (built into the program).
+    QString HelpFile;
 
     // The MIDI services (set up by MidiSystem; null where nothing is connected).
     MidiLink* Link = nullptr;

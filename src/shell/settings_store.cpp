@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include "shell/session.h"
 #include "shell/settings_files.h"
 
@@ -25,16 +27,22 @@ bool ReadSettings(Session& session)
 {
     auto read = ReadSettingsFile(SettingsPath(session));
     session.Settings = read ? *read : EditorSettings{};
+    // The stored play channel is the one the player starts on; a hand-edited value outside
+    // 0..15 would make invalid status bytes.
+    session.PlayChannel = std::clamp<int>(session.Settings.PlayChannel, 0, 15);
     return read.has_value();
 }
 
 bool WriteFreshSettings(Session& session)
 {
+    session.Settings.PlayChannel = static_cast<std::int16_t>(session.PlayChannel);
     return reported(session, WriteSettingsFile(SettingsPath(session), session.Settings, BoolSpelling::LowerCase));
 }
 
 bool WriteSettings(Session& session)
 {
+    // The player's channel lives in the session while the editor runs.
+    session.Settings.PlayChannel = static_cast<std::int16_t>(session.PlayChannel);
     return reported(session, WriteSettingsFile(SettingsPath(session), session.Settings));
 }
 

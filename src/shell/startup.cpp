@@ -1,9 +1,13 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include "midi/address_tables.h"
 #include "shell/message_windows.h"
@@ -63,6 +67,9 @@ bool Editor::StartUp()
         }
     }
 
+    // 3. The virtual keyboard starts at middle C.
+    s.KeyBaseNote = 60;
+
     // 4. Settings; a first start asks for the model and writes the file fresh.
     firstStart_ = !ReadSettings(s);
     if (firstStart_) {
@@ -79,7 +86,14 @@ bool Editor::StartUp()
     }
     setup_ = std::make_unique<md>(s);
     setup_->load();
+    connect(setup_.get(), &md::helpRequested, this, &Editor::showHelp);
     emit setupLoaded();
+
+    // 7. Effect file types, the folder file dialogs start in, the keyboard's velocity, the help.
+    s.EffectFilePatterns = {QStringLiteral("*.lfx"), QStringLiteral("*.bfx"), QStringLiteral("*.qfx")};
+    s.StartDirectory = QDir::currentPath();
+    s.KeyVelocity = 100;
+    s.HelpFile = QString::fromLatin1(kBuiltInHelp);
 
     // 8. The splash; its timer finishes the start-up.
     splash_ = new intr(QCoreApplication::applicationVersion());
@@ -87,6 +101,29 @@ bool Editor::StartUp()
     connect(splash_, &intr::tick, this, &Editor::splashTick);
     splash_->load();
     return true;
+}
+
+void Editor::showHelp()
+{
+    // The main window's help command, so F1 shows the same single help window everywhere.
+    if (mainWindow_) {
+        if (auto* contents = mainWindow_->findChild<QAction*>(QStringLiteral("mnuContents"))) {
+            contents->trigger();
+            return;
+        }
+    }
+    if (!help_) {
+        help_ = new QTextBrowser;
+        help_->setAttribute(Qt::WA_DeleteOnClose);
+        help_->setObjectName(QStringLiteral("HelpWindow"));
+        help_->setWindowTitle(QStringLiteral("ToneSmith Help"));
+        help_->setOpenExternalLinks(true);
+        help_->resize(640, 560);
+        help_->setSource(QUrl(session_->HelpFile));
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void Editor::splashTick(int count)
@@ -131,6 +168,7 @@ void Editor::Shutdown()
         splash_->timer().stop();
         delete splash_;
     }
+    delete help_;
     Session& s = *session_;
     // The main window writes settings and placement when it closes; without one, settings go here.
     if (!mainWindow_ && setup_) WriteSettings(s);

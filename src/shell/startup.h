@@ -13,7 +13,12 @@
 #include "midi/midi_system.h"
 #include "shell/splash.h"
 
+class QTextBrowser;
+
 namespace tonesmith {
+
+// The editor's help pages, compiled into the program.
+inline constexpr const char* kBuiltInHelp = "qrc:/help/index.html";
 
 class InstanceLock;
 class Session;
@@ -74,6 +79,7 @@ protected:
 private:
     void splashTick(int count);
     void showMessage(const QString& text);
+    void showHelp();
 
     QStringList arguments_;
     StartUpHooks hooks_;
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<StartUpContext> context_;
     QPointer<intr> splash_;
     QPointer<QWidget> mainWindow_;
+    QPointer<QTextBrowser> help_;
     bool firstStart_ = false;
     bool shutDown_ = false;
 };

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "simulator/module_simulator.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOptions({
         {"seed", "Seed of the module's initial content.", "n", "1"},
+        {"name", "JACK client name; the ports are \"<name> in\" and \"<name> out\".", "name",
+         "Orvolux Simulator"},
         {"pacing", "Send answers at MIDI wire speed (320 us a byte)."},
         {"drop", "Probability of dropping an answer.", "p"},
         {"truncate", "Probability of truncating an answer.", "p"},
@@ -72,15 +75,19 @@ int main(int argc, char** argv)
     faults.activeSensingFlood = parser.value("sensing-flood").toInt();
     sim.setFaults(faults);
 
+    // Several simulators can share one JACK server when each has a name of its own.
+    const std::string name = parser.value("name").toStdString();
+    const std::string inPort = name + " in";
+    const std::string outPort = name + " out";
     std::unique_ptr<RtMidiIn> in;
     std::unique_ptr<RtMidiOut> out;
     try {
-        in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, "Orvolux Simulator", 1024);
-        out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "Orvolux Simulator");
+        in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, name, 1024);
+        out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, name);
         in->ignoreTypes(false, true, true);
         in->setCallback(&onMidiIn, &sim);
-        in->openVirtualPort("Orvolux Simulator in");
-        out->openVirtualPort("Orvolux Simulator out");
+        in->openVirtualPort(inPort);
+        out->openVirtualPort(outPort);
     } catch (const RtMidiError& e) {
         std::fprintf(stderr, "tonesmith-sim: cannot open the JACK MIDI ports: %s\n", e.getMessage().c_str());
         return 1;
@@ -104,7 +111,7 @@ int main(int argc, char** argv)
     });
     stopPoll.start(50);
 
-    std::printf("tonesmith-sim ready: ports \"Orvolux Simulator in\" and \"Orvolux Simulator out\" (seed %u)\n",
+    std::printf("tonesmith-sim ready: ports \"%s\" and \"%s\" (seed %u)\n", inPort.c_str(), outPort.c_str(),
                 parser.value("seed").toUInt());
     std::fflush(stdout);
 

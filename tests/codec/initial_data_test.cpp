@@ -31,8 +31,9 @@ TEST(InitialData, ProgramDumpHeaderAndFields)
     };
     ProgramData p;
     ASSERT_TRUE(UnpackProgram(dump, p));
-    EXPECT_EQ(NameText(p.ProgramName), "__________");
-    EXPECT_EQ(PeekProgramName(dump), "__________");
+    for (const auto code : p.ProgramName)
+        EXPECT_EQ(code, 95);
+    EXPECT_EQ(PeekProgramName(dump), std::string(10, '\x7f'));
     for (int s = 0; s < kSoundCount; ++s) {
         for (int f = 0; f < kSoundFieldCount; ++f) {
             const auto it = listed.find(f);

@@ -1,6 +1,7 @@
 // The main window: start-up conversation, command-line routing, self-adjusting menus, keys, size.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWheelEvent>
 
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
@@ -24,6 +26,7 @@
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
+#include "shell/midi_setup_window.h"
 #include "shell/session.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
@@ -78,6 +81,10 @@ private slots:
     void editorStartUpShowsTheFilledWindow();
     void commandLineReachesItsWindow_data();
     void commandLineReachesItsWindow();
+    void channelTabsFollowKeysAndWheel_data();
+    void channelTabsFollowKeysAndWheel();
+    void globalStatusPanel_data();
+    void globalStatusPanel();
     void mixesMenuFollowsTheDumpAndClipboard();
     void programsMenuPastesToTheCurrentChannel();
     void effectPasteNeedsAnItem();
@@ -145,7 +152,12 @@ void OxmainTest::startUpTalksToTheSimulatorInOrder()
     QCOMPARE(window->windowTitle(), QStringLiteral("Orvolux Editor (Orvolux)"));
     QVERIFY(window->programStrip() && window->programStrip()->isVisible());
     QVERIFY(window->width() <= twips::toPx(oxmain::kMaxWidthTwips));
-    window->grab().save(QStringLiteral("/tmp/mainwin.png"));
+    // The module's answer to the second global request names the program-select state.
+    if (byHand == 0)
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusText(1), GlobalStatusText(session.Globals), 5000);
+    if (byHand == 0) QVERIFY(window->statusText(1).endsWith(QStringLiteral("MPS-ON")));
+    if (qEnvironmentVariableIsSet("TONESMITH_GRAB_MAIN"))
+        window->grab().save(qEnvironmentVariable("TONESMITH_GRAB_MAIN"));
 
     // Tab 6 selects channel 6 to play and edit, and fetches its program.
     log.clear();
@@ -222,6 +234,70 @@ void OxmainTest::commandLineReachesItsWindow()
     QCOMPARE(opened, (mixLoaderPath.isEmpty() ? 0 : 1) | (dumpAllPath.isEmpty() ? 0 : 2));
 }
 
+void OxmainTest::channelTabsFollowKeysAndWheel_data()
+{
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("arrow key") << false;
+    QTest::newRow("mouse wheel") << true;
+}
+
+void OxmainTest::channelTabsFollowKeysAndWheel()
+{
+    // A tab moved without a click must take the channel with it, as a click does.
+    QFETCH(bool, wheel);
+    Bench b;
+    b.window->load();
+    b.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b.window.get()));
+    auto* tabs = b.window->findChild<QTabBar*>(QStringLiteral("TabChannel"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    b.requests.clear();
+    if (wheel) {
+        const QPointF at = tabs->tabRect(0).center();
+        QWheelEvent down(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tabs, &down);
+    } else {
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+    }
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(b.session.CurrentChannel, 1);
+    QCOMPARE(b.session.PlayChannel, 1);
+    QCOMPARE(b.requests, (std::vector<std::pair<int, int>>{{1, 1}}));
+    QCOMPARE(b.window->soundnam()->currentIndex(), 1);
+
+    // A click on a tab asks once.
+    b.requests.clear();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    QCOMPARE(b.session.CurrentChannel, 4);
+    QCOMPARE(b.requests, (std::vector<std::pair<int, int>>{{1, 4}}));
+}
+
+void OxmainTest::globalStatusPanel_data()
+{
+    QTest::addColumn<int>("generalMidi");
+    QTest::addColumn<int>("programSelect");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("GM on, select off") << 1 << 0 << " GM-ON MPS-OFF";
+    QTest::newRow("GM off, select on") << 0 << 1 << " GM-OFF MPS-ON";
+    QTest::newRow("select on channel 4") << 0 << 5 << " GM-OFF MPS-Ch4";
+    QTest::newRow("GM value 2 is off") << 2 << 2 << " GM-OFF MPS-Ch1";
+}
+
+void OxmainTest::globalStatusPanel()
+{
+    QFETCH(int, generalMidi);
+    QFETCH(int, programSelect);
+    QFETCH(QString, shown);
+    Bench b;
+    QVERIFY(b.window->statusText(1).isEmpty());
+    b.session.Globals[17] = static_cast<std::int16_t>(generalMidi);
+    b.session.Globals[13] = static_cast<std::int16_t>(programSelect);
+    emit b.session.globalsChanged();  // as the dispatcher does when a global dump has been decoded
+    QCOMPARE(b.window->statusText(1), shown);
+}
+
 void OxmainTest::mixesMenuFollowsTheDumpAndClipboard()
 {
     Bench b;
@@ -232,6 +308,16 @@ void OxmainTest::mixesMenuFollowsTheDumpAndClipboard()
     QVERIFY(!b.action("mnuMixTransmit")->isEnabled());
     QVERIFY(!b.action("mnuMixPaste")->isEnabled());
     QCOMPARE(b.action("mnuMixCopy")->text(), QStringLiteral("&Copy "));
+
+    // The toolbar's transmit works once the mix has arrived, though the menu last saw none.
+    auto* transmitButton = b.window->findChild<QAction*>(QStringLiteral("Toolbar1_transmit"));
+    transmitButton->trigger();
+    QVERIFY(b.sent.empty());
+    b.session.MixDump = MakeInitialMix().retargeted(opcode::MixDump, 100);
+    transmitButton->trigger();
+    QCOMPARE(b.sent, (std::vector<SysexMessage>{b.session.MixDump}));
+    b.sent.clear();
+    b.session.MixDump = SysexMessage();
 
     // One byte short is not a mix.
     b.session.MixDump = filledDump(kMixDumpLength - 1, opcode::MixDump, 100);
@@ -324,7 +410,7 @@ void OxmainTest::programsMenuPastesToTheCurrentChannel()
     QCOMPARE(b.sent.size(), std::size_t(1));
     QCOMPARE(int(b.sent[0][5]), 0x02);
     QCOMPARE(int(b.sent[0][6]), 5);
-    QCOMPARE(b.window->soundnam()->itemText(4), QStringLiteral("__________"));
+    QCOMPARE(b.window->soundnam()->itemText(4), QString::fromLatin1(PeekProgramName(MakeInitialProgram())));
 
     // Receive = choosing the current row again.
     b.requests.clear();
@@ -371,6 +457,10 @@ void OxmainTest::effectPasteNeedsAnItem()
 void OxmainTest::saveCommandsSetTheirFlagAndRequest()
 {
     Bench b;
+    auto* saveButton = b.window->findChild<QAction*>(QStringLiteral("Toolbar1_savefile"));
+    for (QAction* a : {b.action("mnuPrgSave"), b.action("mnuMixSave"), b.action("mnuFxSave"), saveButton})
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+
     b.session.CurrentChannel = 3;
     b.action("mnuPrgSave")->trigger();  // no row chosen: the current channel
     b.window->soundnam()->setCurrentIndex(9);
@@ -399,8 +489,8 @@ void OxmainTest::laterWindowsStayDisabledUntilRegistered()
         QVERIFY2(a, name);
         QVERIFY2(!a->isEnabled(), name);
     }
-    const char* ready[] = {"mnuExit", "mnuMixReceive", "mnuMixInit", "mnuMixSave", "mnuPrgReceive", "mnuPrgInit",
-                           "mnuPrgSave", "mnuFxCopy", "mnuFxSave", "mnuLastCom", "mnuQS_2", "mnuShowTaskBar",
+    const char* ready[] = {"mnuExit", "mnuMixReceive", "mnuMixInit", "mnuPrgReceive", "mnuPrgInit",
+                           "mnuFxCopy", "mnuLastCom", "mnuQS_2", "mnuShowTaskBar", "mnuMixSave", "mnuPrgSave", "mnuFxSave",
                            "mnuShowStatusBar", "mnuContents", "mnuAbout"};
     for (const char* name : ready) QVERIFY2(b.action(name)->isEnabled(), name);
     QCOMPARE(b.action("mnuDumpAll")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -427,7 +517,8 @@ void OxmainTest::laterWindowsStayDisabledUntilRegistered()
     mixLibrary->click();
     QCOMPARE(libraryShown, 1);
 
-    // Toolbar and status bar toggles.
+    // Toolbar and status bar toggles; no other way to hide the toolbar behind the entry's back.
+    QVERIFY(!b.window->createPopupMenu());
     auto* bar = b.window->findChild<QWidget*>(QStringLiteral("Toolbar1"));
     auto* status = b.window->findChild<QWidget*>(QStringLiteral("statusB"));
     b.window->show();
@@ -558,6 +649,22 @@ void OxmainTest::helpAndCompanions()
     auto* help = b.window->findChild<HelpWindow*>();
     QVERIFY(help && help->isVisible());
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Orvolux Simulator")));
+
+    help->hide();
+
+    // F1 in the MIDI set-up window opens the same help window.
+    QTemporaryDir dir;
+    Session session;
+    session.ProgramFolder = dir.path();
+    session.Settings.ModelChoice = "2";
+    MidiSystem midi(session, MidiSystemOptions{false, 1});
+    md setup(session);
+    std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, &setup));
+    setup.show();
+    QTest::keyClick(&setup, Qt::Key_F1);
+    auto* shared = window->findChild<HelpWindow*>();
+    QVERIFY(shared && shared->isVisible());
+    QCOMPARE(window->findChildren<HelpWindow*>().size(), qsizetype(1));
 
     emit b.menu("mnuHelp")->aboutToShow();
     QVERIFY(b.action("mnuVersion")->text().contains(QRegularExpression(QStringLiteral("^TONESMITH Ver\\. \\d+\\.\\d+\\.\\d+$"))));

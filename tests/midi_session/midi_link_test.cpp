@@ -234,6 +234,19 @@ TEST_F(Link, PortFailuresAreShownAndTheSequenceGoesOn)
     EXPECT_EQ(link->sysexIn(), nullptr);
 }
 
+TEST_F(Link, PortCloseFailuresAreShownAndEveryPortStillCloses)
+{
+    fake->failClose = true;
+    link->OpenPorts();
+    QSignalSpy shown(&s, &Session::messageToShow);
+    link->ClosePorts();
+    ASSERT_EQ(shown.count(), 3);
+    EXPECT_EQ(shown[0][0].toString(), QStringLiteral("Midi IN - External Controller\r\nInterface could not be set!"));
+    EXPECT_EQ(shown[1][0].toString(), QStringLiteral("Midi In - Orvolux Sysex\r\nInterface could not be set!"));
+    EXPECT_EQ(shown[2][0].toString(), QStringLiteral("Midi Out - Orvolux Sysex\r\nInterface could not be set!"));
+    EXPECT_TRUE(!link->keyboardIn() && !link->sysexIn() && !link->out());
+}
+
 TEST_F(Link, ClosedOutputIsReportedOnceUntilItOpensAgain)
 {
     QSignalSpy shown(&s, &Session::messageToShow);
@@ -285,6 +298,21 @@ TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)
     s.ReceiveMode = receive_mode::Normal;
     link->ChainTimedOut();
     EXPECT_EQ(timedOut.count(), 2);
+}
+
+TEST_F(Link, AConnectionTestDuringAChainIsNoPartOfIt)
+{
+    QSignalSpy timedOut(&s, &Session::chainTimedOut);
+    s.ReceiveMode = receive_mode::ReceiveChain;
+    link->RequestDump(1, 6);
+    link->chainTimer().stop();
+    link->TestConnection();  // the set-up window tests on every activation
+    EXPECT_FALSE(link->chainTimer().isActive()) << "the test does not keep the chain alive";
+    fromModule({0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x00, 0x00, 0x0E, 0x0E, 0x00, 0x01, 0x00, '1', '0', '4', '0', 0xF7});
+    EXPECT_FALSE(link->chainTimer().isActive()) << "nor does its reply";
+    link->ChainTimedOut();
+    ASSERT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Program Chn 7")) << "what the chain missed";
 }
 
 TEST_F(Link, ChainTimerFiresFromTheEventLoop)

@@ -29,7 +29,10 @@ inline void drainEvents()
 
 class FakeInput : public MidiInput {
 public:
-    explicit FakeInput(QString name, bool failOpen = false) : MidiInput(std::move(name)), failOpen_(failOpen) {}
+    explicit FakeInput(QString name, bool failOpen = false, bool failClose = false)
+        : MidiInput(std::move(name)), failOpen_(failOpen), failClose_(failClose)
+    {
+    }
     bool open() override
     {
         if (failOpen_) {
@@ -38,19 +41,33 @@ public:
         }
         return open_ = true;
     }
-    void close() override { open_ = false; }
+    void close() override
+    {
+        if (failClose_ && open_)
+            reportError(QStringLiteral("device gone"));
+        open_ = false;
+    }
     bool isOpen() const override { return open_; }
 
 private:
     bool failOpen_;
+    bool failClose_;
     bool open_ = false;
 };
 
 class FakeOutput : public MidiOutput {
 public:
-    FakeOutput(QString name, std::vector<MidiBytes>& sink) : MidiOutput(std::move(name)), sink_(sink) {}
+    FakeOutput(QString name, std::vector<MidiBytes>& sink, bool failClose = false)
+        : MidiOutput(std::move(name)), sink_(sink), failClose_(failClose)
+    {
+    }
     bool open() override { return open_ = true; }
-    void close() override { open_ = false; }
+    void close() override
+    {
+        if (failClose_ && open_)
+            reportError(QStringLiteral("device gone"));
+        open_ = false;
+    }
     bool isOpen() const override { return open_; }
 
 protected:
@@ -62,6 +79,7 @@ protected:
 
 private:
     std::vector<MidiBytes>& sink_;
+    bool failClose_;
     bool open_ = false;
 };
 
@@ -71,19 +89,20 @@ public:
     std::vector<MidiBytes> sent;
     std::vector<FakeInput*> inputs;
     bool failInputs = false;
+    bool failClose = false;  // ports made from now on report an error when they close
 
     void refresh() override {}
     QStringList inputNames() const override { return {QStringLiteral("Fake In A"), QStringLiteral("Fake In B")}; }
     QStringList outputNames() const override { return {QStringLiteral("Fake Out")}; }
     std::unique_ptr<MidiInput> createInput(int index) override
     {
-        auto in = std::make_unique<FakeInput>(inputNames().value(index), failInputs);
+        auto in = std::make_unique<FakeInput>(inputNames().value(index), failInputs, failClose);
         inputs.push_back(in.get());
         return in;
     }
     std::unique_ptr<MidiOutput> createOutput(int index) override
     {
-        return std::make_unique<FakeOutput>(outputNames().value(index), sent);
+        return std::make_unique<FakeOutput>(outputNames().value(index), sent, failClose);
     }
 };
 

@@ -115,6 +115,7 @@ void MessageWindowsTest::modelDialogOffersOnlyOrvolux()
 {
     Session s;
     QmodCh dialog(s);
+    QCOMPARE(dialog.windowTitle(), QString("Select Model:"));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(), QString("Select Model:"));
     QCOMPARE(dialog.modelButton(2)->text(), QString(" Orvolux"));
     QCOMPARE(dialog.modelButton(3)->text(), QString(" Orvalto"));

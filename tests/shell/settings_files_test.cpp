@@ -218,6 +218,31 @@ TEST_F(SettingsFiles, SessionFirstStartThenRoundTrip)
     EXPECT_EQ(next.Settings, session.Settings);
 }
 
+// The channel the player plays on survives a restart (the tab strip sets the session's copy).
+TEST_F(SettingsFiles, SessionPlayChannelIsReadAndStored)
+{
+    struct Case {
+        std::int16_t stored;
+        int startsOn;
+    };
+    for (const Case& c : {Case{7, 7}, Case{15, 15}, Case{40, 15}, Case{-3, 0}}) {
+        SCOPED_TRACE(c.stored);
+        EditorSettings stored;
+        stored.PlayChannel = c.stored;
+        ASSERT_EQ(WriteSettingsFile(path(kSettingsFileName), stored), QString());
+        Session session;
+        session.ProgramFolder = dir.path();
+        ASSERT_TRUE(ReadSettings(session));
+        EXPECT_EQ(session.PlayChannel, c.startsOn);
+
+        session.PlayChannel = 11;
+        ASSERT_TRUE(WriteSettings(session));
+        const auto onDisk = ReadSettingsFile(path(kSettingsFileName));
+        ASSERT_TRUE(onDisk.has_value());
+        EXPECT_EQ(onDisk->PlayChannel, 11);
+    }
+}
+
 TEST_F(SettingsFiles, SessionWriteFailureIsShownNotLost)
 {
     writeRaw(dir.filePath("blocked"), "a file where the folder should be");

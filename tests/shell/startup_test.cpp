@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -48,6 +49,8 @@ private slots:
     void secondInstanceAsks();
     void shutdownUnloadsSetupWindowLast();
     void settingsThatCannotBeWrittenAreShown();
+    void f1InTheSetupWindowShowsTheHelp_data();
+    void f1InTheSetupWindowShowsTheHelp();
 };
 
 static void MidiSetupLoadedAfterModel(Editor& editor, bool* setupExistedDuringModel)
@@ -89,6 +92,13 @@ void StartUpTest::firstStartAsksModelThenRunsOnTheSimulator()
     QVERIFY(s.Link && s.Link->sysexIn() && s.Link->out());
     QCOMPARE(editor.setupWindow()->cbo(0)->currentText(), QString("Orvolux Simulator"));
     QVERIFY(editor.splash() && editor.splash()->isVisible());
+
+    // Steps 3 and 7: the virtual keyboard, effect file types, start folder and help.
+    QCOMPARE(s.KeyBaseNote, 60);
+    QCOMPARE(s.KeyVelocity, 100);
+    QCOMPARE(s.EffectFilePatterns, QStringList({"*.lfx", "*.bfx", "*.qfx"}));
+    QCOMPARE(s.StartDirectory, QDir::currentPath());
+    QVERIFY(!s.HelpFile.isEmpty());
 
     // Without a main window the start-up ends by showing the set-up window.
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
@@ -181,7 +191,7 @@ void StartUpTest::shutdownUnloadsSetupWindowLast()
     Editor editor(args(dir), hooks, simulatorOnly());
     self = &editor;
     QVERIFY(editor.StartUp());
-    editor.session().Settings.PlayChannel = 9;
+    editor.session().PlayChannel = 9;  // the tab strip's choice
     editor.session().EffectEditorOpen = 1;
     editor.Shutdown();
     QVERIFY(portsOpenWhileOthersUnload);
@@ -221,6 +231,49 @@ void StartUpTest::settingsThatCannotBeWrittenAreShown()
     editor.Shutdown();
     QVERIFY(atEnd->shown);
     QVERIFY(atEnd->text.contains("tonesmith.ini"));
+}
+
+void StartUpTest::f1InTheSetupWindowShowsTheHelp_data()
+{
+    QTest::addColumn<bool>("withMainWindow");
+    QTest::newRow("main window's help command") << true;
+    QTest::newRow("no main window") << false;
+}
+
+void StartUpTest::f1InTheSetupWindowShowsTheHelp()
+{
+    QFETCH(bool, withMainWindow);
+    QTemporaryDir dir;
+    EditorSettings settings;
+    settings.OutEnabled = true;  // the window's activation sends a device inquiry
+    settings.SysexInEnabled = true;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), settings), QString());
+    StartUpHooks hooks;
+    int contentsShown = 0;
+    if (withMainWindow) {
+        hooks.loadMainWindow = [&](StartUpContext&) -> QWidget* {
+            auto* w = new QWidget;
+            w->setObjectName("oxmain");
+            auto* contents = new QAction(w);
+            contents->setObjectName("mnuContents");
+            QObject::connect(contents, &QAction::triggered, [&] { ++contentsShown; });
+            return w;
+        };
+    }
+    Editor editor(args(dir), hooks, simulatorOnly());
+    QSignalSpy started(&editor, &Editor::started);
+    QVERIFY(editor.StartUp());
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
+    md* setup = editor.setupWindow();
+    setup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(setup));
+    QTest::keyClick(setup, Qt::Key_F1);
+    if (withMainWindow) {
+        QCOMPARE(contentsShown, 1);
+        QVERIFY(!tonesmith::test::visibleTopLevel("HelpWindow"));
+    } else {
+        QVERIFY(tonesmith::test::visibleTopLevel("HelpWindow"));
+    }
 }
 
 QTEST_MAIN(StartUpTest)

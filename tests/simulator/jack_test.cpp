@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codec/program_layout.h"
@@ -28,18 +30,31 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool runUntil(const std::function<bool()>& done, int boundMs = 15000)
+// Polls `done` (once per round) until it holds or the generous bound has passed. Between rounds the
+// thread sleeps: a busy loop would take the CPU from the JACK server and the simulator, which on a
+// loaded machine makes the server overrun its cycles and drop events.
+bool runUntil(const std::function<bool()>& done, int boundMs = 30000, int pollMs = 2)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (done())
+            return true;
+        if (t.elapsed() >= boundMs)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(pollMs));
+    }
 }
 
-// Both ends of the link to the simulator's ports, whatever opens them.
+// Both ends of the link to the simulator's ports, whatever opens them. The simulator runs under a
+// name of its own, so a second run on the same JACK server never talks to this run's simulator.
 class Link {
 public:
+    explicit Link(std::string simulatorName)
+        : inPort_(simulatorName + " out"), outPort_(simulatorName + " in")
+    {
+    }
     virtual ~Link() = default;
     virtual bool open() = 0;
     virtual void send(const SysexMessage& message) = 0;
@@ -52,6 +67,7 @@ public:
         runUntil([&] {
             while (auto b = take()) {
                 SysexMessage m(std::move(*b));
+                fprintf(stderr, "DIAGRX %zu %s\n", m.size(), m.toHex().substr(0, 30).c_str());
                 if (accept(m)) {
                     found = std::move(m);
                     return true;
@@ -61,32 +77,37 @@ public:
         }, boundMs);
         return found;
     }
+
+protected:
+    std::string inPort_;   // the simulator's output
+    std::string outPort_;  // the simulator's input
 };
 
 #ifdef TONESMITH_HAVE_RTMIDI_BACKEND
 class EditorLink : public Link {
 public:
+    using Link::Link;
     bool open() override
     {
         return runUntil([&] {
             backend_.refresh();
-            const int in = indexOf(backend_.inputNames(), "Orvolux Simulator out");
-            const int out = indexOf(backend_.outputNames(), "Orvolux Simulator in");
+            const int in = indexOf(backend_.inputNames(), inPort_);
+            const int out = indexOf(backend_.outputNames(), outPort_);
             if (in < 0 || out < 0)
                 return false;
             input_ = backend_.createInput(in);
             output_ = backend_.createOutput(out);
             return input_ && output_ && input_->open() && output_->open();
-        });
+        }, 30000, 100);
     }
-    void send(const SysexMessage& message) override { output_->sendSysex(message); }
+    void send(const SysexMessage& message) override { fprintf(stderr, "DIAGTX %s open=%d/%d\n", message.toHex().substr(0,30).c_str(), int(output_->isOpen()), int(input_->isOpen())); QObject::connect(output_.get(), &MidiOutput::errorOccurred, [](const QString& t) { fprintf(stderr, "DIAGERR %s\n", qPrintable(t)); }); output_->sendSysex(message); }
     std::optional<Bytes> take() override { return input_->takeNext(); }
 
 private:
-    static int indexOf(const QStringList& names, const char* port)
+    static int indexOf(const QStringList& names, const std::string& port)
     {
         for (int i = 0; i < names.size(); ++i)
-            if (names[i].contains(QLatin1String(port)))
+            if (names[i].endsWith(QStringLiteral(":") + QString::fromStdString(port)))
                 return i;
         return -1;
     }
@@ -97,11 +118,12 @@ private:
 #else
 class EditorLink : public Link {
 public:
+    using Link::Link;
     bool open() override
     {
         return runUntil([&] {
-            const int in = indexOf(in_, "Orvolux Simulator out");
-            const int out = indexOf(out_, "Orvolux Simulator in");
+            const int in = indexOf(in_, inPort_);
+            const int out = indexOf(out_, outPort_);
             if (in < 0 || out < 0)
                 return false;
             in_.ignoreTypes(false, true, true);
@@ -109,7 +131,7 @@ public:
             in_.openPort(static_cast<unsigned>(in), "test in");
             out_.openPort(static_cast<unsigned>(out), "test out");
             return true;
-        });
+        }, 30000, 100);
     }
     void send(const SysexMessage& message) override
     {
@@ -128,11 +150,14 @@ public:
 
 private:
     template <class Port>
-    static int indexOf(Port& port, const char* name)
+    static int indexOf(Port& port, const std::string& name)
     {
-        for (unsigned i = 0; i < port.getPortCount(); ++i)
-            if (port.getPortName(i).find(name) != std::string::npos)
+        const std::string suffix = ":" + name;
+        for (unsigned i = 0; i < port.getPortCount(); ++i) {
+            const std::string n = port.getPortName(i);
+            if (n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
                 return static_cast<int>(i);
+        }
         return -1;
     }
     static void onMessage(double, std::vector<unsigned char>* message, void* self)
@@ -159,8 +184,10 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
 
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::string simulatorName = "Orvolux Simulator " + std::to_string(QCoreApplication::applicationPid());
     // Paced like a real cable, so the answers arrive the way the hardware would send them.
-    sim.start(QStringLiteral(TONESMITH_SIM_PATH), {QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--pacing")});
+    sim.start(QStringLiteral(TONESMITH_SIM_PATH), {QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--pacing"),
+                                                   QStringLiteral("--name"), QString::fromStdString(simulatorName)});
     ASSERT_TRUE(sim.waitForStarted());
     QByteArray out;
     ASSERT_TRUE(runUntil([&] {
@@ -169,7 +196,7 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
     }));
     ASSERT_TRUE(out.contains("ready")) << out.toStdString();
 
-    EditorLink link;
+    EditorLink link(simulatorName);
     ASSERT_TRUE(link.open());
 
     // JACK drops the events of a cycle the server overran (a loaded machine does that), so every
@@ -185,6 +212,7 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
 
     const auto identity =
         exchange([&] { link.send(IdentityRequest()); }, [](const SysexMessage& m) { return m.isIdentityReply(); });
+    if (!identity) { QProcess lsp; lsp.start("jack_lsp", {"-c"}); lsp.waitForFinished(10000); fprintf(stderr, "DIAG\n%s\n", lsp.readAllStandardOutput().constData()); }
     ASSERT_TRUE(identity);
     EXPECT_EQ(ParseIdentityVersion(*identity).value_or(""), "1040");
 
@@ -220,7 +248,7 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
     EXPECT_EQ(after, expected);
 
     sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(10000));
+    ASSERT_TRUE(sim.waitForFinished(30000));
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+#include "codec/program_layout.h"
 #include "main_window/oxmixpan.h"
 #include "main_window/oxprogpan.h"
 #include "main_window/preset_names.h"
@@ -172,6 +174,10 @@ private slots:
         const int expected = Fader::valueForPointer(76 * twips::kPerPixel, 0, 99, 0);
         QCOMPARE(fader->value(), expected);
         QCOMPARE(rig.find<PanelLabel>("sndfxl_0")->text(), QString::number(expected));
+        // The thumb sits where the rule puts it.
+        auto* thumb = rig.find<QWidget>("sndfxlVT_0");
+        QVERIFY(thumb);
+        QCOMPARE(thumb->y(), qRound(Fader::thumbTopTwips(expected, 0, 99) / double(twips::kPerPixel)));
         QCOMPARE(rig.session.Program.SoundParams[0][6], expected);
         QCOMPARE(rig.sim().model().editProgramData(3).SoundParams[0][6], expected);
         QCOMPARE(rig.session.CurrentSound, 0);
@@ -423,17 +429,58 @@ private slots:
         QCOMPARE(rig.edits(), editsBefore);
         QCOMPARE(rig.session.ReceiveMode, receive_mode::Normal);
 
-        // Typed characters go to the keyboard player, not into the list; Esc is "Done".
+        // Typed characters go to the keyboard player, not into the list or the channel box
+        // (whose entries all begin with "C"); Esc is "Done".
         auto* list = w->findChild<QListWidget*>("prglist");
         QSignalSpy keys(w, &selprgm::playerKeyDown);
         QSignalSpy done(w, &selprgm::done);
-        QTest::keyClick(list, Qt::Key_S);
-        QCOMPARE(keys.count(), 1);
-        QCOMPARE(list->currentRow(), 11);
-        QCOMPARE(rig.edits(), editsBefore);
+        int typed = 0;
+        for (QWidget* target : {static_cast<QWidget*>(list), static_cast<QWidget*>(fschan)}) {
+            for (Qt::Key key : {Qt::Key_S, Qt::Key_C}) {
+                QTest::keyClick(target, key);
+                QCOMPARE(keys.count(), ++typed);
+                QCOMPARE(list->currentRow(), 11);
+                QCOMPARE(fschan->currentIndex(), 8);
+                QCOMPARE(rig.session.CurrentChannel, 8);
+                QCOMPARE(rig.edits(), editsBefore);
+            }
+        }
         QTest::keyClick(list, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QCOMPARE(done.count(), 1);
+    }
+
+    void comingBackToTheSelectionWindowShowsTheCurrentChannel()
+    {
+        Rig rig;
+        rig.loadMix();
+        rig.clickRow(rig.list("C_Mixban"), 5);
+        selprgm* w = rig.mix->programSelection();
+        QTRY_VERIFY(w->isActiveWindow());
+        const MixData before = rig.session.Mix;
+
+        // Meanwhile the main window makes channel 3 current.
+        rig.window.activateWindow();
+        QTRY_VERIFY(rig.window.isActiveWindow());
+        rig.clickRow(rig.list("C_MixPrg"), 2);
+        QCOMPARE(rig.session.CurrentChannel, 2);
+
+        // Back in the window, a program chosen goes to the channel the window now shows.
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QCOMPARE(w->windowTitle(), QString("Select Program (Mix Chn 3)"));
+        QCOMPARE(w->findChild<QComboBox*>("fschan")->currentIndex(), 2);
+        QCOMPARE(w->pressedBank(), int(before.MixChannel[2][14]));
+        auto* list = w->findChild<QListWidget*>("prglist");
+        QCOMPARE(list->currentRow(), int(before.MixChannel[2][13]));
+        const int program = before.MixChannel[2][13] == 30 ? 31 : 30;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(program)).center());
+        QCOMPARE(int(rig.simMix().MixChannel[2][13]), program);
+        QCOMPARE(rig.simMix().MixChannel[5], before.MixChannel[5]);
+
+        // Restore goes back to what channel 3 had when the window came back.
+        QTest::mouseClick(w->findChild<QPushButton*>("SSCommand1"), Qt::LeftButton);
+        QCOMPARE(int(rig.simMix().MixChannel[2][13]), int(before.MixChannel[2][13]));
     }
 
     void selectionWindowLayoutFollowsItsSize()
@@ -538,12 +585,29 @@ private slots:
         QVERIFY(rig.prog->width() <= twips::toPx(9705));
         rig.window.grab().save("/tmp/strips-window.png");
         rig.find<QWidget>("Image1_2")->grab().save("/tmp/strips-column.png");
+        // The program strip with each real program dump.
+        for (const char* file : {"purestereo", "raveknave", "antiquepno", "4drawrock"}) {
+            QFile f(QString(TONESMITH_TEST_DATA) + "/edit-program-" + file + ".syx");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            ProgramData program;
+            QVERIFY(UnpackProgram(SysexMessage(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), program));
+            rig.session.Program = program;
+            rig.prog->RefreshProgramStrip();
+            rig.prog->grab().save(QString("/tmp/strips-program-%1.png").arg(file));
+        }
         rig.clickRow(rig.list("C_Mixban"), 1);
         selprgm* w = rig.mix->programSelection();
         QTRY_VERIFY(w->isVisible());
         w->grab().save("/tmp/strips-selprgm.png");
         w->resize(w->width() + 200, w->height() + 100);
         w->grab().save("/tmp/strips-selprgm-large.png");
+        // The last columns of a preset bank, where the three-digit numbers are.
+        w->resize(w->minimumSize());
+        QTest::mouseClick(w->findChild<QPushButton*>("bank_3"), Qt::LeftButton);
+        auto* list = w->findChild<QListWidget*>("prglist");
+        list->scrollToItem(list->item(127));
+        w->grab().save("/tmp/strips-selprgm-end.png");
     }
 };
 

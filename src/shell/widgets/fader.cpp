@@ -18,7 +18,15 @@ Fader::Fader(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    thumb_ = new QWidget(this);
+    thumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
     thumbTop_ = thumbTopTwips(value_, min_, max_);
+    placeThumb();
+}
+
+void Fader::placeThumb()
+{
+    thumb_->setGeometry(QRectF(3.0, thumbTop_ / kTw, width() - 6.0, kThumbHeightTwips / kTw).toRect());
 }
 
 QSize Fader::sizeHint() const
@@ -32,6 +40,7 @@ void Fader::setRange(int minimum, int maximum)
     max_ = std::max(minimum, maximum);
     setValue(std::clamp(value_, min_, max_));
     thumbTop_ = thumbTopTwips(value_, min_, max_);
+    placeThumb();
     update();
 }
 
@@ -41,6 +50,7 @@ void Fader::setValue(int value)
     const int top = thumbTopTwips(value, min_, max_);
     if (top != thumbTop_) {
         thumbTop_ = top;
+        placeThumb();
         update();
     }
     if (value == value_) return;

@@ -26,6 +26,9 @@ public:
     // Programmatic: emits valueChanged when the value differs, never scrolled.
     void setValue(int value);
     void setPressLatch(PressLatch* latch) { latch_ = latch; }
+    // The thumb as a widget of its own (it carries the thumb's name; the fader paints it and
+    // takes its pointer events).
+    QWidget* thumb() const { return thumb_; }
 
     // The value for a pointer y (twips from the track's top); nullopt-like -1 sentinel is
     // avoided: returns `current` when the rule leaves the value as it was.
@@ -49,6 +52,7 @@ protected:
 
 private:
     void track(double yPx);
+    void placeThumb();
 
     int min_ = 0;
     int max_ = 99;
@@ -56,6 +60,7 @@ private:
     int thumbTop_ = 0;  // twips
     bool dragging_ = false;
     PressLatch* latch_ = nullptr;
+    QWidget* thumb_ = nullptr;
 };
 
 }  // namespace tonesmith::widgets
