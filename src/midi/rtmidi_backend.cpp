@@ -40,6 +40,30 @@ int findPort(Port& port, const std::string& name, int index)
     return index < static_cast<int>(count) ? index : -1;
 }
 
+// Opens the device's port. RtMidi opens by position and looks the position up once more while it
+// connects, so ports that another program adds or removes in between make it connect to another
+// port. The name at the position is read before and after; when they differ the list moved, and
+// the port is closed and looked up again. False when the device is gone.
+template <class Port>
+bool openPortByName(Port& port, const std::string& device, int index, const std::string& localName)
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int position = findPort(port, device, index);
+        if (position < 0)
+            return false;
+        const auto p = static_cast<unsigned>(position);
+        const std::string before = port.getPortName(p);
+        port.openPort(p, localName);
+        if (!port.isPortOpen())
+            return false;
+        if (port.getPortName(p) == before)
+            return true;
+        port.closePort();
+    }
+    return false;
+}
+
 class RtInput : public MidiInput {
 public:
     RtInput(RtMidi::Api api, std::string device, int index, QString name)
@@ -62,8 +86,7 @@ public:
             in->setCallback(&RtInput::onMessage, this);
             // SysEx must pass; clock and active sensing are of no use to the editor.
             in->ignoreTypes(false, true, true);
-            in->openPort(static_cast<unsigned>(port), "ToneSmith In");
-            if (!in->isPortOpen()) {
+            if (!openPortByName(*in, device_, index_, "ToneSmith In")) {
                 reportError(QStringLiteral("MIDI input could not be opened: ") + name());
                 return false;
             }
@@ -127,8 +150,7 @@ public:
                 reportError(QStringLiteral("MIDI output not found: ") + name());
                 return false;
             }
-            out->openPort(static_cast<unsigned>(port), "ToneSmith Out");
-            if (!out->isPortOpen()) {
+            if (!openPortByName(*out, device_, index_, "ToneSmith Out")) {
                 reportError(QStringLiteral("MIDI output could not be opened: ") + name());
                 return false;
             }

@@ -1,7 +1,6 @@
 #include "shell/startup.h"
 
 #include <QApplication>
-#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -36,7 +35,10 @@ Editor::~Editor()
 
 void Editor::showMessage(const QString& text)
 {
-    ShowMessage(text, QApplication::activeWindow());
+    // Never on the splash: it is deleted at tick 4, possibly while the message is still up.
+    QWidget* parent = QApplication::activeWindow();
+    if (parent == splash_) parent = nullptr;
+    ShowMessage(text, parent);
 }
 
 bool Editor::StartUp()
@@ -105,13 +107,8 @@ bool Editor::StartUp()
 
 void Editor::showHelp()
 {
-    // The main window's help command, so F1 shows the same single help window everywhere.
-    if (mainWindow_) {
-        if (auto* contents = mainWindow_->findChild<QAction*>(QStringLiteral("mnuContents"))) {
-            contents->trigger();
-            return;
-        }
-    }
+    // Once the main window is there it answers F1 itself, with its one help window.
+    if (mainWindow_) return;
     if (!help_) {
         help_ = new QTextBrowser;
         help_->setAttribute(Qt::WA_DeleteOnClose);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +117,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const int rc = app.exec();
-    in->closePort();
-    out->closePort();
-    return rc;
+    // Leave without closing the ports: RtMidi unregisters a JACK port while the client's process
+    // thread may still be using it, which now and then crashes the process on its way out. The
+    // server drops a client whose process has ended, ports and connections included.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(rc);
 }

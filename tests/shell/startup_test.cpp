@@ -1,4 +1,3 @@
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -49,7 +48,6 @@ private slots:
     void secondInstanceAsks();
     void shutdownUnloadsSetupWindowLast();
     void settingsThatCannotBeWrittenAreShown();
-    void f1InTheSetupWindowShowsTheHelp_data();
     void f1InTheSetupWindowShowsTheHelp();
 };
 
@@ -233,47 +231,22 @@ void StartUpTest::settingsThatCannotBeWrittenAreShown()
     QVERIFY(atEnd->text.contains("tonesmith.ini"));
 }
 
-void StartUpTest::f1InTheSetupWindowShowsTheHelp_data()
-{
-    QTest::addColumn<bool>("withMainWindow");
-    QTest::newRow("main window's help command") << true;
-    QTest::newRow("no main window") << false;
-}
-
+// Without a main window (it failed to load) F1 in the set-up window still shows the help.
 void StartUpTest::f1InTheSetupWindowShowsTheHelp()
 {
-    QFETCH(bool, withMainWindow);
     QTemporaryDir dir;
     EditorSettings settings;
     settings.OutEnabled = true;  // the window's activation sends a device inquiry
     settings.SysexInEnabled = true;
     QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), settings), QString());
-    StartUpHooks hooks;
-    int contentsShown = 0;
-    if (withMainWindow) {
-        hooks.loadMainWindow = [&](StartUpContext&) -> QWidget* {
-            auto* w = new QWidget;
-            w->setObjectName("oxmain");
-            auto* contents = new QAction(w);
-            contents->setObjectName("mnuContents");
-            QObject::connect(contents, &QAction::triggered, [&] { ++contentsShown; });
-            return w;
-        };
-    }
-    Editor editor(args(dir), hooks, simulatorOnly());
+    Editor editor(args(dir), {}, simulatorOnly());
     QSignalSpy started(&editor, &Editor::started);
     QVERIFY(editor.StartUp());
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
     md* setup = editor.setupWindow();
-    setup->show();
     QVERIFY(QTest::qWaitForWindowExposed(setup));
     QTest::keyClick(setup, Qt::Key_F1);
-    if (withMainWindow) {
-        QCOMPARE(contentsShown, 1);
-        QVERIFY(!tonesmith::test::visibleTopLevel("HelpWindow"));
-    } else {
-        QVERIFY(tonesmith::test::visibleTopLevel("HelpWindow"));
-    }
+    QVERIFY(tonesmith::test::visibleTopLevel("HelpWindow"));
 }
 
 QTEST_MAIN(StartUpTest)

@@ -67,7 +67,6 @@ public:
         runUntil([&] {
             while (auto b = take()) {
                 SysexMessage m(std::move(*b));
-                fprintf(stderr, "DIAGRX %zu %s\n", m.size(), m.toHex().substr(0, 30).c_str());
                 if (accept(m)) {
                     found = std::move(m);
                     return true;
@@ -100,7 +99,7 @@ public:
             return input_ && output_ && input_->open() && output_->open();
         }, 30000, 100);
     }
-    void send(const SysexMessage& message) override { fprintf(stderr, "DIAGTX %s open=%d/%d\n", message.toHex().substr(0,30).c_str(), int(output_->isOpen()), int(input_->isOpen())); QObject::connect(output_.get(), &MidiOutput::errorOccurred, [](const QString& t) { fprintf(stderr, "DIAGERR %s\n", qPrintable(t)); }); output_->sendSysex(message); }
+    void send(const SysexMessage& message) override { output_->sendSysex(message); }
     std::optional<Bytes> take() override { return input_->takeNext(); }
 
 private:
@@ -121,6 +120,8 @@ public:
     using Link::Link;
     bool open() override
     {
+        in_.closePort();
+        out_.closePort();
         return runUntil([&] {
             const int in = indexOf(in_, inPort_);
             const int out = indexOf(out_, outPort_);
@@ -200,19 +201,25 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
     ASSERT_TRUE(link.open());
 
     // JACK drops the events of a cycle the server overran (a loaded machine does that), so every
-    // exchange is repeated until it gets through. What is checked is what comes back, never how fast.
+    // exchange is repeated until it gets through. A port whose connection did not come about (or
+    // whose client the overloaded server left behind) stays silent however often it is asked, so
+    // after a few unanswered tries both ports are opened afresh. What is checked is what comes
+    // back, never how fast.
     auto exchange = [&](const std::function<void()>& send, const std::function<bool(const SysexMessage&)>& accept) {
         std::optional<SysexMessage> answer;
-        for (int attempt = 0; attempt < 8 && !answer; ++attempt) {
-            send();
-            answer = link.await(accept, 2500);
+        for (int round = 0; round < 3 && !answer; ++round) {
+            if (round > 0 && !link.open())
+                break;
+            for (int attempt = 0; attempt < 4 && !answer; ++attempt) {
+                send();
+                answer = link.await(accept, 2500);
+            }
         }
         return answer;
     };
 
     const auto identity =
         exchange([&] { link.send(IdentityRequest()); }, [](const SysexMessage& m) { return m.isIdentityReply(); });
-    if (!identity) { QProcess lsp; lsp.start("jack_lsp", {"-c"}); lsp.waitForFinished(10000); fprintf(stderr, "DIAG\n%s\n", lsp.readAllStandardOutput().constData()); }
     ASSERT_TRUE(identity);
     EXPECT_EQ(ParseIdentityVersion(*identity).value_or(""), "1040");
 
