@@ -323,7 +323,10 @@ void MidiLink::ProcessKeyboardInput()
         if (b.front() < 0x80 || b.front() >= 0xF0)
             continue;
         noteQueue_.push_back({b[0], b.size() > 1 ? b[1] : std::uint8_t{0}, b.size() > 2 ? b[2] : std::uint8_t{0}});
-        noteTm_.start();
+        // Enable, not restart: a controller sweep arrives faster than the interval and would
+        // otherwise hold every note back until it ends.
+        if (!noteTm_.isActive())
+            noteTm_.start();
     }
 }
 

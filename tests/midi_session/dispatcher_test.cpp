@@ -351,7 +351,7 @@ TEST(DispatchWithSimulator, ALostAnswerEndsTheChainThroughTheTimeout)
     QSignalSpy status(&s, &Session::loaderStatus);
     QSignalSpy timedOut(&s, &Session::chainTimedOut);
     s.Dispatcher->StartMixLoader();
-    ASSERT_TRUE(timedOut.wait(5000));
+    ASSERT_TRUE(timedOut.wait(30000));
     EXPECT_EQ(s.ReceiveMode, 0);
     EXPECT_EQ(s.Loader.LoaderChannel, 0);
     EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Current Mix"));

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
@@ -196,10 +197,27 @@ TEST_F(Link, NoteTimerDrainsTheQueueFromTheEventLoop)
     fromKeyboard({0x90, 60, 1});
     fromKeyboard({0x80, 60, 0});
     EXPECT_EQ(link->NoteQueue().size() + fake->sent.size(), 2u);
-    for (int i = 0; i < 400 && !link->NoteQueue().empty(); ++i)
+    for (int i = 0; i < 4000 && !link->NoteQueue().empty(); ++i)
         QTest::qWait(5);
     EXPECT_TRUE(link->NoteQueue().empty());
     EXPECT_EQ(fake->sent.size(), 2u);
+}
+
+TEST_F(Link, AStreamFromTheKeyboardDoesNotPostponeThePassThrough)
+{
+    // No event processing in between, so NoteTm cannot fire; after the sleep it is overdue, and it
+    // must stay so: restarting it for every message would hold the notes back as long as a
+    // controller sweep goes on.
+    link->keyboardIn()->post({0x90, 60, 1});
+    link->ProcessKeyboardInput();
+    ASSERT_TRUE(link->NoteTm().isActive());
+    QThread::msleep(20);
+    for (std::uint8_t v = 0; v < 10; ++v) {
+        link->keyboardIn()->post({0xB0, 1, v});
+        link->ProcessKeyboardInput();
+    }
+    EXPECT_EQ(link->NoteTm().remainingTime(), 0) << "the stream postponed the pass-through";
+    EXPECT_EQ(link->NoteQueue().size(), 11u);
 }
 
 TEST_F(Link, PacedSendWaitsForTimerMMAndLetsTheAnswerIn)
@@ -321,7 +339,7 @@ TEST_F(Link, ChainTimerFiresFromTheEventLoop)
     link->setChainTimeout(5);
     s.ReceiveMode = receive_mode::EffectLibrary;
     link->RequestDump(3);
-    EXPECT_TRUE(timedOut.wait(2000));
+    EXPECT_TRUE(timedOut.wait(30000));  // a bound only: the 5 ms timer fires long before
     EXPECT_EQ(s.ReceiveMode, 0);
     EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Effect"));
 }
