@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "codec/bit_field.h"
+#include "program_editor/wave_names.h"
 
 namespace tonesmith::sim {
 
@@ -88,14 +89,26 @@ void SetName(std::array<std::int16_t, kNameLength>& name, const std::string& tex
     }
 }
 
+bool HasName(const std::string& name)
+{
+    return name.find_first_not_of(' ') != std::string::npos;
+}
+
 void FillKeyboardSound(SimRandom& random, ProgramData& program, int sound)
 {
     auto& f = program.SoundParams[static_cast<std::size_t>(sound)];
     f.fill(0);
-    const int group = random.chance(0.5) ? random.range(0, 15) : random.range(16, 47);
+    // Card and empty groups have no wave names; a demo module plays named waves.
+    int group = 0;
+    int voice = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        group = random.chance(0.5) ? random.range(0, 15) : random.range(16, 47);
+        voice = random.range(0, HighestSound(VoiceTable::Keyboard, group));
+        if (HasName(KeyboardVoiceName(group, voice))) break;
+    }
     f[0] = 0;
     f[1] = i16(group);
-    f[2] = i16(random.range(0, HighestSound(VoiceTable::Keyboard, group)));
+    f[2] = i16(voice);
     f[3] = i16(random.range(70, 99));
     f[4] = i16(around(random, 3, 1, 0, 6));
     f[5] = i16(random.chance(0.9) ? 0 : 1);
