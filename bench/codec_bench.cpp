@@ -2,21 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "support/test_data.h"
 
 namespace tonesmith {
 namespace {
 
 SysexMessage RealProgram()
 {
-    std::ifstream in(std::string(TONESMITH_TEST_DATA) + "/edit-program-raveknave.syx", std::ios::binary);
-    SysexMessage m(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    SysexMessage m = test_data::ReadDump("edit-program-raveknave.syx");
     return m.size() == kProgramDumpLength ? m : MakeInitialProgram();
 }
 
@@ -32,25 +28,38 @@ SysexMessage SampleMix()
     return PackMix(mix, kEditMixNumber);
 }
 
-void BM_UnpackProgram(benchmark::State& state)
+// Program and mix run the same loops: unpack a dump into one buffer over and over, or pack the
+// buffer unpacked from it.
+template <typename Data, bool (*Unpack)(const SysexMessage&, Data&)>
+void UnpackLoop(benchmark::State& state, const SysexMessage& dump)
 {
-    const SysexMessage dump = RealProgram();
-    ProgramData program;
+    Data data;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(UnpackProgram(dump, program));
+        benchmark::DoNotOptimize(Unpack(dump, data));
         benchmark::ClobberMemory();
     }
 }
+
+template <typename Data, bool (*Unpack)(const SysexMessage&, Data&), typename PackFn>
+void PackLoop(benchmark::State& state, const SysexMessage& dump, PackFn pack)
+{
+    Data data;
+    Unpack(dump, data);
+    for (auto _ : state) {
+        SysexMessage out = pack(data);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+SysexMessage PackEditProgram(const ProgramData& program) { return PackProgram(program, opcode::EditProgramDump, 0, 2); }
+SysexMessage PackEditMix(const MixData& mix) { return PackMix(mix, kEditMixNumber); }
+
+void BM_UnpackProgram(benchmark::State& state) { UnpackLoop<ProgramData, UnpackProgram>(state, RealProgram()); }
 BENCHMARK(BM_UnpackProgram);
 
 void BM_PackProgram(benchmark::State& state)
 {
-    ProgramData program;
-    UnpackProgram(RealProgram(), program);
-    for (auto _ : state) {
-        SysexMessage out = PackProgram(program, opcode::EditProgramDump, 0, 2);
-        benchmark::DoNotOptimize(out);
-    }
+    PackLoop<ProgramData, UnpackProgram>(state, RealProgram(), PackEditProgram);
 }
 BENCHMARK(BM_PackProgram);
 
@@ -60,7 +69,7 @@ void BM_UnpackPackProgram(benchmark::State& state)
     ProgramData program;
     for (auto _ : state) {
         UnpackProgram(dump, program);
-        SysexMessage out = PackProgram(program, opcode::EditProgramDump, 0, 2);
+        SysexMessage out = PackEditProgram(program);
         benchmark::DoNotOptimize(out);
     }
 }
@@ -74,26 +83,10 @@ void BM_PeekProgramName(benchmark::State& state)
 }
 BENCHMARK(BM_PeekProgramName);
 
-void BM_UnpackMix(benchmark::State& state)
-{
-    const SysexMessage dump = SampleMix();
-    MixData mix;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(UnpackMix(dump, mix));
-        benchmark::ClobberMemory();
-    }
-}
+void BM_UnpackMix(benchmark::State& state) { UnpackLoop<MixData, UnpackMix>(state, SampleMix()); }
 BENCHMARK(BM_UnpackMix);
 
-void BM_PackMix(benchmark::State& state)
-{
-    MixData mix;
-    UnpackMix(SampleMix(), mix);
-    for (auto _ : state) {
-        SysexMessage out = PackMix(mix, kEditMixNumber);
-        benchmark::DoNotOptimize(out);
-    }
-}
+void BM_PackMix(benchmark::State& state) { PackLoop<MixData, UnpackMix>(state, SampleMix(), PackEditMix); }
 BENCHMARK(BM_PackMix);
 
 }  // namespace

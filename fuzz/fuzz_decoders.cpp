@@ -9,16 +9,9 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/sysex_message.h"
-
-#if __has_include("effects/effects_layout.h")
 #include "effects/effects_layout.h"
-#define TONESMITH_FUZZ_EFFECTS 1
-#endif
-#if __has_include("globals/globals_layout.h")
 #include "globals/globals_layout.h"
-#define TONESMITH_FUZZ_GLOBALS 1
-#endif
+#include "midi/sysex_message.h"
 
 namespace {
 
@@ -76,14 +69,10 @@ void DecodeAll(const SysexMessage& m)
 {
     DecodeProgram(m);
     DecodeMix(m);
-#ifdef TONESMITH_FUZZ_EFFECTS
     EffectsData effects;
     DecodeEffects(m, effects);
-#endif
-#ifdef TONESMITH_FUZZ_GLOBALS
     GlobalData globals;
     DecodeGlobals(m, globals);
-#endif
 }
 
 // The input framed as a dump of exactly `length` bytes, so the full decoders run on most inputs.

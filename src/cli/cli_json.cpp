@@ -27,23 +27,21 @@ using json = Json;
 
 namespace {
 
-constexpr int kDrumFirstEntry = 2;
-constexpr int kDrumLastEntry = 16;
+// The entries a dump carries, as laid out in the codec's tables.
+constexpr int kDrumFirstEntry = kDrumEntryFields.front().field;
+constexpr int kDrumLastEntry = kDrumEntryFields.back().field;
 constexpr int kDrumJsonEntries = kDrumLastEntry - kDrumFirstEntry + 1;
-constexpr int kMixFirstField = 13;
-constexpr int kMixLastField = 31;
+constexpr int kMixFirstField = kMixChannelFields.front().field;
+constexpr int kMixLastField = kMixChannelFields.back().field;
 constexpr int kMixJsonFields = kMixLastField - kMixFirstField + 1;
-constexpr int kGlobalFirst = 1;
-constexpr int kGlobalLast = 19;
 
 // A dump can hold name codes the display has no plain character for (7 bits + 32 goes up to 159);
 // those are written as the Latin-1 code point so the JSON stays valid UTF-8.
-template <std::size_t N>
-json NameToJson(const std::array<std::int16_t, N>& name)
+json NameToJson(std::span<const std::int16_t> name)
 {
     std::string text;
-    for (auto c : name) {
-        const int code = std::clamp(c + 32, 0, 255);
+    for (const char c : NameText(name)) {
+        const int code = static_cast<unsigned char>(c);
         if (code < 128) {
             text.push_back(static_cast<char>(code));
         } else {
@@ -103,10 +101,7 @@ void NameFromJson(const json& value, std::array<std::int16_t, N>& name, const st
     }
     if (text.size() > N) throw CliError(where + ": \"" + text + "\" is longer than " + std::to_string(N) + " characters");
     name.fill(0);  // blanks
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        name[i] = static_cast<std::int16_t>(c - 32);
-    }
+    for (std::size_t i = 0; i < text.size(); ++i) name[i] = NameCharValue(text[i]);
 }
 
 void CheckFit(const BitField& field, int value, const std::string& where)
@@ -171,8 +166,13 @@ SysexMessage MixFromJson(const json& object, const std::string& where)
 
     MixData mix;
     NameFromJson(Member(object, "name", where), mix.MixName, where + " name");
-    mix.MixFxChannel = static_cast<std::int16_t>(RangedInteger(Member(object, "fxChannel", where), 0, 15, where + " fxChannel"));
-    mix.FxPrgChannel = static_cast<std::int16_t>(RangedInteger(Member(object, "fxPrgChannel", where), 0, 1, where + " fxPrgChannel"));
+    auto header = [&](const char* key, int field) {
+        const BitField& f = *FindField(FieldTable::MixHeader, field);
+        return static_cast<std::int16_t>(
+            RangedInteger(Member(object, key, where), f.lowestFitting(), f.highestFitting(), where + " " + key));
+    };
+    mix.MixFxChannel = header("fxChannel", kMixFxChannelValue);
+    mix.FxPrgChannel = header("fxPrgChannel", kMixFlagValue);
     const auto& channels = Array(Member(object, "channels", where), kMixChannelCount, where + " channels");
     for (std::size_t c = 0; c < kMixChannelCount; ++c) {
         const std::string cw = where + " channel " + std::to_string(c);
@@ -388,8 +388,9 @@ std::optional<SysexMessage> BuildMessage(const std::string& kind, const std::vec
     }
     if (kind == "effect") {
         const auto o = ParseOptions(args, 2, {"--config", "--field", "--value"}, {});
-        return EffectFieldMessage(need(o, "--config", 0, kEffectsConfigurationCount - 1), need(o, "--field", 0, 90),
-                                  need(o, "--value", kLowest, kHighest));
+        constexpr int kLastEffectsField = static_cast<int>(std::tuple_size_v<EffectsData>) - 1;
+        return EffectFieldMessage(need(o, "--config", 0, kEffectsConfigurationCount - 1),
+                                  need(o, "--field", 0, kLastEffectsField), need(o, "--value", kLowest, kHighest));
     }
     if (kind == "effect-config") {
         const auto o = ParseOptions(args, 2, {"--value", "--channel"}, {});
@@ -452,13 +453,14 @@ json MixToJson(const MixData& mix, int number)
 
 json EffectsToJson(const EffectsData& effects, int opcode, int number)
 {
-    return {{"kind", "effects"}, {"opcode", opcode}, {"number", number}, {"config", effects[10]}, {"fields", effects}};
+    return {{"kind", "effects"}, {"opcode", opcode}, {"number", number},
+            {"config", effects[kEffectsConfigurationIndex]}, {"fields", effects}};
 }
 
 json GlobalToJson(const GlobalData& globals)
 {
     json fields = json::array();
-    for (int i = kGlobalFirst; i <= kGlobalLast; ++i) fields.push_back(globals[static_cast<std::size_t>(i)]);
+    for (int i = kGlobalEntryFirst; i <= kGlobalEntryLast; ++i) fields.push_back(globals[static_cast<std::size_t>(i)]);
     return {{"kind", "global"}, {"fields", std::move(fields)}};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "codec/field_tables.h"
 
@@ -16,17 +17,37 @@ int HighestSound(VoiceTable table, int group)
     return 127;
 }
 
+namespace {
+
+// Where a field sits in the data bytes: its first byte, the shift within it, and how far its bits
+// reach from that byte's bit 0 (at most three bytes for a 16-bit field). Nothing when the field's
+// bytes or value slot lie outside what the caller passed.
+struct FieldPlace {
+    std::size_t byte;
+    int shift;
+    int reach;
+};
+
+std::optional<FieldPlace> placeOf(const BitField& f, int blockBit, std::size_t dataSize, std::size_t valueCount)
+{
+    const int bit = blockBit + f.firstBit;
+    const FieldPlace p{static_cast<std::size_t>(bit >> 3), bit & 7, (bit & 7) + f.width};
+    const auto bytes = static_cast<std::size_t>((p.reach + 7) >> 3);
+    if (p.byte + bytes > dataSize || static_cast<std::size_t>(f.field) >= valueCount)
+        return std::nullopt;
+    return p;
+}
+
+}  // namespace
+
 void UnpackFields(std::span<const BitField> table, std::span<const std::uint8_t> data, int blockBit,
                   std::span<std::int16_t> values)
 {
     for (const BitField& f : table) {
-        const int bit = blockBit + f.firstBit;
-        const std::size_t byte = static_cast<std::size_t>(bit >> 3);
-        const int shift = bit & 7;
-        const int reach = shift + f.width;
-        const std::size_t bytes = static_cast<std::size_t>((reach + 7) >> 3);
-        if (byte + bytes > data.size() || static_cast<std::size_t>(f.field) >= values.size())
+        const auto place = placeOf(f, blockBit, data.size(), values.size());
+        if (!place)
             continue;
+        const auto [byte, shift, reach] = *place;
         unsigned word = data[byte];
         if (reach > 8) {
             word |= unsigned(data[byte + 1]) << 8;
@@ -42,13 +63,10 @@ void PackFields(std::span<const BitField> table, std::span<const std::int16_t> v
                 int blockBit)
 {
     for (const BitField& f : table) {
-        const int bit = blockBit + f.firstBit;
-        const std::size_t byte = static_cast<std::size_t>(bit >> 3);
-        const int shift = bit & 7;
-        const int reach = shift + f.width;
-        const std::size_t bytes = static_cast<std::size_t>((reach + 7) >> 3);
-        if (byte + bytes > data.size() || static_cast<std::size_t>(f.field) >= values.size())
+        const auto place = placeOf(f, blockBit, data.size(), values.size());
+        if (!place)
             continue;
+        const auto [byte, shift, reach] = *place;
         int value = values[static_cast<std::size_t>(f.field)];
         if (f.limitOnPack && value > f.maxValue)
             value = f.maxValue;

@@ -12,7 +12,7 @@ namespace {
 // The neutral program's name is stored as code 95 in every position, as the module's own initial
 // program has it (it displays as character 127, not as an underscore).
 constexpr std::int16_t kInitialProgramNameCode = 95;
-constexpr std::int16_t kUnderscore = '_' - 32;  // 63
+constexpr std::int16_t kUnderscore = NameCharValue('_');  // 63
 
 // Keyboard fields that differ from 0; every biased field not named here is 0 as well.
 constexpr std::pair<int, int> kInitialSound[] = {

@@ -16,11 +16,8 @@ static_assert(kMixChannelFirstBit + kMixChannelCount * kMixChannelBits == kMixDa
 
 using HeaderValues = std::array<std::int16_t, kMixHeaderValueCount>;
 
-// The name ends at data bit 74: the first 10 data bytes, carried by the first 12 MIDI bytes.
-constexpr std::size_t kNameDataBytes = 10;
-constexpr std::size_t kNameMidiBytes = 12;
-static_assert(kMixHeaderFields.back().lastBit() < int(kNameDataBytes * 8));
-static_assert(PackedSize(kNameDataBytes) <= kNameMidiBytes);
+// The name ends at data bit 74: a peek unpacks the first 10 data bytes, carried by the first 12 MIDI bytes.
+static_assert(TableBytes(kMixHeaderFields) == 10 && PackedSize(TableBytes(kMixHeaderFields)) == 12);
 
 static_assert(kMixChannelFirstBit % 8 == 0 && kMixChannelBits % 8 == 0);
 constexpr std::size_t ChannelByte(int channel)
@@ -80,15 +77,6 @@ SysexMessage PackMix(const MixData& mix, int number)
     return SysexMessage(std::move(bytes));
 }
 
-std::string PeekMixName(const SysexMessage& message)
-{
-    if (message.size() < kHeaderLength + kNameMidiBytes + 1)
-        return {};
-    std::array<std::uint8_t, kNameDataBytes> data;
-    UnpackBits(std::span(message.bytes()).subspan(kHeaderLength, kNameMidiBytes), data);
-    HeaderValues h{};
-    UnpackTable<kMixHeaderFields>(data, 0, h);
-    return NameText(std::span(h).first(kNameLength));
-}
+std::string PeekMixName(const SysexMessage& message) { return PeekNameText<kMixHeaderFields>(message); }
 
 }  // namespace tonesmith

@@ -113,19 +113,7 @@ void ValidateProgram(ProgramData& program)
     ValidateFields(kProgramHeaderFields, program.ProgramName);
 }
 
-std::string PeekProgramName(const SysexMessage& message)
-{
-    // Character j: bits 1..6 of MIDI data byte 1 + j and bit 0 of the next (1-based positions 9 + j, 10 + j).
-    constexpr std::size_t kLastPosition = 10 + kNameLength - 1;
-    if (message.size() <= kLastPosition)
-        return {};
-    std::string name(kNameLength, ' ');
-    for (std::size_t j = 0; j < kNameLength; ++j) {
-        const int code = ((message[8 + j] & 0x7F) >> 1) + 64 * (message[9 + j] & 1);
-        name[j] = static_cast<char>(code + 32);
-    }
-    return name;
-}
+std::string PeekProgramName(const SysexMessage& message) { return PeekNameText<kProgramHeaderFields>(message); }
 
 std::string NameText(std::span<const std::int16_t> name)
 {

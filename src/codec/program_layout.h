@@ -2,12 +2,15 @@
 // The program dump (408 bytes: header, 400 packed MIDI bytes carrying 350 data bytes, F7) and its
 // decode into ProgramData and back.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "codec/bit_field.h"
 #include "codec/program_data.h"
+#include "codec/seven_bit_codec.h"
 #include "midi/sysex_message.h"
 
 namespace tonesmith {
@@ -34,5 +37,27 @@ std::string PeekProgramName(const SysexMessage& message);
 
 // Displayed text of a stored name (each code + 32; codes outside 0..127 are limited to it).
 std::string NameText(std::span<const std::int16_t> name);
+
+// The displayed name of a dump whose `Header` table holds the name characters as fields 0..9, read
+// from just the packed bytes the table reaches; empty when the message is too short to hold them.
+template <const auto& Header>
+std::string PeekNameText(const SysexMessage& message)
+{
+    constexpr std::size_t dataBytes = TableBytes(Header);
+    constexpr std::size_t midiBytes = PackedSize(dataBytes);
+    if (message.size() < kHeaderLength + midiBytes + 1)
+        return {};
+    std::array<std::uint8_t, dataBytes> data;
+    UnpackBits(std::span(message.bytes()).subspan(kHeaderLength, midiBytes), data);
+    std::array<std::int16_t, TableValues(Header)> values{};
+    UnpackTable<Header>(data, 0, values);
+    return NameText(std::span(values).first(kNameLength));
+}
+// Stored form of one name character: code - 32, 0 (blank) for codes outside 32..127.
+constexpr std::int16_t NameCharValue(char c)
+{
+    const int code = static_cast<unsigned char>(c);
+    return static_cast<std::int16_t>(code < 32 || code > 127 ? 0 : code - 32);
+}
 
 }  // namespace tonesmith

@@ -89,6 +89,30 @@ void PackBits(std::span<const std::uint8_t> data, std::span<std::uint8_t> midi)
     }
 }
 
+std::uint32_t ReadPackedBits(std::span<const std::uint8_t> midi, int first, int last)
+{
+    std::uint32_t value = 0;
+    for (int bit = last; bit >= first; --bit) {
+        const auto byte = static_cast<std::size_t>(bit / 7);
+        const std::uint32_t b = bit >= 0 && byte < midi.size() ? (midi[byte] >> (bit % 7)) & 1u : 0u;
+        value = (value << 1) | b;
+    }
+    return value;
+}
+
+void WritePackedBits(std::span<std::uint8_t> midi, int first, int last, std::uint32_t value)
+{
+    for (int bit = first; bit <= last; ++bit, value >>= 1) {
+        if (bit < 0)
+            continue;
+        const auto byte = static_cast<std::size_t>(bit / 7);
+        if (byte >= midi.size())
+            return;
+        const auto mask = static_cast<std::uint8_t>(1u << (bit % 7));
+        midi[byte] = static_cast<std::uint8_t>((value & 1u) ? midi[byte] | mask : midi[byte] & ~mask);
+    }
+}
+
 std::vector<std::uint8_t> UnpackStream(const SysexMessage& message, int first, int groups)
 {
     std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max(groups, 0)) * kGroupDataBytes);

@@ -25,6 +25,12 @@ void UnpackBits(std::span<const std::uint8_t> midi, std::span<std::uint8_t> data
 // Encodes `data` into `midi`, filling every byte of `midi`; data bytes beyond `data` count as 0.
 void PackBits(std::span<const std::uint8_t> data, std::span<std::uint8_t> midi);
 
+// One field read or written in place in packed MIDI bytes: the code keeps the bit order, so data bit i
+// is bit (i mod 7) of MIDI byte (i div 7). Bits beyond `midi` read as 0 and are never written.
+std::uint32_t ReadPackedBits(std::span<const std::uint8_t> midi, int first, int last);
+// Stores the low (last - first + 1) bits of `value`, least significant at `first`.
+void WritePackedBits(std::span<std::uint8_t> midi, int first, int last, std::uint32_t value);
+
 // `groups` groups of 8 MIDI bytes from 1-based position `first` of the message → groups × 7 data bytes.
 // Only bytes before the final F7 are read; a short last group decodes from the bytes present.
 std::vector<std::uint8_t> UnpackStream(const SysexMessage& message, int first, int groups);

@@ -261,25 +261,6 @@ constexpr bool WellFormed(const std::array<EffectFieldLayout, N>& rows)
 static_assert(WellFormed(kConfiguration0) && WellFormed(kConfiguration1) && WellFormed(kConfiguration2) &&
               WellFormed(kConfiguration3) && WellFormed(kConfiguration4));
 
-int Decode(const PackedBits& bits, const EffectBits& layout)
-{
-    if (!layout.present())
-        return 0;
-    std::uint32_t raw = bits.read(layout.low.first, layout.low.last);
-    if (layout.high.present())
-        raw |= bits.read(layout.high.first, layout.high.last) << layout.low.width();
-    const int value = static_cast<int>(raw);
-    switch (layout.coding) {
-    case EffectCoding::Minus99:
-        return value - 99;
-    case EffectCoding::TwosComplement7:
-        return value >= 64 ? value - 128 : value;
-    case EffectCoding::Plain:
-        break;
-    }
-    return value;
-}
-
 constexpr std::array<std::string_view, 37> kDestinations03{
     "P1 SPEED",  "P1 DEPTH",   "P1 LEVEL",   "D1 IN BAL",  "D1 TIME",    "D1 FEEDBK",  "D1 LEVEL",  "R1 BALANCE",
     "R1 INPUT",  "P2 SPEED",   "P2 DEPTH",   "P2 LEVEL",   "D2 IN BAL",  "D2 TIME",    "D2 FEEDBK", "D2 LEVEL",
@@ -305,6 +286,25 @@ constexpr std::array<std::string_view, 23> kDestinations4{
     "REV HI DEC", "REV DIFFS",  "REV LEVEL",  "LEZ IN BAL", "LEZ LEVEL",  "LEZ SPEED",  "LEZ MOTOR"};
 
 }  // namespace
+
+int EffectValue(std::span<const std::uint8_t> midi, const EffectBits& layout)
+{
+    if (!layout.present())
+        return 0;
+    std::uint32_t raw = ReadPackedBits(midi, layout.low.first, layout.low.last);
+    if (layout.high.present())
+        raw |= ReadPackedBits(midi, layout.high.first, layout.high.last) << layout.low.width();
+    const int value = static_cast<int>(raw);
+    switch (layout.coding) {
+    case EffectCoding::Minus99:
+        return value - 99;
+    case EffectCoding::TwosComplement7:
+        return value >= 64 ? value - 128 : value;
+    case EffectCoding::Plain:
+        break;
+    }
+    return value;
+}
 
 std::span<const EffectFieldLayout> EffectsLayout(int configuration)
 {
@@ -352,7 +352,7 @@ bool DecodeEffects(const SysexMessage& dump, EffectsData& out)
     out[kEffectsConfigurationIndex] = static_cast<std::int16_t>(configuration);
     for (const EffectFieldLayout& f : EffectsLayout(configuration)) {
         const int type = f.typeField ? out[static_cast<std::size_t>(f.typeField)] : 0;
-        out[static_cast<std::size_t>(f.field)] = static_cast<std::int16_t>(Decode(bits, f.bitsFor(type)));
+        out[static_cast<std::size_t>(f.field)] = static_cast<std::int16_t>(EffectValue(bits.midi(), f.bitsFor(type)));
     }
     return true;
 }

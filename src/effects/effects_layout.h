@@ -66,6 +66,10 @@ struct EffectFieldLayout {
 // Bits 70..73 hold the configuration.
 inline constexpr BitRun kEffectsConfigurationBits{70, 73};
 
+// The value a field's bits hold in `midi`, the packed bytes between the header and F7 of an
+// effects dump; 0 for a layout without bits.
+int EffectValue(std::span<const std::uint8_t> midi, const EffectBits& layout);
+
 // Field layouts of configuration 0..4 in decode order (type fields before what they govern);
 // empty for other numbers. Fields not listed stay 0.
 std::span<const EffectFieldLayout> EffectsLayout(int configuration);

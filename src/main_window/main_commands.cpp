@@ -3,6 +3,8 @@
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "globals/globals_layout.h"
+#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
@@ -11,24 +13,10 @@
 
 namespace tonesmith {
 
-namespace {
-
-inline constexpr int kProgramSelectEntry = 13;  // global "Midi Program Select"
-inline constexpr int kGeneralMidiEntry = 17;
-inline constexpr int kEffectNameFieldLength = 85;
-
-// Keeps data and final F7 under a new seven-byte header.
-SysexMessage withHeader(const SysexMessage& dump, int opcode, int number)
-{
-    return dump.retargeted(opcode, number);
-}
-
-}  // namespace
-
 QString GlobalStatusText(const GlobalData& globals)
 {
-    QString text = globals[kGeneralMidiEntry] == 1 ? QStringLiteral(" GM-ON ") : QStringLiteral(" GM-OFF ");
-    const int select = globals[kProgramSelectEntry];
+    QString text = globals[kGlobalGeneralMidi] == 1 ? QStringLiteral(" GM-ON ") : QStringLiteral(" GM-OFF ");
+    const int select = globals[kGlobalProgramSelect];
     if (select == 0)
         text += QStringLiteral("MPS-OFF");
     else if (select == 1)
@@ -74,7 +62,7 @@ bool MainCommands::mixDumpComplete() const { return session_.MixDump.size() == k
 
 QString MainCommands::mixName() const
 {
-    return QString::fromStdString(PeekMixName(session_.MixDump));
+    return DisplayName(PeekMixName(session_.MixDump));
 }
 
 bool MainCommands::copyMix()
@@ -87,7 +75,7 @@ bool MainCommands::copyMix()
 bool MainCommands::pasteMix()
 {
     if (!mixClipboard_) return false;
-    session_.MixDump = withHeader(*mixClipboard_, opcode::MixDump, kEditMixNumber);
+    session_.MixDump = mixClipboard_->retargeted(opcode::MixDump, kEditMixNumber);
     transmitMix();
     return true;
 }
@@ -108,7 +96,7 @@ void MainCommands::transmitMix()
 
 void MainCommands::initializeMix()
 {
-    session_.MixDump = withHeader(MakeInitialMix(), opcode::MixDump, kEditMixNumber);
+    session_.MixDump = MakeInitialMix().retargeted(opcode::MixDump, kEditMixNumber);
     if (link_.send) link_.send(session_.MixDump);
     session_.ReceiveMode = receive_mode::Normal;
     if (link_.acceptMixDump) link_.acceptMixDump();
@@ -141,7 +129,7 @@ bool MainCommands::pasteProgram()
     if (!programClipboard_) return false;
     const int ch = session_.CurrentChannel;
     if (ch < 0 || ch >= 16) return false;
-    session_.ChannelProgramDump[ch] = withHeader(*programClipboard_, opcode::EditProgramDump, ch + 1);
+    session_.ChannelProgramDump[ch] = programClipboard_->retargeted(opcode::EditProgramDump, ch + 1);
     transmitProgram();
     return true;
 }
@@ -149,7 +137,7 @@ bool MainCommands::pasteProgram()
 void MainCommands::requestChannelProgram(int channel)
 {
     if (channel < 0 || channel >= 16) return;
-    if (link_.requestDump) link_.requestDump(1, channel);
+    if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditProgram), channel);
     emit programStripShown();
 }
 
@@ -160,7 +148,7 @@ void MainCommands::transmitProgram()
     const SysexMessage& dump = session_.ChannelProgramDump[ch];
     if (dump.empty()) return;
     if (link_.send) link_.send(dump);
-    emit programNameChanged(ch, QString::fromStdString(PeekProgramName(dump)).trimmed());
+    emit programNameChanged(ch, DisplayName(PeekProgramName(dump)).trimmed());
     if (session_.Mix.MixChannel[ch][14] == kUserBank && link_.updateUserProgramCache) link_.updateUserProgramCache(ch);
     if (link_.acceptProgramDump) link_.acceptProgramDump();
 }
@@ -169,10 +157,10 @@ void MainCommands::initializeProgram()
 {
     const int ch = session_.CurrentChannel;
     if (ch < 0 || ch >= 16) return;
-    session_.ChannelProgramDump[ch] = withHeader(MakeInitialProgram(), opcode::EditProgramDump, ch + 1);
+    session_.ChannelProgramDump[ch] = MakeInitialProgram().retargeted(opcode::EditProgramDump, ch + 1);
     if (link_.send) link_.send(session_.ChannelProgramDump[ch]);
     session_.ReceiveMode = receive_mode::Normal;
-    emit programNameChanged(ch, QString::fromStdString(PeekProgramName(session_.ChannelProgramDump[ch])).trimmed());
+    emit programNameChanged(ch, DisplayName(PeekProgramName(session_.ChannelProgramDump[ch])).trimmed());
     if (link_.acceptProgramDump) link_.acceptProgramDump();
 }
 
@@ -182,7 +170,7 @@ void MainCommands::saveProgram(int channel)
     session_.CurrentChannel = channel;
     session_.Pending.programSavePending = true;
     session_.ReceiveMode = receive_mode::Normal;
-    if (link_.requestDump) link_.requestDump(1, channel);
+    if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditProgram), channel);
 }
 
 // ---- Effects ----
@@ -192,14 +180,15 @@ bool MainCommands::hasEffectClipboard() const { return !session_.EffectClipboard
 void MainCommands::copyEffect()
 {
     session_.ReceiveMode = receive_mode::EffectCopy;
-    if (link_.requestDump) link_.requestDump(3, 0);
+    if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditEffects), 0);
 }
 
 bool MainCommands::pasteEffect()
 {
     const auto& item = session_.EffectClipboard;
-    if (item.size() <= kEffectNameFieldLength) return false;
-    session_.EffectsDump = SysexMessage(std::vector<std::uint8_t>(item.begin() + kEffectNameFieldLength, item.end()));
+    if (item.size() <= kEffectClipboardNameLength) return false;
+    const auto dump = item.begin() + static_cast<std::ptrdiff_t>(kEffectClipboardNameLength);
+    session_.EffectsDump = SysexMessage(std::vector<std::uint8_t>(dump, item.end()));
     if (link_.pasteEffectsDump) link_.pasteEffectsDump();
     return true;
 }
@@ -208,7 +197,7 @@ void MainCommands::saveEffect()
 {
     session_.Pending.effectsSavePending = true;
     session_.ReceiveMode = receive_mode::Normal;
-    if (link_.requestDump) link_.requestDump(3, 0);
+    if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditEffects), 0);
 }
 
 // ---- Names and settings files ----
@@ -224,8 +213,8 @@ void MainCommands::loadNameTables()
     // transmit before anything was received never lands in the module's user memory.
     const SysexMessage program = MakeInitialProgram();
     for (int ch = 0; ch < 16; ++ch)
-        session_.ChannelProgramDump[ch] = withHeader(program, opcode::EditProgramDump, ch + 1);
-    session_.MixDump = withHeader(MakeInitialMix(), opcode::MixDump, kEditMixNumber);
+        session_.ChannelProgramDump[ch] = program.retargeted(opcode::EditProgramDump, ch + 1);
+    session_.MixDump = MakeInitialMix().retargeted(opcode::MixDump, kEditMixNumber);
 }
 
 QString MainCommands::channelProgramName(int channel) const
@@ -233,7 +222,7 @@ QString MainCommands::channelProgramName(int channel) const
     if (channel < 0 || channel >= 16) return {};
     const auto& row = session_.Mix.MixChannel[channel];
     const std::string& entry = names_.programName(row[13], row[14]);
-    return QString::fromStdString(entry.size() > 3 ? entry.substr(3) : std::string()).trimmed();
+    return DisplayName(entry.size() > 3 ? std::string_view(entry).substr(3) : std::string_view()).trimmed();
 }
 
 void MainCommands::readDrumKit() { ReadDrumKit(session_); }
@@ -254,24 +243,24 @@ void MainCommands::writeBack(const MainWindowPlacement& placement)
 void MainCommands::enterMixMode()
 {
     session_.WorkMode = WorkMode::Mix;
-    if (link_.selectMode) link_.selectMode(1);
+    if (link_.selectMode) link_.selectMode(kMixMode);
 }
 
 void MainCommands::enterMixProgramEdit() { session_.WorkMode = WorkMode::MixProgramEdit; }
 
 void MainCommands::setProgramSelect(int value)
 {
-    if (link_.setGlobalParam) link_.setGlobalParam(kProgramSelectEntry, value);
+    if (link_.setGlobalParam) link_.setGlobalParam(kGlobalProgramSelect, value);
 }
 
 void MainCommands::requestGlobals()
 {
-    if (link_.requestDump) link_.requestDump(4, 0);
+    if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::Global), 0);
 }
 
 void MainCommands::requestEditMix()
 {
-    if (link_.requestDump) link_.requestDump(2, 0);
+    if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditMix), 0);
 }
 
 std::vector<std::uint8_t> MainCommands::lastSent() const

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "globals/global_data.h"
 #include "main_window/preset_names.h"
 #include "midi/sysex_message.h"
+#include "shell/display_name.h"
 #include "shell/settings_types.h"
 
 namespace tonesmith {

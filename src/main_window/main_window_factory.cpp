@@ -45,7 +45,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     auto nameRow = [&session, window](int channel) {
         if (channel < 0 || channel >= 16) return;
         window->setProgramRowName(
-            channel, QString::fromStdString(PeekProgramName(session.ChannelProgramDump[channel])).trimmed());
+            channel, DisplayName(PeekProgramName(session.ChannelProgramDump[channel])).trimmed());
     };
     QObject::connect(&session, &Session::programDumpAccepted, window, nameRow);
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);

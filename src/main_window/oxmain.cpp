@@ -27,9 +27,6 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 
-// Resources of a static library must be registered by name from the global namespace.
-static void initMainWindowResources() { Q_INIT_RESOURCE(main_window); }
-
 namespace tonesmith {
 
 namespace {
@@ -46,7 +43,6 @@ int storedModel(const Session& s)
 oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     : QMainWindow(parent), session_(session), commands_(commands)
 {
-    initMainWindowResources();
     setObjectName(QStringLiteral("oxmain"));
     setWindowTitle(QStringLiteral("Orvolux Editor"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -62,7 +58,7 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     connect(&session_, &Session::globalsChanged, this,
             [this] { setStatus(1, GlobalStatusText(session_.Globals)); });
     connect(&session_, &Session::mixDecoded, this,
-            [this] { setMixName(QString::fromStdString(NameText(session_.Mix.MixName))); });
+            [this] { setMixName(DisplayName(NameText(session_.Mix.MixName))); });
     connect(&commands_, &MainCommands::programNameChanged, this, &oxmain::setProgramRowName);
     connect(&commands_, &MainCommands::programStripShown, this, [this] {
         if (programStrip_) programStrip_->setVisible(true);
@@ -274,7 +270,7 @@ void oxmain::buildMenus()
 void oxmain::showHelp()
 {
     if (!help_) help_ = new HelpWindow(this);
-    help_->showContents();
+    help_->showContents(session_.HelpFile);
 }
 
 QString oxmain::versionCaption()
@@ -318,7 +314,6 @@ void oxmain::buildToolbar()
         a->setEnabled(entry && entry->isEnabled());
         for (const auto& [key, action] : windowActions_)
             if (action == entry) a->setProperty("windowKey", key);
-        if (entry && entry->property("windowKey").isValid()) a->setProperty("windowKey", entry->property("windowKey"));
         // Transmit's entry only knows the dump as it was when the menu last opened; a disabled
         // entry ignores trigger(), so bring it up to date first.
         connect(a, &QAction::triggered, this, [this, entry] {

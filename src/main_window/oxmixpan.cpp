@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "main_window/main_commands.h"
 #include "main_window/preset_names.h"
 #include "main_window/selprgm.h"
 #include "midi/senders.h"
@@ -335,7 +336,7 @@ bool oxmixpan::ignoreClick() const { return session_.refreshing(); }
 void oxmixpan::SelectChannelRow(int channel)
 {
     if (channel < 0 || channel >= kRows) return;
-    NestedRefreshGuard guard(session_);
+    RefreshGuard guard(session_);
     session_.CurrentChannel = channel;
     for (StripList* l : {C_Mixban, C_MixPrg, C_MixVol, C_MixSt, C_MixFx}) l->setCurrentRow(channel);
     for (int column = PanColumn; column <= OctaveColumn; ++column) C_MixPar[column]->setCurrentRow(channel);
@@ -423,13 +424,7 @@ void oxmixpan::copyChannelParameters()
 void oxmixpan::pasteChannelParameters()
 {
     if (!clipboardFilled_) return;
-    const int ch = session_.CurrentChannel;
-    const auto clip = session_.Mix.MixChannel[kMixClipboardRow];
-    senders_.BeginBatch();
-    senders_.SetMixParam(ch, kBankField, clip[kBankField]);
-    senders_.SetMixParam(ch, kProgramField, clip[kProgramField]);
-    for (int f = kEnableField; f <= kLastField; ++f) senders_.SetMixParam(ch, f, clip[f]);
-    senders_.SendBatch();
+    senders_.PasteMixChannel(session_.CurrentChannel);
     RefreshMixStrip();
 }
 
@@ -442,7 +437,7 @@ QString oxmixpan::keyRangeText(int row) const
 void oxmixpan::updateProgramColumn(int row)
 {
     const auto& m = session_.Mix.MixChannel[row];
-    const QString entry = QString::fromStdString(names_.programName(m[kProgramField], m[kBankField]));
+    const QString entry = DisplayName(names_.programName(m[kProgramField], m[kBankField]));
     C_MixPrg->setText(row, entry);
     emit programNameChanged(row, entry.mid(4));
 }
@@ -451,8 +446,7 @@ void oxmixpan::refreshRow(int i)
 {
     auto& m = session_.Mix.MixChannel[i];
     if (m[kBankField] >= kBankCount || m[kBankField] < 0) m[kBankField] = 0;
-    C_Mixban->setText(i, QString::fromLatin1(BankName(m[kBankField]).data(),
-                                             int(BankName(m[kBankField]).size())));
+    C_Mixban->setText(i, DisplayName(BankName(m[kBankField])));
     updateProgramColumn(i);
     C_MixVol->setText(i, QString::number(m[kVolumeField]));
     C_MixPar[PanColumn]->setText(i, textAt(kMixPanTexts, m[kPanField]));
@@ -469,7 +463,7 @@ void oxmixpan::refreshRow(int i)
 
 void oxmixpan::RefreshMixStrip()
 {
-    NestedRefreshGuard guard(session_);
+    RefreshGuard guard(session_);
     for (int i = 0; i < kRows; ++i) refreshRow(i);
     const int fx = session_.Mix.MixFxChannel;
     if (fx >= 0 && fx < kRows) fschan->setCurrentIndex(fx);

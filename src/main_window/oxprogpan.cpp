@@ -510,7 +510,7 @@ void oxprogpan::refreshColumn(int s)
 
 void oxprogpan::RefreshProgramStrip()
 {
-    NestedRefreshGuard guard(session_);
+    RefreshGuard guard(session_);
     for (int s = 0; s < kSounds; ++s) refreshColumn(s);
 }
 

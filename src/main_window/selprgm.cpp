@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "main_window/main_commands.h"
 #include "main_window/oxmixpan.h"
 #include "main_window/preset_names.h"
 #include "midi/senders.h"
@@ -20,7 +21,6 @@ constexpr int kBankField = 14;
 constexpr int kProgramField = 13;
 
 const std::array<const char*, 5> kBankCaptions = {"Gen Midi", "User Bank", "Preset 1", "Preset 2", "Preset 3"};
-const std::array<const char*, 5> kBankTags = {"GM", "UB", "P1", "P2", "P3"};
 const std::array<const char*, 5> kBankTips = {
     "Select Program from General Midi Bank", "Select Program from User Bank", "Select Program from Preset 1 Bank",
     "Select Program from Preset 2 Bank", "Select Program from Preset 3 Bank"};
@@ -53,7 +53,6 @@ selprgm::selprgm(Session& session, Senders& senders, PresetNames& names, oxmixpa
     for (int b = 0; b < int(bank.size()); ++b) {
         auto* button = new QPushButton(QString::fromLatin1(kBankCaptions[b]), this);
         button->setObjectName(QString("bank_%1").arg(b));
-        button->setProperty("tag", QString::fromLatin1(kBankTags[b]));
         button->setToolTip(QString::fromLatin1(kBankTips[b]));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -81,7 +80,8 @@ selprgm::selprgm(Session& session, Senders& senders, PresetNames& names, oxmixpa
 
     // Wide enough for five whole columns of entries; the font may be wider than the minimum allows.
     const int listChrome = 2 * prglist->frameWidth() + 1 + twips::toPx(90);
-    resize(std::max(minimumWidth(), kListColumns * entryColumnWidth() + listChrome), minimumHeight());
+    entryWidth_ = entryColumnWidth();
+    resize(std::max(minimumWidth(), kListColumns * entryWidth_ + listChrome), minimumHeight());
     layoutControls();
 }
 
@@ -91,7 +91,7 @@ int selprgm::entryColumnWidth() const
     int widest = 0;
     for (int b = 0; b < int(bank.size()); ++b)
         for (const std::string& entry : names_.programBank(b))
-            widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(entry)));
+            widest = std::max(widest, fm.horizontalAdvance(DisplayName(entry)));
     return widest + 12;  // the item's own margins
 }
 
@@ -102,7 +102,7 @@ void selprgm::layoutControls()
     prglist->setGeometry(listLeft, 0, std::max(10, w - twips::toPx(90)), std::max(10, h - twips::toPx(1080)));
     const int rowH = prglist->fontMetrics().height() + 2;
     // Five columns across the list, but never so narrow that entries are cut short.
-    const int columnW = std::max(entryColumnWidth(), (prglist->viewport()->width() - 1) / kListColumns);
+    const int columnW = std::max(entryWidth_, (prglist->viewport()->width() - 1) / kListColumns);
     prglist->setGridSize(QSize(columnW, rowH));
 
     const int buttonsTop = h - twips::toPx(720);
@@ -167,7 +167,7 @@ bool selprgm::event(QEvent* e)
 
 void selprgm::selectProgramQuietly(int program)
 {
-    NestedRefreshGuard guard(session_);
+    RefreshGuard guard(session_);
     if (program >= 0 && program < prglist->count()) {
         prglist->setCurrentRow(program);
         prglist->scrollToItem(prglist->item(program));
@@ -181,7 +181,7 @@ void selprgm::chooseChannel(int row)
     if (row < 0 || row >= 16) return;
     session_.CurrentChannel = row;
     setWindowTitle(QString("Select Program (Mix Chn %1)").arg(row + 1));
-    NestedRefreshGuard guard(session_);
+    RefreshGuard guard(session_);
     strip_.programList()->setCurrentRow(row);
     const int b = session_.Mix.MixChannel[row][kBankField];
     if (b >= 0 && b <= 4) pressBank(b);
@@ -195,13 +195,14 @@ void selprgm::pressBank(int b)
 
     const int ch = session_.CurrentChannel;
     {
-        NestedRefreshGuard guard(session_);  // filling the list must not count as a choice
+        RefreshGuard guard(session_);  // filling the list must not count as a choice
         prglist->clear();
         session_.Mix.MixChannel[ch][kBankField] = static_cast<std::int16_t>(b);
-        for (const std::string& entry : names_.programBank(b)) prglist->addItem(QString::fromStdString(entry));
+        for (const std::string& entry : names_.programBank(b)) prglist->addItem(DisplayName(entry));
     }
-    layoutControls();  // user-bank names read since may be wider
-    strip_.setBankText(ch, bank[b]->property("tag").toString());
+    entryWidth_ = entryColumnWidth();  // user-bank names read since may be wider
+    layoutControls();
+    strip_.setBankText(ch, DisplayName(BankName(b)));
     if (session_.refreshing()) return;
 
     senders_.SetMixParam(ch, kBankField, b);
@@ -215,7 +216,7 @@ void selprgm::programClicked(int index)
     const int ch = session_.CurrentChannel;
     strip_.setProgramText(ch, prglist->item(index)->text());
     const int b = session_.Mix.MixChannel[ch][kBankField];
-    if (b >= 0 && b <= 4) strip_.setBankText(ch, QString::fromLatin1(kBankTags[b]));
+    if (b >= 0 && b <= 4) strip_.setBankText(ch, DisplayName(BankName(b)));
     senders_.SetMixParam(ch, kBankField, b);
     senders_.SetMixParam(ch, kProgramField, index);
 }
@@ -228,7 +229,7 @@ void selprgm::restore()
         chooseChannel(restore_.channel);
     }
     {
-        NestedRefreshGuard guard(session_);
+        RefreshGuard guard(session_);
         if (restore_.bank >= 0 && restore_.bank <= 4) pressBank(restore_.bank);
     }
     selectProgramQuietly(restore_.program);

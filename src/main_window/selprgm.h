@@ -72,6 +72,8 @@ private:
     QListWidget* prglist = nullptr;
     QPushButton* SSCommand1 = nullptr;
     QPushButton* SSCommand2 = nullptr;
+    // entryColumnWidth(), measured again only when a bank's names are listed anew.
+    int entryWidth_ = 0;
 
     struct RestorePoint {
         int channel = -1;

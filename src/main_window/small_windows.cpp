@@ -12,6 +12,9 @@
 
 #include "shell/twips.h"
 
+// Resources of a static library must be registered by name from the global namespace.
+static void initMainWindowResources() { Q_INIT_RESOURCE(main_window); }
+
 namespace tonesmith {
 
 std::string CommaHex(const std::vector<std::uint8_t>& bytes)
@@ -94,6 +97,8 @@ bool helpr::event(QEvent* e)
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    // The pages live in this library's resources; the set-up window's F1 may come before any main window.
+    initMainWindowResources();
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("ToneSmith Help"));
     auto* layout = new QVBoxLayout(this);
@@ -105,9 +110,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(twips::size(9000, 9000));
 }
 
-void HelpWindow::showContents()
+void HelpWindow::showContents(const QString& source)
 {
-    browser_->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
+    browser_->setSource(QUrl(source.isEmpty() ? QString::fromLatin1(kBuiltInHelp) : source));
     if (isMinimized()) showNormal();
     show();
     raise();

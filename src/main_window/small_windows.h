@@ -51,13 +51,17 @@ protected:
     bool event(QEvent* e) override;
 };
 
-// The editor's own help, shipped inside the program.
+// The editor's help pages, compiled into the program.
+inline constexpr const char* kBuiltInHelp = "qrc:/help/index.html";
+
+// The editor's own help, shipped inside the program: the one viewer behind every F1.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    void showContents();
+    // The contents page of `source`, the built-in help when empty.
+    void showContents(const QString& source = QString());
     QTextBrowser* browser() const { return browser_; }
 
 protected:

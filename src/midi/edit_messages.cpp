@@ -48,6 +48,16 @@ std::optional<SysexMessage> ParameterEditMessage(const ParameterEdit& e)
     return SysexMessage::withFamilyHeader(opcode::ParameterEdit, data[0], std::span<const std::uint8_t>(data + 1, 3));
 }
 
+std::optional<ParameterEdit> ParseParameterEdit(const SysexMessage& message)
+{
+    if (message.size() != kEditMessageLength || message.opcode() != opcode::ParameterEdit)
+        return std::nullopt;
+    const auto& b = message.bytes();
+    const int b1 = b[6], b2 = b[7], b3 = b[8], v = b[9];
+    return ParameterEdit{static_cast<EditMode>((b1 >> 5) & 3), b1 & 0x1F, (b2 >> 5) & 3, b2 & 0x1F, (b3 >> 3) & 0xF,
+                         (b3 >> 1) & 3, (b3 & 1) ? v - 128 : v};
+}
+
 std::optional<SysexMessage> SoundParamMessage(int channel, int sound, int field, int value)
 {
     // Field 0's tabled address is the filter envelope attack's as well: sending it here would
@@ -107,14 +117,6 @@ std::optional<SysexMessage> GlobalParamMessage(int entry, int value)
     if (!a)
         return std::nullopt;
     return ParameterEditMessage({EditMode::Global, a->function, 0, a->page, 0, a->pot, value});
-}
-
-std::int16_t NameCharValue(char c)
-{
-    const int code = static_cast<unsigned char>(c);
-    if (code < 32 || code > 127)
-        return 0;
-    return static_cast<std::int16_t>(code - 32);
 }
 
 std::optional<SysexMessage> ProgramNameMessage(int channel, bool currentSoundIsDrumSet, int position, int storedChar)

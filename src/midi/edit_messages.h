@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/program_layout.h"
 #include "midi/address_tables.h"
 #include "midi/sysex_message.h"
 
@@ -26,9 +27,13 @@ struct ParameterEdit {
     int channel = 0;   // 0..15
     int pot = 0;       // 0..3
     int value = 0;
+
+    friend bool operator==(const ParameterEdit&, const ParameterEdit&) = default;
 };
 
 std::optional<SysexMessage> ParameterEditMessage(const ParameterEdit& edit);
+// The edit an 11-byte parameter-edit message carries (the module's side); nothing for any other message.
+std::optional<ParameterEdit> ParseParameterEdit(const SysexMessage& message);
 
 // The value byte and sign bit of `value`: v = value + 128 with the sign set for negatives.
 struct EncodedValue {
@@ -55,10 +60,9 @@ std::optional<SysexMessage> MixLevelMessage(int channel, int pot, int value);
 // `SetGlobalParam`: `GlobalData` entries 1..19 (14 and 15 have no address).
 std::optional<SysexMessage> GlobalParamMessage(int entry, int value);
 
-// Names travel one character per message, positions 0..9; a stored character is code - 32.
+// Names travel one character per message, positions 0..9; a stored character is code - 32
+// (NameCharValue).
 inline constexpr int kNameCharacters = 10;
-// Stored form of one name character: code - 32, 0 (blank) for codes outside 32..127.
-std::int16_t NameCharValue(char c);
 // `SendProgramName`, one position; the function depends on whether the current sound is a drum set.
 std::optional<SysexMessage> ProgramNameMessage(int channel, bool currentSoundIsDrumSet, int position,
                                                int storedChar);

@@ -15,6 +15,18 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString tagText(const char* tag) { return QString::fromLatin1(tag); }
 
+// The error texts `port` reports while `action` runs.
+template <class Port, class Action>
+QStringList errorsDuring(Port& port, Action action)
+{
+    QStringList texts;
+    const auto collect =
+        QObject::connect(&port, &Port::errorOccurred, &port, [&texts](const QString& t) { texts << t; });
+    action();
+    QObject::disconnect(collect);
+    return texts;
+}
+
 }  // namespace
 
 QString DescribeRequest(const SysexMessage& request)
@@ -93,10 +105,8 @@ bool MidiLink::openInput(std::unique_ptr<MidiInput>& port, int listIndex, const 
     }
     for (std::uint8_t status : kFilteredStatus)
         in->setStatusFiltered(status, true);
-    QStringList details;
-    auto collect = connect(in.get(), &MidiInput::errorOccurred, this, [&details](const QString& t) { details << t; });
-    const bool ok = in->open();
-    disconnect(collect);
+    bool ok = false;
+    const QStringList details = errorsDuring(*in, [&] { ok = in->open(); });
     if (!ok) {
         reportPortFailure(tag, details);
         return false;
@@ -117,10 +127,7 @@ void MidiLink::closeInput(std::unique_ptr<MidiInput>& port, const char* tag)
     if (!port)
         return;
     port->disconnect(this);
-    QStringList details;
-    auto collect = connect(port.get(), &MidiInput::errorOccurred, this, [&details](const QString& t) { details << t; });
-    port->close();
-    disconnect(collect);
+    const QStringList details = errorsDuring(*port, [&] { port->close(); });
     for (std::uint8_t status : kFilteredStatus)
         port->setStatusFiltered(status, false);
     port.reset();
@@ -146,10 +153,8 @@ bool MidiLink::OpenOut()
         reportPortFailure(kOutTag, {});
         return false;
     }
-    QStringList details;
-    auto collect = connect(o.get(), &MidiOutput::errorOccurred, this, [&details](const QString& t) { details << t; });
-    const bool ok = o->open();
-    disconnect(collect);
+    bool ok = false;
+    const QStringList details = errorsDuring(*o, [&] { ok = o->open(); });
     if (!ok) {
         reportPortFailure(kOutTag, details);
         return false;
@@ -175,10 +180,7 @@ void MidiLink::CloseOut()
     if (!out_)
         return;
     out_->disconnect(this);
-    QStringList details;
-    auto collect = connect(out_.get(), &MidiOutput::errorOccurred, this, [&details](const QString& t) { details << t; });
-    out_->close();
-    disconnect(collect);
+    const QStringList details = errorsDuring(*out_, [&] { out_->close(); });
     out_.reset();
     if (!details.isEmpty())
         reportPortFailure(kOutTag, details);
@@ -203,11 +205,16 @@ void MidiLink::SendSysex(const SysexMessage& message)
         out_->sendSysex(message);
         return;
     }
+    reportClosedOutput();
+}
+
+void MidiLink::reportClosedOutput()
+{
     // One message per closed spell, not one per slider step.
-    if (!closedOutputReported_) {
-        closedOutputReported_ = true;
-        emit s_.messageToShow(tagText(kOutTag) + kCrLf + QStringLiteral("The MIDI output is not open."));
-    }
+    if (closedOutputReported_)
+        return;
+    closedOutputReported_ = true;
+    emit s_.messageToShow(tagText(kOutTag) + kCrLf + QStringLiteral("The MIDI output is not open."));
 }
 
 void MidiLink::SendDump(const SysexMessage& message)
@@ -223,10 +230,7 @@ void MidiLink::SendShort(int status, int data1, int data2)
                         static_cast<std::uint8_t>(data2));
         return;
     }
-    if (!closedOutputReported_) {
-        closedOutputReported_ = true;
-        emit s_.messageToShow(tagText(kOutTag) + kCrLf + QStringLiteral("The MIDI output is not open."));
-    }
+    reportClosedOutput();
 }
 
 bool MidiLink::RequestDump(int kind, int number)

@@ -118,6 +118,7 @@ private:
     void closeInput(std::unique_ptr<MidiInput>& port, const char* tag);
     // A port that could not be opened or closed: tag + CR LF + "Interface could not be set!".
     void reportPortFailure(const char* tag, const QStringList& details);
+    void reportClosedOutput();
 
     Session& s_;
     MidiDeviceRegistry& registry_;

@@ -129,7 +129,9 @@ MidiDeviceRegistry::~MidiDeviceRegistry() = default;
 MidiBackend& MidiDeviceRegistry::addBackend(std::unique_ptr<MidiBackend> backend)
 {
     backends_.push_back(std::move(backend));
-    refresh();
+    // Only the new one is read: re-reading the others would open every system client once more
+    // for each backend added at start.
+    append(*backends_.back());
     return *backends_.back();
 }
 
@@ -137,15 +139,19 @@ void MidiDeviceRegistry::refresh()
 {
     inputs_.clear();
     outputs_.clear();
-    for (auto& b : backends_) {
-        b->refresh();
-        const QStringList ins = b->inputNames();
-        for (int i = 0; i < ins.size(); ++i)
-            inputs_.push_back({b.get(), i, ins[i]});
-        const QStringList outs = b->outputNames();
-        for (int i = 0; i < outs.size(); ++i)
-            outputs_.push_back({b.get(), i, outs[i]});
-    }
+    for (auto& b : backends_)
+        append(*b);
+}
+
+void MidiDeviceRegistry::append(MidiBackend& b)
+{
+    b.refresh();
+    const QStringList ins = b.inputNames();
+    for (int i = 0; i < ins.size(); ++i)
+        inputs_.push_back({&b, i, ins[i]});
+    const QStringList outs = b.outputNames();
+    for (int i = 0; i < outs.size(); ++i)
+        outputs_.push_back({&b, i, outs[i]});
 }
 
 QStringList MidiDeviceRegistry::inputNames() const

@@ -131,6 +131,9 @@ public:
     std::unique_ptr<MidiOutput> createOutput(int listIndex);
 
 private:
+    // Re-reads `backend` and adds its ports at the end of the lists.
+    void append(MidiBackend& backend);
+
     struct Entry {
         MidiBackend* backend;
         int index;

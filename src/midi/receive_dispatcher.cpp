@@ -3,13 +3,15 @@
 #include "codec/program_layout.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
+#include "shell/display_name.h"
+
+#include <utility>
 
 namespace tonesmith {
 
 namespace {
 
 constexpr int kChannels = 16;
-constexpr std::size_t kEffectNameField = 85;
 
 }  // namespace
 
@@ -98,10 +100,8 @@ void ReceiveDispatcher::dispatchNormal(const SysexMessage& message)
         s_.ChannelProgramDump[static_cast<std::size_t>(*channel)] = message;
         s_.CurrentProgramDump = message;
         AcceptProgramDump();
-        const bool save = s_.Pending.programSavePending;
-        const bool write = s_.Pending.programWritePending;
-        s_.Pending.programSavePending = false;
-        s_.Pending.programWritePending = false;
+        const bool save = std::exchange(s_.Pending.programSavePending, false);
+        const bool write = std::exchange(s_.Pending.programWritePending, false);
         if (save)
             emit s_.programSaveDue(message);
         if (write)
@@ -112,10 +112,8 @@ void ReceiveDispatcher::dispatchNormal(const SysexMessage& message)
     if (op == opcode::MixDump && length == kMixDumpLength) {
         s_.MixDump = message;
         AcceptMixDump();
-        const bool write = s_.Pending.mixWritePending;
-        const bool save = s_.Pending.mixSavePending;
-        s_.Pending.mixWritePending = false;
-        s_.Pending.mixSavePending = false;
+        const bool write = std::exchange(s_.Pending.mixWritePending, false);
+        const bool save = std::exchange(s_.Pending.mixSavePending, false);
         if (write)
             emit s_.mixWriteDue(message);
         if (save)
@@ -127,10 +125,8 @@ void ReceiveDispatcher::dispatchNormal(const SysexMessage& message)
         s_.EffectsDump = message;
         RereadEffects();
         if (op == opcode::EditEffectsDump) {
-            const bool write = s_.Pending.effectsWritePending;
-            const bool save = s_.Pending.effectsSavePending;
-            s_.Pending.effectsWritePending = false;
-            s_.Pending.effectsSavePending = false;
+            const bool write = std::exchange(s_.Pending.effectsWritePending, false);
+            const bool save = std::exchange(s_.Pending.effectsSavePending, false);
             if (write)
                 emit s_.effectsWriteDue(message);
             if (save)
@@ -175,7 +171,8 @@ void ReceiveDispatcher::mixLoaderChain(const SysexMessage& message)
     if (!awaited)
         return;
     loader.Slots[static_cast<std::size_t>(loader.LoaderChannel - 1)] = message;
-    emit s_.loaderSlotReceived(loader.LoaderChannel - 1, QString::fromStdString(PeekProgramName(message)) + QLatin1Char(' '));
+    // Latin-1: name codes above 95 show as characters past ASCII, which are not UTF-8.
+    emit s_.loaderSlotReceived(loader.LoaderChannel - 1, DisplayName(PeekProgramName(message)) + QLatin1Char(' '));
     if (loader.LoaderChannel < kChannels) {
         ++loader.LoaderChannel;
         emit s_.loaderStatus(QStringLiteral(" Receiving Program Chn ") + QString::number(loader.LoaderChannel));
@@ -236,7 +233,7 @@ void ReceiveDispatcher::PasteEffectsDump()
         return;
     s_.EffectsDump = s_.EffectsDump.retargeted(opcode::EditEffectsDump, 1);
     link_.SendDump(s_.EffectsDump);
-    std::vector<std::uint8_t> item(kEffectNameField, 0);
+    std::vector<std::uint8_t> item(kEffectClipboardNameLength, 0);
     item.insert(item.end(), s_.EffectsDump.bytes().begin(), s_.EffectsDump.bytes().end());
     s_.EffectClipboard = std::move(item);
     emit s_.effectClipboardChanged();

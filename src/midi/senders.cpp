@@ -16,6 +16,13 @@ bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 std::int16_t stored(int value) { return static_cast<std::int16_t>(value); }
 
+// The edit buffer's copy of a name as it was sent: one code per character, blanks after its end.
+void storeName(std::array<std::int16_t, kNameLength>& target, std::string_view name)
+{
+    for (std::size_t p = 0; p < target.size(); ++p)
+        target[p] = p < name.size() ? NameCharValue(name[p]) : std::int16_t{0};
+}
+
 }  // namespace
 
 BatchRun::BatchRun(MidiLink& link, std::vector<SysexMessage> queue, QObject* parent)
@@ -62,30 +69,29 @@ void Senders::emitEdit(const std::optional<SysexMessage>& message, bool batchabl
     link_.SendSysex(*message);
 }
 
-void Senders::SetSoundParam(int field, int value)
+void Senders::storeAndSendSoundField(int field, int value,
+                                     const std::function<std::optional<SysexMessage>(int channel, int sound)>& message)
 {
     const int sound = s_.CurrentSound;
     if (!inRange(sound, 0, kSoundCount - 1) || !inRange(field, 0, kSoundFieldCount - 1))
         return;
     s_.Program.SoundParams[static_cast<std::size_t>(sound)][static_cast<std::size_t>(field)] = stored(value);
-    const std::optional<SysexMessage> m = SoundParamMessage(s_.CurrentChannel, sound, field, value);
+    const std::optional<SysexMessage> m = message(s_.CurrentChannel, sound);
     if (!m)
         return;
     emit s_.soundStatusCleared();
     emitEdit(m, true);
 }
 
+void Senders::SetSoundParam(int field, int value)
+{
+    storeAndSendSoundField(field, value,
+                           [&](int channel, int sound) { return SoundParamMessage(channel, sound, field, value); });
+}
+
 void Senders::SetVoiceGroup(int value)
 {
-    const int sound = s_.CurrentSound;
-    if (!inRange(sound, 0, kSoundCount - 1))
-        return;
-    s_.Program.SoundParams[static_cast<std::size_t>(sound)][1] = stored(value);
-    const std::optional<SysexMessage> m = VoiceGroupMessage(s_.CurrentChannel, sound, value);
-    if (!m)
-        return;
-    emit s_.soundStatusCleared();
-    emitEdit(m, true);
+    storeAndSendSoundField(1, value, [&](int channel, int sound) { return VoiceGroupMessage(channel, sound, value); });
 }
 
 void Senders::SetSoundType(int value)
@@ -131,6 +137,20 @@ void Senders::SetMixParam(int channel, int field, int value)
     emitEdit(MixParamMessage(channel, field, value), true);
 }
 
+void Senders::PasteMixChannel(int channel)
+{
+    constexpr int kProgram = 13, kBank = 14, kEnable = 15, kLast = 31;
+    if (!inRange(channel, 0, kChannels - 1))
+        return;
+    const auto clip = s_.Mix.MixChannel[kMixClipboardRow];
+    BeginBatch();
+    SetMixParam(channel, kBank, clip[kBank]);
+    SetMixParam(channel, kProgram, clip[kProgram]);
+    for (int f = kEnable; f <= kLast; ++f)
+        SetMixParam(channel, f, clip[static_cast<std::size_t>(f)]);
+    SendBatch();
+}
+
 void Senders::SetMixLevelParam(int pot, int value)
 {
     emitEdit(MixLevelMessage(s_.CurrentChannel, pot, value), false);
@@ -174,18 +194,14 @@ void Senders::SendProgramName(std::string_view name)
     const std::vector<SysexMessage> messages = ProgramNameMessages(s_.CurrentChannel, drumSet, name);
     if (messages.empty())
         return;
-    for (int p = 0; p < kNameCharacters; ++p)
-        s_.Program.ProgramName[static_cast<std::size_t>(p)] =
-            p < static_cast<int>(name.size()) ? NameCharValue(name[static_cast<std::size_t>(p)]) : 0;
+    storeName(s_.Program.ProgramName, name);
     for (const SysexMessage& m : messages)
         link_.SendSysex(m);
 }
 
 void Senders::SendMixName(std::string_view name)
 {
-    for (int p = 0; p < kNameCharacters; ++p)
-        s_.Mix.MixName[static_cast<std::size_t>(p)] =
-            p < static_cast<int>(name.size()) ? NameCharValue(name[static_cast<std::size_t>(p)]) : 0;
+    storeName(s_.Mix.MixName, name);
     for (const SysexMessage& m : MixNameMessages(name))
         link_.SendSysex(m);
 }

@@ -58,6 +58,9 @@ public:
     // Mix edits.
     void SetMixParam(int channel, int field, int value);
     void SetMixLevelParam(int pot, int value);  // the caller stores
+    // The channel clipboard row (fields 13..31) onto `channel`, as one batch: the bank before the
+    // program, so the module finds the program in the right bank, then fields 15..31.
+    void PasteMixChannel(int channel);
     // Globals and effects.
     void SetGlobalParam(int entry, int value);
     void SetEffectParam(int function, int group, int page, int pot, int value);  // the effect editor stores
@@ -77,6 +80,9 @@ public:
 
 private:
     void emitEdit(const std::optional<SysexMessage>& message, bool batchable);
+    // Field `field` of the current sound: stored, then `message` for the current channel and sound sent.
+    void storeAndSendSoundField(int field, int value,
+                                const std::function<std::optional<SysexMessage>(int channel, int sound)>& message);
 
     Session& s_;
     MidiLink& link_;

@@ -12,18 +12,24 @@ bool isSimulator(const QString& name) { return name == QLatin1String(kSimulatorP
 // Ports that loop back inside the computer lead to no instrument.
 bool isThrough(const QString& name) { return name.contains(QLatin1String("through"), Qt::CaseInsensitive); }
 
+// The stored row when it is still in the list; else the first row, stored and said so; else none.
+int storedOrFirst(std::int16_t& stored, const QStringList& ports, const QString& what, QStringList& messages)
+{
+    if (valid(stored, ports))
+        return stored;
+    if (ports.isEmpty())
+        return -1;
+    messages << what + QStringLiteral(" Interface not set! Default to ") + ports.front();
+    stored = 0;
+    return 0;
+}
+
 }  // namespace
 
 PortSelection ChoosePortsAtLoad(EditorSettings& s, const QStringList& inputs, const QStringList& outputs)
 {
     PortSelection sel;
-    if (valid(s.KeyboardInPort, inputs)) {
-        sel.keyboardIn = s.KeyboardInPort;
-    } else if (!inputs.isEmpty()) {
-        sel.messages << QStringLiteral("Midi IN Interface not set! Default to ") + inputs.front();
-        sel.keyboardIn = 0;
-        s.KeyboardInPort = 0;
-    }
+    sel.keyboardIn = storedOrFirst(s.KeyboardInPort, inputs, QStringLiteral("Midi IN"), sel.messages);
 
     if (valid(s.SysexInPort, inputs)) {
         sel.sysexIn = s.SysexInPort;
@@ -31,13 +37,7 @@ PortSelection ChoosePortsAtLoad(EditorSettings& s, const QStringList& inputs, co
         s.SysexInEnabled = false;
     }
 
-    if (valid(s.OutPort, outputs)) {
-        sel.out = s.OutPort;
-    } else if (!outputs.isEmpty()) {
-        sel.messages << QStringLiteral("Midi OUT Interface not set! Default to ") + outputs.front();
-        sel.out = 0;
-        s.OutPort = 0;
-    }
+    sel.out = storedOrFirst(s.OutPort, outputs, QStringLiteral("Midi OUT"), sel.messages);
     return sel;
 }
 

@@ -49,6 +49,9 @@ struct PendingFlags {
     bool effectsSavePending = false;
 };
 
+// The name field in front of the effects dump in the effect clipboard item.
+inline constexpr std::size_t kEffectClipboardNameLength = 85;
+
 // What the mix loader's "Get" collects: the mix, the programs of channels 1..16, the effects.
 struct MixLoaderState {
     int LoaderChannel = 0;  // 1..16 while programs are received, 0 when idle
@@ -107,7 +110,7 @@ public:
     std::array<int, 3> LayerChannel{};
     // Above 0 while the effect editor is open: received effects make it re-read.
     int EffectEditorOpen = 0;
-    // Empty, or one item: 85 NUL bytes (the name field) followed by the 83-byte effects dump.
+    // Empty, or one item: the NUL name field followed by the 83-byte effects dump.
     std::vector<std::uint8_t> EffectClipboard;
     MixLoaderState Loader;
 
@@ -181,30 +184,18 @@ signals:
     void batchFinished();
 };
 
-// Sets the refresh guard for its lifetime and restores the previous mode afterwards.
+// Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill
+// that runs inside another fill never ends the outer one's guard early (and lets sends through).
 class RefreshGuard {
 public:
     explicit RefreshGuard(Session& s) : s_(s), previous_(s.ReceiveMode) { s_.ReceiveMode = receive_mode::Refreshing; }
-    ~RefreshGuard() { s_.ReceiveMode = previous_ == receive_mode::Refreshing ? receive_mode::Normal : previous_; }
+    ~RefreshGuard() { s_.ReceiveMode = previous_; }
     RefreshGuard(const RefreshGuard&) = delete;
     RefreshGuard& operator=(const RefreshGuard&) = delete;
 
 private:
     Session& s_;
     int previous_;
-};
-
-// The refresh guard for fills that may run inside another fill: it is set only when no guard is
-// up, so an inner fill never ends the outer one's guard early (and lets sends through).
-class NestedRefreshGuard {
-public:
-    explicit NestedRefreshGuard(Session& s)
-    {
-        if (!s.refreshing()) guard_.emplace(s);
-    }
-
-private:
-    std::optional<RefreshGuard> guard_;
 };
 
 }  // namespace tonesmith

@@ -4,10 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QTextBrowser>
 #include <QTimer>
-#include <QUrl>
 
+#include "main_window/small_windows.h"
 #include "midi/address_tables.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
@@ -88,7 +87,6 @@ bool Editor::StartUp()
     }
     setup_ = std::make_unique<md>(s);
     setup_->load();
-    connect(setup_.get(), &md::helpRequested, this, &Editor::showHelp);
     emit setupLoaded();
 
     // 7. Effect file types, the folder file dialogs start in, the keyboard's velocity, the help.
@@ -107,20 +105,11 @@ bool Editor::StartUp()
 
 void Editor::showHelp()
 {
-    // Once the main window is there it answers F1 itself, with its one help window.
-    if (mainWindow_) return;
     if (!help_) {
-        help_ = new QTextBrowser;
+        help_ = new HelpWindow;
         help_->setAttribute(Qt::WA_DeleteOnClose);
-        help_->setObjectName(QStringLiteral("HelpWindow"));
-        help_->setWindowTitle(QStringLiteral("ToneSmith Help"));
-        help_->setOpenExternalLinks(true);
-        help_->resize(640, 560);
-        help_->setSource(QUrl(session_->HelpFile));
     }
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    help_->showContents(session_->HelpFile);
 }
 
 void Editor::splashTick(int count)
@@ -135,10 +124,14 @@ void Editor::splashTick(int count)
     }
     if (count != 4) return;
     SoundAddressTable();
-    if (mainWindow_)
+    if (mainWindow_) {
         mainWindow_->show();
-    else
+    } else {
+        // The set-up window stands in for the main window, F1 included; a main window answers
+        // the set-up window's F1 itself.
+        connect(setup_.get(), &md::helpRequested, this, &Editor::showHelp, Qt::UniqueConnection);
         setup_->show();
+    }
     if (splash_) {
         splash_->timer().stop();
         splash_->close();

@@ -13,13 +13,9 @@
 #include "midi/midi_system.h"
 #include "shell/splash.h"
 
-class QTextBrowser;
-
 namespace tonesmith {
 
-// The editor's help pages, compiled into the program.
-inline constexpr const char* kBuiltInHelp = "qrc:/help/index.html";
-
+class HelpWindow;
 class InstanceLock;
 class Session;
 class md;
@@ -92,7 +88,7 @@ private:
     std::unique_ptr<StartUpContext> context_;
     QPointer<intr> splash_;
     QPointer<QWidget> mainWindow_;
-    QPointer<QTextBrowser> help_;
+    QPointer<HelpWindow> help_;
     bool firstStart_ = false;
     bool shutDown_ = false;
 };

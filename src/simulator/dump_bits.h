@@ -1,40 +1,16 @@
 #pragma once
-// Bit fields read and written straight in the 7-bit MIDI bytes of a dump. The unpacked 8-bit
-// stream and the packed MIDI stream are the same bit sequence, so data bit i is bit (i mod 7)
-// of MIDI byte (i div 7); no unpack/pack round trip is needed to touch one field.
+// Bit fields read and written straight in the 7-bit MIDI bytes of a dump (the codec's packed-bit
+// access), and the simulator's deterministic generator.
 
 #include <cstdint>
 #include <span>
 
+#include "codec/seven_bit_codec.h"
+
 namespace tonesmith::sim {
 
-// Unsigned value of data bits first..last (least significant bit first).
-inline std::uint32_t ReadPackedBits(std::span<const std::uint8_t> midi, int first, int last)
-{
-    std::uint32_t value = 0;
-    for (int bit = last; bit >= first; --bit) {
-        const auto byte = static_cast<std::size_t>(bit / 7);
-        const std::uint32_t b = byte < midi.size() ? (midi[byte] >> (bit % 7)) & 1u : 0u;
-        value = (value << 1) | b;
-    }
-    return value;
-}
-
-// Stores the low (last - first + 1) bits of value; bits beyond the span are dropped.
-inline void WritePackedBits(std::span<std::uint8_t> midi, int first, int last, std::uint32_t value)
-{
-    for (int bit = first; bit <= last; ++bit) {
-        const auto byte = static_cast<std::size_t>(bit / 7);
-        if (byte >= midi.size())
-            return;
-        const auto mask = static_cast<std::uint8_t>(1u << (bit % 7));
-        if (value & 1u)
-            midi[byte] = static_cast<std::uint8_t>(midi[byte] | mask);
-        else
-            midi[byte] = static_cast<std::uint8_t>(midi[byte] & ~mask);
-        value >>= 1;
-    }
-}
+using tonesmith::ReadPackedBits;
+using tonesmith::WritePackedBits;
 
 // Small deterministic generator: the same seed gives the same module content on every platform,
 // which the standard distributions do not promise.

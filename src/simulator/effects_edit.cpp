@@ -48,19 +48,6 @@ std::uint32_t encode(const EffectBits& bits, int value)
     return static_cast<std::uint32_t>(std::clamp(value, 0, maxRaw));
 }
 
-int decode(const EffectBits& bits, std::uint32_t raw)
-{
-    switch (bits.coding) {
-    case EffectCoding::Minus99:
-        return static_cast<int>(raw) - 99;
-    case EffectCoding::TwosComplement7:
-        return raw >= 64 ? static_cast<int>(raw) - 128 : static_cast<int>(raw);
-    case EffectCoding::Plain:
-        break;
-    }
-    return static_cast<int>(raw);
-}
-
 void writeValue(std::span<std::uint8_t> midi, const EffectBits& bits, int value)
 {
     const std::uint32_t raw = encode(bits, value);
@@ -94,8 +81,7 @@ std::optional<int> EffectFieldValue(std::span<const std::uint8_t> midi, int fiel
     const EffectBits& bits = bitsInForce(midi, configuration, *layout);
     if (!bits.present())
         return std::nullopt;
-    const std::uint32_t raw = readRun(midi, bits.low) | (readRun(midi, bits.high) << bits.low.width());
-    return decode(bits, raw);
+    return EffectValue(midi, bits);
 }
 
 bool ApplyEffectEdit(std::span<std::uint8_t> midi, int group, int function, int page, int pot, int value)

@@ -9,6 +9,7 @@
 #include "codec/program_layout.h"
 #include "globals/globals_layout.h"
 #include "midi/address_tables.h"
+#include "midi/edit_messages.h"
 #include "simulator/dump_bits.h"
 #include "simulator/effects_edit.h"
 #include "simulator/seed_content.h"
@@ -26,56 +27,43 @@ constexpr int kBankUser = 1;
 int addressKey(int function, int page, int pot) { return (function * 32 + page) * 4 + pot; }
 int addressKey(const EditAddress& a) { return addressKey(a.function, a.page, a.pot); }
 
-// Reverse lookups of the address tables: front-panel address -> field.
+// Reverse lookups of the address tables: front-panel address -> field. Fields are walked from
+// `from` to `to` (either direction); where two share an address, the first one walked keeps it.
+std::map<int, int> byAddress(int from, int to, std::optional<EditAddress> (*addressOf)(int))
+{
+    std::map<int, int> m;
+    const int step = from <= to ? 1 : -1;
+    for (int f = from; f != to + step; f += step)
+        if (const auto a = addressOf(f))
+            m.emplace(addressKey(*a), f);
+    return m;
+}
+
 const std::map<int, int>& keyboardFieldByAddress()
 {
-    static const std::map<int, int> table = [] {
-        std::map<int, int> m;
-        // Field 0 shares 13/0/0 with field 87 and is changed by the sound-type message instead;
-        // field 1 (voice group) and 120 (enable) have messages of their own.
-        for (int f = 2; f < 120; ++f)
-            if (const auto a = SoundAddress(f))
-                m.emplace(addressKey(*a), f);
-        return m;
-    }();
+    // Field 0 shares 13/0/0 with field 87 and is changed by the sound-type message instead;
+    // field 1 (voice group) and 120 (enable) have messages of their own.
+    static const std::map<int, int> table = byAddress(2, 119, SoundAddress);
     return table;
 }
 
 const std::map<int, int>& drumEntryByAddress()
 {
-    static const std::map<int, int> table = [] {
-        std::map<int, int> m;
-        for (int e = kDrumAddressFirst; e <= kDrumAddressLast; ++e)
-            if (const auto a = DrumAddress(e))
-                m.emplace(addressKey(*a), e);
-        return m;
-    }();
+    static const std::map<int, int> table = byAddress(kDrumAddressFirst, kDrumAddressLast, DrumAddress);
     return table;
 }
 
 const std::map<int, int>& mixFieldByAddress()
 {
-    static const std::map<int, int> table = [] {
-        std::map<int, int> m;
-        for (int f = kMixAddressFirst; f <= kMixAddressLast; ++f)
-            if (const auto a = MixChannelAddress(f))
-                m.emplace(addressKey(*a), f);
-        return m;
-    }();
+    static const std::map<int, int> table = byAddress(kMixAddressFirst, kMixAddressLast, MixChannelAddress);
     return table;
 }
 
 const std::map<int, int>& globalEntryByAddress()
 {
-    static const std::map<int, int> table = [] {
-        std::map<int, int> m;
-        // Entries 4 (keyboard curve) and 19 (MIDI out) share page 1 pot 1. The editor only ever
-        // sends entry 19, so that is the parameter the address reaches here.
-        for (int e = kGlobalEntryLast; e >= kGlobalEntryFirst; --e)
-            if (const auto a = GlobalAddress(e))
-                m.emplace(addressKey(*a), e);
-        return m;
-    }();
+    // Entries 4 (keyboard curve) and 19 (MIDI out) share page 1 pot 1. The editor only ever
+    // sends entry 19, so that is the parameter the address reaches here.
+    static const std::map<int, int> table = byAddress(kGlobalEntryLast, kGlobalEntryFirst, GlobalAddress);
     return table;
 }
 
@@ -334,25 +322,20 @@ void ModuleModel::loadChannelProgram(int channel)
 
 bool ModuleModel::applyEdit(const SysexMessage& message)
 {
-    const auto& b = message.bytes();
-    const int b1 = b[6], b2 = b[7], b3 = b[8], v = b[9];
-    const int editMode = b1 >> 5;
-    const int function = b1 & 0x1F;
-    const int group = b2 >> 5;
-    const int page = b2 & 0x1F;
-    const int channel = b3 >> 3;
-    const int pot = (b3 >> 1) & 3;
-    const int value = (b3 & 1) ? v - 128 : v;
-    switch (editMode) {
-    case 0:
-        return applyGlobalEdit(function, page, pot, value);
-    case 1:
-        return applyMixEdit(function, page, channel, pot, value);
-    case 2:
-        return applyProgramEdit(function, group, page, channel, pot, value);
-    default:
-        return applyEffectEdit(function, group, page, pot, value);
+    const auto e = ParseParameterEdit(message);
+    if (!e)
+        return false;
+    switch (e->mode) {
+    case EditMode::Global:
+        return applyGlobalEdit(e->function, e->page, e->pot, e->value);
+    case EditMode::Mix:
+        return applyMixEdit(e->function, e->page, e->channel, e->pot, e->value);
+    case EditMode::Program:
+        return applyProgramEdit(e->function, e->group, e->page, e->channel, e->pot, e->value);
+    case EditMode::Effects:
+        break;
     }
+    return applyEffectEdit(e->function, e->group, e->page, e->pot, e->value);
 }
 
 bool ModuleModel::applyGlobalEdit(int function, int page, int pot, int value)

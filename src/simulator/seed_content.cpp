@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "codec/bit_field.h"
+#include "codec/program_layout.h"
 #include "program_editor/wave_names.h"
 
 namespace tonesmith::sim {
@@ -84,8 +85,7 @@ void SetName(std::array<std::int16_t, kNameLength>& name, const std::string& tex
 {
     for (int i = 0; i < kNameLength; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        const int c = idx < text.size() ? static_cast<unsigned char>(text[idx]) : ' ';
-        name[idx] = i16(std::clamp(c - 32, 0, 95));
+        name[idx] = NameCharValue(idx < text.size() ? text[idx] : ' ');
     }
 }
 

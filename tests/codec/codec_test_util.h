@@ -1,24 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "codec/seven_bit_codec.h"
 #include "midi/sysex_message.h"
+#include "support/test_data.h"
 
 namespace tonesmith::testing {
 
-inline SysexMessage LoadDump(const std::string& file)
-{
-    std::ifstream in(std::string(TONESMITH_TEST_DATA) + "/" + file, std::ios::binary);
-    return SysexMessage(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
-}
-
-inline const char* const kRealDumps[] = {"edit-program-purestereo.syx", "edit-program-raveknave.syx",
-                                         "edit-program-antiquepno.syx", "edit-program-4drawrock.syx"};
+using test_data::kRealDumps;
+inline SysexMessage LoadDump(const std::string& file) { return test_data::ReadDump(file); }
 
 // The unpacked data stream of a dump, decoded independently of the layouts.
 inline std::vector<std::uint8_t> DataOf(const SysexMessage& dump, std::size_t dataBytes)

@@ -117,5 +117,45 @@ TEST(SevenBitCodec, RealDumpsReencodeExactly)
     }
 }
 
+TEST(SevenBitCodec, PackedFieldsAreTheUnpackedStreamBits)
+{
+    const SysexMessage dump = testing::LoadDump(testing::kRealDumps[0]);
+    const Bytes data = testing::DataOf(dump, 350);
+    const Bytes midi(dump.bytes().begin() + 7, dump.bytes().end() - 1);
+    struct Run {
+        int first;
+        int last;
+    };
+    // Single bits, runs across MIDI-byte and data-byte edges, the last bits of the stream.
+    const Run runs[] = {{0, 0}, {5, 9}, {6, 7}, {13, 20}, {70, 73}, {79, 79}, {100, 115}, {2790, 2799}};
+    for (const Run& r : runs) {
+        EXPECT_EQ(ReadPackedBits(midi, r.first, r.last), std::uint32_t(testing::Bits(data, r.first, r.last)))
+            << r.first << ".." << r.last;
+
+        // Writing the complement changes exactly that run of the unpacked stream.
+        Bytes edited = midi;
+        const std::uint32_t mask = (1u << (r.last - r.first + 1)) - 1;
+        const std::uint32_t flipped = ~ReadPackedBits(midi, r.first, r.last) & mask;
+        WritePackedBits(edited, r.first, r.last, flipped);
+        Bytes after(350);
+        UnpackBits(edited, after);
+        EXPECT_EQ(std::uint32_t(testing::Bits(after, r.first, r.last)), flipped);
+        Bytes restored = edited;
+        WritePackedBits(restored, r.first, r.last, ~flipped & mask);
+        EXPECT_EQ(restored, midi) << "only the run's bits were touched";
+    }
+}
+
+TEST(SevenBitCodec, PackedFieldsOutsideTheBytesReadZeroAndAreNotWritten)
+{
+    Bytes midi = {0x7F, 0x7F};  // 14 bits
+    EXPECT_EQ(ReadPackedBits(midi, 12, 15), 0x3u);
+    EXPECT_EQ(ReadPackedBits(midi, 14, 20), 0u);
+    WritePackedBits(midi, 12, 15, 0);
+    EXPECT_EQ(midi, (Bytes{0x7F, 0x1F}));
+    WritePackedBits(midi, 20, 30, 0x7FF);
+    EXPECT_EQ(midi, (Bytes{0x7F, 0x1F}));
+}
+
 }  // namespace
 }  // namespace tonesmith

@@ -12,7 +12,7 @@
 #include "midi/receive_dispatcher.h"
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
-#include "test_support.h"
+#include "link_fixture.h"
 
 namespace tonesmith {
 namespace {
@@ -21,15 +21,13 @@ using test::familyMessage;
 
 SysexMessage program(const char* file, int buffer) { return test::readSyx(file).retargeted(opcode::EditProgramDump, buffer); }
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public test::LinkFixture {
 protected:
     void SetUp() override
     {
-        test::ensureApp();
-        fake = static_cast<test::FakeBackend*>(&reg.addBackend(std::make_unique<test::FakeBackend>()));
+        LinkFixture::SetUp();
         s.Settings.SysexInEnabled = s.Settings.OutEnabled = true;
-        link = std::make_unique<MidiLink>(s, reg);
-        link->OpenPorts();
+        openLink();
         d = std::make_unique<ReceiveDispatcher>(s, *link);
         ModuleSimulator sim(3);
         effects = sim.editEffects(1);
@@ -37,17 +35,6 @@ protected:
         mix = MakeInitialMix();
     }
 
-    std::vector<MidiBytes> takeSent()
-    {
-        std::vector<MidiBytes> out;
-        out.swap(fake->sent);
-        return out;
-    }
-
-    Session s;
-    MidiDeviceRegistry reg;
-    test::FakeBackend* fake = nullptr;
-    std::unique_ptr<MidiLink> link;
     std::unique_ptr<ReceiveDispatcher> d;
     SysexMessage effects, global, mix;
 };
@@ -301,6 +288,20 @@ TEST_F(Dispatch, MixLoaderChainAlternatesRequestsAndAnswers)
     EXPECT_EQ(s.ReceiveMode, 0);
     EXPECT_EQ(complete.count(), 1);
     EXPECT_EQ(status.last()[0].toString(), QStringLiteral(" Mix, Programs and Effect Received!"));
+}
+
+TEST_F(Dispatch, LoaderSlotNameKeepsCharactersPastAscii)
+{
+    QSignalSpy slotSpy(&s, &Session::loaderSlotReceived);
+    d->StartMixLoader();
+    d->DispatchReceived(mix);
+    // Name code 127 (shown as character 159) in the first name character's bits.
+    SysexMessage dump = program("edit-program-purestereo.syx", 1);
+    dump.bytes()[8] = static_cast<std::uint8_t>(dump[8] | 0x7E);
+    dump.bytes()[9] = static_cast<std::uint8_t>(dump[9] | 0x01);
+    d->DispatchReceived(dump);
+    ASSERT_EQ(slotSpy.count(), 1);
+    EXPECT_EQ(slotSpy[0][1].toString(), QChar(0x9F) + QStringLiteral("ureStereo "));
 }
 
 TEST_F(Dispatch, ReceiveLoopFeedsTheDispatcher)

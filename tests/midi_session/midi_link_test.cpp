@@ -7,26 +7,23 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "shell/session.h"
-#include "test_support.h"
+#include "link_fixture.h"
 
 namespace tonesmith {
 namespace {
 
 using test::familyMessage;
 
-class Link : public ::testing::Test {
+class Link : public test::LinkFixture {
 protected:
     void SetUp() override
     {
-        test::ensureApp();
-        fake = static_cast<test::FakeBackend*>(&reg.addBackend(std::make_unique<test::FakeBackend>()));
+        LinkFixture::SetUp();
         s.Settings.KeyboardInPort = 1;
         s.Settings.SysexInPort = 0;
         s.Settings.OutPort = 0;
         s.Settings.KeyboardInEnabled = s.Settings.SysexInEnabled = s.Settings.OutEnabled = true;
-        link = std::make_unique<MidiLink>(s, reg);
-        link->setReceiveHandler([this](const SysexMessage& m) { dispatched.push_back(m); });
-        link->OpenPorts();
+        openLink([this](const SysexMessage& m) { dispatched.push_back(m); });
         ASSERT_TRUE(link->keyboardIn() && link->sysexIn() && link->out());
     }
 
@@ -42,10 +39,6 @@ protected:
         test::drainEvents();
     }
 
-    Session s;
-    MidiDeviceRegistry reg;
-    test::FakeBackend* fake = nullptr;
-    std::unique_ptr<MidiLink> link;
     std::vector<SysexMessage> dispatched;
 };
 

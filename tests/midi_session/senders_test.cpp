@@ -5,7 +5,7 @@
 #include "midi/midi_link.h"
 #include "midi/senders.h"
 #include "shell/session.h"
-#include "test_support.h"
+#include "link_fixture.h"
 
 namespace tonesmith {
 namespace {
@@ -15,29 +15,16 @@ MidiBytes edit(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t v
     return {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, b1, b2, b3, v, 0xF7};
 }
 
-class Send : public ::testing::Test {
+class Send : public test::LinkFixture {
 protected:
     void SetUp() override
     {
-        test::ensureApp();
-        fake = static_cast<test::FakeBackend*>(&reg.addBackend(std::make_unique<test::FakeBackend>()));
+        LinkFixture::SetUp();
         s.Settings.OutEnabled = true;
-        link = std::make_unique<MidiLink>(s, reg);
-        link->OpenPorts();
+        openLink();
         senders = std::make_unique<Senders>(s, *link);
     }
 
-    std::vector<MidiBytes> takeSent()
-    {
-        std::vector<MidiBytes> out;
-        out.swap(fake->sent);
-        return out;
-    }
-
-    Session s;
-    MidiDeviceRegistry reg;
-    test::FakeBackend* fake = nullptr;
-    std::unique_ptr<MidiLink> link;
     std::unique_ptr<Senders> senders;
 };
 

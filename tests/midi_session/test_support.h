@@ -8,6 +8,7 @@
 #include <string>
 
 #include "midi/midi_port.h"
+#include "support/test_data.h"
 
 namespace tonesmith::test {
 
@@ -106,12 +107,7 @@ public:
     }
 };
 
-inline SysexMessage readSyx(const std::string& file)
-{
-    std::ifstream in(std::string(TONESMITH_TEST_DATA) + "/" + file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return SysexMessage(std::move(bytes));
-}
+inline SysexMessage readSyx(const std::string& file) { return test_data::ReadDump(file); }
 
 // A family message of exactly `length` bytes: header, zero data, F7.
 inline SysexMessage familyMessage(int op, int number, std::size_t length)

@@ -119,5 +119,25 @@ TEST(EditMessages, Names)
     EXPECT_EQ(NameCharValue(static_cast<char>(0xE9)), 0);
 }
 
+TEST(EditMessages, ParseReadsBackWhatWasBuilt)
+{
+    const ParameterEdit edits[] = {
+        {EditMode::Global, 0, 0, 1, 0, 1, 12},
+        {EditMode::Mix, 31, 0, 31, 15, 3, -1},
+        {EditMode::Program, 16, 3, 0, 7, 3, 127},
+        {EditMode::Effects, 5, 2, 4, 0, 2, -127},
+    };
+    for (const ParameterEdit& e : edits) {
+        const auto m = ParameterEditMessage(e);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(ParseParameterEdit(*m), e) << m->toHex();
+    }
+    // Values beyond the message's reach come back as the clamped value that went out.
+    EXPECT_EQ(ParseParameterEdit(*ParameterEditMessage({EditMode::Mix, 1, 0, 0, 0, 0, -300}))->value, -127);
+
+    EXPECT_FALSE(ParseParameterEdit(SysexMessage{0xF0, 0, 0, 0x0E, 0x0E, 0x10, 0, 0, 0, 0x7F}));  // short
+    EXPECT_FALSE(ParseParameterEdit(SysexMessage{0xF0, 0, 0, 0x0E, 0x0E, 0x11, 0, 0, 0, 0, 0xF7}));  // other opcode
+}
+
 }  // namespace
 }  // namespace tonesmith

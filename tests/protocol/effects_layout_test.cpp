@@ -7,6 +7,7 @@
 
 #include "effects/effect_addresses.h"
 #include "effects/effects_layout.h"
+#include "seven_bit_dump.h"
 
 namespace tonesmith {
 namespace {
@@ -428,23 +429,7 @@ SysexMessage Dump(const Stream& s)
     for (int i = 0; i < kStreamBits; ++i)
         if (s[static_cast<std::size_t>(i)])
             a[static_cast<std::size_t>(i / 8)] |= 1 << (i % 8);
-    std::vector<std::uint8_t> bytes{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x08, 0x00};
-    for (std::size_t g = 0; g < 10; ++g) {
-        const int* x = &a[g * 7];
-        const int c[8] = {x[0] & 0x7F,
-                          (x[0] >> 7) + ((x[1] & 0x3F) << 1),
-                          (x[1] >> 6) + ((x[2] & 0x1F) << 2),
-                          (x[2] >> 5) + ((x[3] & 0x0F) << 3),
-                          (x[3] >> 4) + ((x[4] & 0x07) << 4),
-                          (x[4] >> 3) + ((x[5] & 0x03) << 5),
-                          (x[5] >> 2) + ((x[6] & 0x01) << 6),
-                          x[6] >> 1};
-        for (int v : c)
-            if (bytes.size() < kEffectsDumpLength - 1)
-                bytes.push_back(static_cast<std::uint8_t>(v));
-    }
-    bytes.push_back(0xF7);
-    return SysexMessage(std::move(bytes));
+    return SevenBitDump(0x08, a, kEffectsDumpLength);
 }
 
 int Coded(unsigned raw, Coding c)

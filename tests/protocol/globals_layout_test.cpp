@@ -4,6 +4,7 @@
 
 #include "globals/globals_layout.h"
 #include "midi/edit_messages.h"
+#include "seven_bit_dump.h"
 
 namespace tonesmith {
 namespace {
@@ -11,23 +12,7 @@ namespace {
 // A 31-byte global dump carrying data bytes B[0..20], packed group by group.
 SysexMessage GlobalDump(const std::array<int, 21>& b)
 {
-    std::vector<std::uint8_t> bytes{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0A, 0x00};
-    for (std::size_t g = 0; g < 3; ++g) {
-        const int* x = &b[g * 7];
-        const int c[8] = {x[0] & 0x7F,
-                          (x[0] >> 7) + ((x[1] & 0x3F) << 1),
-                          (x[1] >> 6) + ((x[2] & 0x1F) << 2),
-                          (x[2] >> 5) + ((x[3] & 0x0F) << 3),
-                          (x[3] >> 4) + ((x[4] & 0x07) << 4),
-                          (x[4] >> 3) + ((x[5] & 0x03) << 5),
-                          (x[5] >> 2) + ((x[6] & 0x01) << 6),
-                          x[6] >> 1};
-        for (int v : c)
-            if (bytes.size() < kGlobalDumpLength - 1)
-                bytes.push_back(static_cast<std::uint8_t>(v));
-    }
-    bytes.push_back(0xF7);
-    return SysexMessage(std::move(bytes));
+    return SevenBitDump(0x0A, b, kGlobalDumpLength);
 }
 
 TEST(GlobalsDecode, EntriesComeFromTheirBytes)

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
 
+#include "main_window/small_windows.h"
 #include "midi/midi_link.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
@@ -247,6 +249,10 @@ void StartUpTest::f1InTheSetupWindowShowsTheHelp()
     QVERIFY(QTest::qWaitForWindowExposed(setup));
     QTest::keyClick(setup, Qt::Key_F1);
     QVERIFY(tonesmith::test::visibleTopLevel("HelpWindow"));
+    // The pages are there, not an empty viewer.
+    auto* help = qobject_cast<HelpWindow*>(tonesmith::test::visibleTopLevel("HelpWindow"));
+    QVERIFY(help);
+    QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Orvolux Simulator")));
 }
 
 QTEST_MAIN(StartUpTest)

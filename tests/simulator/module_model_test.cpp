@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "simulator/effects_edit.h"
 #include "simulator/module_model.h"
 #include "simulator/seed_content.h"
+#include "support/test_data.h"
 
 namespace tonesmith {
 namespace {
@@ -36,11 +35,7 @@ void expectHeader(const SysexMessage& dump, int op, int number, std::size_t leng
     EXPECT_TRUE(dump.isWellFormed());
 }
 
-SysexMessage readDump(const char* file)
-{
-    std::ifstream in(std::string(TONESMITH_TEST_DATA) + "/" + file, std::ios::binary);
-    return SysexMessage(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
-}
+SysexMessage readDump(const char* file) { return test_data::ReadDump(file); }
 
 // Four keyboard sounds, so every sound address means the same thing.
 ProgramData keyboardProgram()

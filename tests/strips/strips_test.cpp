@@ -352,6 +352,27 @@ private slots:
         QCOMPARE(rig.session.ReceiveMode, receive_mode::Normal);
     }
 
+    // User-bank names come from the module as Latin-1: codes 96..127 show as characters 128..159.
+    void userBankNamesKeepTheirHighCharacters()
+    {
+        Rig rig;
+        rig.loadMix();
+        QVERIFY(rig.names.setUserProgramName(5, std::string("Lead\x84\x9F")));
+        auto& m = rig.session.Mix.MixChannel;
+        m[3][14] = kUserBank;
+        m[3][13] = 5;
+        rig.mix->RefreshMixStrip();
+        const QString name = QStringLiteral("Lead") + QChar(0x84) + QChar(0x9F);
+        QCOMPARE(rig.list("C_MixPrg")->text(3), QStringLiteral("05  ") + name + QStringLiteral("    "));
+        rig.session.CurrentChannel = 3;
+        selprgm* w = rig.mix->programSelection();
+        w->activateFor();
+        auto* list = w->findChild<QListWidget*>("prglist");
+        QVERIFY(list);
+        QCOMPARE(list->item(5)->text(), rig.list("C_MixPrg")->text(3));
+        w->hide();
+    }
+
     void clicksDuringARefreshChangeNothing()
     {
         Rig rig;
