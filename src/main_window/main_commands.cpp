@@ -53,6 +53,9 @@ MainCommands::Link MainCommands::linkFromSession(Session& s)
     l.pasteEffectsDump = [&s] {
         if (s.Dispatcher) s.Dispatcher->PasteEffectsDump();
     };
+    l.notReadyReason = [&s] {
+        return s.Link ? s.Link->notReadyReason() : QStringLiteral("No MIDI ports are set up.");
+    };
     return l;
 }
 

@@ -40,6 +40,8 @@ public:
         std::function<void()> acceptProgramDump;  // decode the current channel's dump and refresh
         std::function<void()> pasteEffectsDump;   // send the effects dump and fill the effect clipboard
         std::function<void(int channel)> updateUserProgramCache;
+        // Why the module cannot be talked to now (ports closed or failed); empty or unset: it can.
+        std::function<QString()> notReadyReason;
     };
 
     explicit MainCommands(Session& session, QObject* parent = nullptr);
@@ -100,6 +102,7 @@ public:
     void requestEditMix();
 
     std::vector<std::uint8_t> lastSent() const;
+    QString notReadyReason() const { return link_.notReadyReason ? link_.notReadyReason() : QString(); }
 
 signals:
     // A channel's program name changed by a command (paste, transmit, initialise).

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +26,9 @@
 #include "main_window/small_windows.h"
 #include "main_window/toolbar_icons.h"
 #include "codec/program_layout.h"
+#include "midi/receive_dispatcher.h"
+#include "midi/sysex_message.h"
+#include "shell/placement.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 
@@ -60,6 +65,9 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     connect(&session_, &Session::mixDecoded, this,
             [this] { setMixName(DisplayName(NameText(session_.Mix.MixName))); });
     connect(&commands_, &MainCommands::programNameChanged, this, &oxmain::setProgramRowName);
+    connect(&session_, &Session::portsChanged, this, &oxmain::portsChanged);
+    connect(&session_, &Session::requestTimedOut, this,
+            [this](int op, int number, const QString&) { requestTimedOut(op, number); });
     connect(&commands_, &MainCommands::programStripShown, this, [this] {
         if (programStrip_) programStrip_->setVisible(true);
     });
@@ -428,7 +436,13 @@ void oxmain::buildStatusBar()
         stat[i]->setObjectName(QStringLiteral("stat_%1").arg(i));
         stat[i]->setFrameShape(QFrame::Panel);
         stat[i]->setFrameShadow(QFrame::Sunken);
-        if (widths[i] > 0) stat[i]->setFixedWidth(widths[i]);
+        if (widths[i] > 0) {
+            stat[i]->setFixedWidth(widths[i]);
+        } else {
+            // A long text is cut, never allowed to widen the window past its limit.
+            stat[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            stat[i]->setMinimumWidth(1);
+        }
         h->addWidget(stat[i], widths[i] > 0 ? 0 : 1);
     }
     if (auto* central = centralWidget()) {
@@ -530,7 +544,9 @@ void oxmain::setMixName(const QString& name) { mixnam->setText(name); }
 
 void oxmain::setStatus(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < 3) stat[panel]->setText(text);
+    if (panel < 0 || panel >= 3) return;
+    stat[panel]->setText(text);
+    stat[panel]->setToolTip(text.trimmed());
 }
 
 QString oxmain::statusText(int panel) const
@@ -573,6 +589,24 @@ void oxmain::load(const QString& commandLine)
     // 4. User program cache.
     if (loadUserProgramCache_) loadUserProgramCache_();
 
+    talkToModule();
+
+    // 11. A file named on the command line.
+    openCommandLineFile(commandLine);
+}
+
+void oxmain::talkToModule()
+{
+    const QString notReady = commands_.notReadyReason();
+    if (!notReady.isEmpty()) {
+        // Nothing can be asked: the window stays "Not Loaded" and the load waits for "Start".
+        moduleTalkPending_ = true;
+        session_.WorkMode = WorkMode::MixProgramEdit;
+        setStatus(2, QStringLiteral(" Not Loaded: ") + notReady);
+        return;
+    }
+    moduleTalkPending_ = false;
+
     // 5. Mix mode.
     commands_.enterMixMode();
     if (stripHooks_.showFxChannelBox) stripHooks_.showFxChannelBox(true);
@@ -603,9 +637,44 @@ void oxmain::load(const QString& commandLine)
     // Show the module's edit mix and the current channel's program right away.
     commands_.requestEditMix();
     commands_.requestChannelProgram(session_.CurrentChannel);
+}
 
-    // 11. A file named on the command line.
-    openCommandLineFile(commandLine);
+void oxmain::portsChanged()
+{
+    const QString notReady = commands_.notReadyReason();
+    if (!notReady.isEmpty()) {
+        setStatus(2, QStringLiteral(" Not Loaded: ") + notReady);
+        moduleTalkPending_ = true;
+        return;
+    }
+    // Working ports again ("Start"): the load runs as at a normal start.
+    if (moduleTalkPending_) {
+        setStatus(2, QString());
+        talkToModule();
+    }
+}
+
+void oxmain::requestTimedOut(int requestOpcode, int number)
+{
+    if (requestOpcode != opcode::EditProgramRequest) return;
+    // The tab, the name box and the mix strip go back to the channel whose program the program
+    // strip still shows, so all of them tell the same channel.
+    const std::optional<int> shown = session_.CurrentProgramDump.size() == kProgramDumpLength
+                                         ? ProgramDumpChannel(session_.CurrentProgramDump)
+                                         : std::nullopt;
+    if (!shown) {
+        if (programStrip_) programStrip_->setVisible(false);
+        return;
+    }
+    if (*shown == session_.CurrentChannel || number != session_.CurrentChannel + 1) return;
+    session_.CurrentChannel = *shown;
+    {
+        const QSignalBlocker quietTabs(TabChannel);
+        const QSignalBlocker quietNames(Soundnam);
+        TabChannel->setCurrentIndex(*shown);
+        Soundnam->setCurrentIndex(*shown);
+    }
+    if (stripHooks_.selectChannelRow) stripHooks_.selectChannelRow(*shown);
 }
 
 void oxmain::fillProgramNames()
@@ -620,28 +689,37 @@ void oxmain::openCommandLineFile(QString path)
         path.remove(0, 1);
         if (path.endsWith(QLatin1Char('"'))) path.chop(1);
     }
-    if (path.right(3).toLower() == QLatin1String("qmp")) {
-        emit mixLoaderFileRequested(path);
-        auto it = windowOpeners_.find(window_key::MixLoader);
-        if (it != windowOpeners_.end() && it->second) it->second();
-    } else {
-        emit dumpAllFileRequested(path);
-        auto it = windowOpeners_.find(window_key::DumpAll);
-        if (it != windowOpeners_.end() && it->second) it->second();
+    if (!QFileInfo(path).isFile()) {
+        const QString text = QDir::toNativeSeparators(path) + QStringLiteral("\r\nFile not found!");
+        if (showMessage_) showMessage_(text);
+        return;
     }
+    const bool mixBundle = path.right(3).toLower() == QLatin1String("qmp");
+    const QString key = mixBundle ? window_key::MixLoader : window_key::DumpAll;
+    if (mixBundle)
+        emit mixLoaderFileRequested(path);
+    else
+        emit dumpAllFileRequested(path);
+    auto it = windowOpeners_.find(key);
+    if (it != windowOpeners_.end() && it->second)
+        it->second();
+    else
+        setStatus(2, QStringLiteral(" ") + QFileInfo(path).fileName() + QStringLiteral(" was not opened: its window is not part of this version."));
 }
 
 void oxmain::applyPlacement()
 {
     const QScreen* screen = this->screen();
-    const QRect avail = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const PlacementToApply p = commands_.readPlacement(twips::fromPx(avail.height()), twips::fromPx(avail.width()));
     QRect g = geometry();
-    if (p.top) g.moveTop(twips::toPx(*p.top));
-    if (p.left) g.moveLeft(twips::toPx(*p.left));
-    if (p.height) g.setHeight(twips::toPx(*p.height));
-    if (p.width) g.setWidth(std::min(twips::toPx(*p.width), twips::toPx(kMaxWidthTwips)));
-    setGeometry(g);
+    // Twips beyond any screen would overflow the pixel range; the fit below takes them down.
+    auto px = [](int twipsValue) { return twips::toPx(std::clamp(twipsValue, -1'000'000, 1'000'000)); };
+    if (p.top) g.moveTop(px(*p.top));
+    if (p.left) g.moveLeft(px(*p.left));
+    if (p.height) g.setHeight(px(*p.height));
+    if (p.width) g.setWidth(std::min(px(*p.width), twips::toPx(kMaxWidthTwips)));
+    setGeometry(FitToArea(g, avail));
 }
 
 void oxmain::closeEvent(QCloseEvent* e)

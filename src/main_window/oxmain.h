@@ -150,6 +150,10 @@ private:
     void Soundnam_Click(int row);
     void TabChannel_Click(int tab);
     void openCommandLineFile(QString path);
+    // The conversation of the load with the module; waits for working ports when there are none.
+    void talkToModule();
+    void portsChanged();
+    void requestTimedOut(int requestOpcode, int number);
     void fillProgramNames();
     void applyPlacement();
     void writeBackSettings();
@@ -195,6 +199,7 @@ private:
     QPointer<helpr> helpr_;
     QPointer<HelpWindow> help_;
     bool closing_ = false;
+    bool moduleTalkPending_ = false;
 };
 
 }  // namespace tonesmith

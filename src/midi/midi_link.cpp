@@ -3,6 +3,7 @@
 #include "shell/option_names.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "midi/message_catalogue.h"
 #include "shell/session.h"
@@ -63,6 +64,9 @@ MidiLink::MidiLink(Session& session, MidiDeviceRegistry& registry, QObject* pare
     chainTimer_.setSingleShot(true);
     chainTimer_.setInterval(kDefaultChainTimeoutMs);
     connect(&chainTimer_, &QTimer::timeout, this, &MidiLink::ChainTimedOut);
+    requestTimer_.setSingleShot(true);
+    requestTimer_.setInterval(kDefaultChainTimeoutMs);
+    connect(&requestTimer_, &QTimer::timeout, this, &MidiLink::RequestTimedOut);
 }
 
 MidiLink::~MidiLink()
@@ -72,20 +76,53 @@ MidiLink::~MidiLink()
 
 void MidiLink::OpenPorts()
 {
-    ClosePorts();
+    closeAll();
     if (s_.Settings.KeyboardInEnabled)
         OpenKeyboardIn();
     if (s_.Settings.SysexInEnabled)
         OpenSysexIn();
     if (s_.Settings.OutEnabled)
         OpenOut();
+    emit s_.portsChanged();
 }
 
 void MidiLink::ClosePorts()
 {
+    closeAll();
+    emit s_.portsChanged();
+}
+
+void MidiLink::closeAll()
+{
     CloseKeyboardIn();
     CloseSysexIn();
     CloseOut();
+    // Nothing asked before can be answered through ports that are gone.
+    awaited_.clear();
+    requestTimer_.stop();
+}
+
+bool MidiLink::ready() const { return out_ && out_->isOpen() && sysexIn_ && sysexIn_->isOpen(); }
+
+QString MidiLink::notReadyReason() const
+{
+    auto portName = [](const QStringList& names, int index) {
+        return index >= 0 && index < names.size() ? QStringLiteral(" \"") + names[index] + QLatin1Char('"') : QString();
+    };
+    QStringList why;
+    if (!(out_ && out_->isOpen())) {
+        why << (s_.Settings.OutEnabled
+                    ? QStringLiteral("The MIDI output") + portName(registry_.outputNames(), s_.Settings.OutPort) +
+                          QStringLiteral(" could not be opened.")
+                    : QStringLiteral("The MIDI output is switched off (\"Enable Midi OUT interface\")."));
+    }
+    if (!(sysexIn_ && sysexIn_->isOpen())) {
+        why << (s_.Settings.SysexInEnabled
+                    ? QStringLiteral("The MIDI input") + portName(registry_.inputNames(), s_.Settings.SysexInPort) +
+                          QStringLiteral(" could not be opened.")
+                    : QStringLiteral("The MIDI input is switched off (\"Enable Midi IN interface\")."));
+    }
+    return why.join(QLatin1Char(' '));
 }
 
 void MidiLink::reportPortFailure(const char* tag, const QStringList& details)
@@ -210,11 +247,12 @@ void MidiLink::SendSysex(const SysexMessage& message)
 
 void MidiLink::reportClosedOutput()
 {
-    // One message per closed spell, not one per slider step.
+    // One note per closed spell, not one per slider step, and in the status bar: a modal box per
+    // click would stand between the user and the set-up window that mends it.
     if (closedOutputReported_)
         return;
     closedOutputReported_ = true;
-    emit s_.messageToShow(tagText(kOutTag) + kCrLf + QStringLiteral("The MIDI output is not open."));
+    emit s_.statusText(QStringLiteral(" ") + tagText(kOutTag) + QStringLiteral(": The MIDI output is not open."));
 }
 
 void MidiLink::SendDump(const SysexMessage& message)
@@ -283,6 +321,7 @@ void MidiLink::ProcessSysexInput()
             continue;
         SysexMessage message(std::move(*bytes));
         s_.LastReceived = message;
+        noteAnswer(message);
         const bool identityReply = message.isIdentityReply();
         if (identityReply)
             handleIdentityReply(message);
@@ -374,16 +413,80 @@ bool MidiLink::isChainMode(int mode)
     }
 }
 
-void MidiLink::setChainTimeout(int ms) { chainTimer_.setInterval(std::max(1, ms)); }
+void MidiLink::setChainTimeout(int ms)
+{
+    chainTimer_.setInterval(std::max(1, ms));
+    requestTimer_.setInterval(std::max(1, ms));
+}
 
 void MidiLink::noteRequestSent(const SysexMessage& request)
 {
     // A connection test (the set-up window tests on every activation) is no part of a chain: it
     // must neither keep a stalled chain alive nor be named as what the chain was missing.
-    if (!isChainMode(s_.ReceiveMode) || request == IdentityRequest())
+    if (request == IdentityRequest())
         return;
-    lastRequest_ = DescribeRequest(request);
-    chainTimer_.start();
+    if (isChainMode(s_.ReceiveMode)) {
+        lastRequest_ = DescribeRequest(request);
+        chainTimer_.start();
+        return;
+    }
+    // A closed output has said so already; waiting for an answer to nothing would say it twice.
+    if (!(out_ && out_->isOpen()))
+        return;
+    const int op = request.opcode();
+    const bool isRequest = op == opcode::UserProgramRequest || op == opcode::EditProgramRequest ||
+                           op == opcode::UserEffectsRequest || op == opcode::EditEffectsRequest ||
+                           op == opcode::GlobalRequest || op == opcode::MixRequest;
+    if (!isRequest)
+        return;
+    awaited_.push_back({op - 1, op == opcode::GlobalRequest ? -1 : request.number(), DescribeRequest(request)});
+    requestTimer_.start();
+}
+
+void MidiLink::noteAnswer(const SysexMessage& message)
+{
+    if (awaited_.empty())
+        return;
+    const int op = message.opcode();
+    const int number = message.number();
+    std::erase_if(awaited_, [&](const AwaitedAnswer& a) {
+        if (a.answerOpcode != op)
+            return false;
+        if (a.number < 0)
+            return true;
+        // Edit program buffer 0 is channel 1's, as the dispatcher reads it.
+        return a.number == number || (op == opcode::EditProgramDump && a.number == 1 && number == 0);
+    });
+    if (awaited_.empty())
+        requestTimer_.stop();
+}
+
+void MidiLink::RequestTimedOut()
+{
+    requestTimer_.stop();
+    if (awaited_.empty())
+        return;
+    const std::vector<AwaitedAnswer> missing = std::exchange(awaited_, {});
+    // What waited for these answers would act on an unrelated later dump.
+    for (const AwaitedAnswer& a : missing) {
+        switch (a.answerOpcode) {
+        case opcode::EditProgramDump:
+            s_.Pending.programSavePending = s_.Pending.programWritePending = false;
+            break;
+        case opcode::MixDump:
+            s_.Pending.mixSavePending = s_.Pending.mixWritePending = false;
+            break;
+        case opcode::EditEffectsDump:
+            s_.Pending.effectsSavePending = s_.Pending.effectsWritePending = false;
+            break;
+        default:
+            break;
+        }
+    }
+    emit s_.statusText(QStringLiteral(" No answer from the module: ") + missing.front().what +
+                       QStringLiteral(" not received!"));
+    for (const AwaitedAnswer& a : missing)
+        emit s_.requestTimedOut(a.answerOpcode + 1, a.number, a.what);
 }
 
 void MidiLink::ChainTimedOut()

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "midi/midi_port.h"
 #include "midi/sysex_message.h"
@@ -52,6 +53,10 @@ public:
     // tag + CR LF + "Interface could not be set!" and the sequence goes on.
     void OpenPorts();
     void ClosePorts();  // keyboard input, SysEx input, output, in that order
+    // The module can be talked to: the output and the SysEx input are open.
+    bool ready() const;
+    // Why not, in words for the status bar and the set-up window; empty when ready.
+    QString notReadyReason() const;
     bool OpenKeyboardIn();
     bool OpenSysexIn();
     bool OpenOut();
@@ -103,17 +108,30 @@ public:
     bool UseKeyboardChannel = false;
 
     // Chain time-out: restarted by every request sent and every answer received while ReceiveMode
-    // is a chain mode (80, 81, 82, 99, 111, 222, 333).
+    // is a chain mode (80, 81, 82, 99, 111, 222, 333). Single requests outside a chain wait as long
+    // for their answer (requestTimer); the same interval serves both.
     void setChainTimeout(int ms);
     int chainTimeout() const { return chainTimer_.interval(); }
     QTimer& chainTimer() { return chainTimer_; }
     void suspendChainTimeout() { chainTimer_.stop(); }
     void ChainTimedOut();  // what the chain timer does when it fires
     static bool isChainMode(int mode);
+    QTimer& requestTimer() { return requestTimer_; }
+    bool awaitingAnswer() const { return !awaited_.empty(); }
+    void RequestTimedOut();  // what the request timer does when it fires
 
 private:
+    // A single request outside any chain, waiting for its answer.
+    struct AwaitedAnswer {
+        int answerOpcode;
+        int number;  // as asked; -1 for the global data, which carries none
+        QString what;
+    };
+
     void handleIdentityReply(const SysexMessage& reply);
     void noteRequestSent(const SysexMessage& request);
+    void noteAnswer(const SysexMessage& message);
+    void closeAll();
     bool openInput(std::unique_ptr<MidiInput>& port, int listIndex, const char* tag, bool sysexPort);
     void closeInput(std::unique_ptr<MidiInput>& port, const char* tag);
     // A port that could not be opened or closed: tag + CR LF + "Interface could not be set!".
@@ -131,6 +149,8 @@ private:
     QTimer noteTm_;
     QTimer timerMM_;
     QTimer chainTimer_;
+    QTimer requestTimer_;
+    std::vector<AwaitedAnswer> awaited_;
     SysexMessage paced_;
     SysexMessage lastSent_;
     QString lastRequest_;

@@ -17,6 +17,8 @@ MidiSystem::MidiSystem(Session& session, MidiSystemOptions options)
         registry_.addBackend(std::make_unique<RtMidiBackend>(RtMidi::LINUX_ALSA));
         registry_.addBackend(std::make_unique<RtMidiBackend>(RtMidi::UNIX_JACK));
     }
+    if (options.addBackends)
+        options.addBackends(registry_);
     link_ = std::make_unique<MidiLink>(s_, registry_);
     dispatcher_ = std::make_unique<ReceiveDispatcher>(s_, *link_);
     senders_ = std::make_unique<Senders>(s_, *link_);

@@ -4,6 +4,7 @@
 // receive dispatcher and the senders. Registers them in the Session while alive.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "midi/midi_link.h"
@@ -20,6 +21,17 @@ class Session;
 struct MidiSystemOptions {
     bool systemPorts = true;  // list ALSA and JACK ports besides the simulator
     std::uint32_t simulatorSeed = 1;
+    // More port sources after the simulator and the system's (tests add devices that come and go).
+    std::function<void(MidiDeviceRegistry&)> addBackends;
+
+    // The built-in simulator alone, as tests and benchmarks use it.
+    static MidiSystemOptions simulatorOnly(std::uint32_t seed = 1)
+    {
+        MidiSystemOptions o;
+        o.systemPorts = false;
+        o.simulatorSeed = seed;
+        return o;
+    }
 };
 
 class MidiSystem {

@@ -96,6 +96,11 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
     lblHint = new QLabel(QStringLiteral("A port that hangs: press Stop, then Start."), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setWordWrap(true);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblStatus->setVisible(false);
 
     for (QWidget* w : {static_cast<QWidget*>(lblHelp), static_cast<QWidget*>(che_[0]),
                        static_cast<QWidget*>(che_[1]), static_cast<QWidget*>(chea_)})
@@ -123,6 +128,7 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
     v->addWidget(lblHint);
     v->addWidget(lblHelp);
     v->addLayout(buttons);
+    v->addWidget(lblStatus);
 
     connect(cmdStart, &QPushButton::clicked, this, &md::start_midi);
     connect(cmdStop, &QPushButton::clicked, this, &md::stop_midi);
@@ -136,6 +142,7 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
         if (session_.Link) session_.Link->UseKeyboardChannel = on;
     });
     connect(&session_, &Session::setupCaption, this, &QWidget::setWindowTitle);
+    connect(&session_, &Session::portsChanged, this, &md::showPortState);
 }
 
 md::~md() = default;
@@ -151,7 +158,7 @@ void md::fillLists()
     cbi_[0]->addItems(inputs);
     cbi_[1]->addItems(inputs);
 
-    const PortSelection sel = ChoosePortsAtLoad(session_.Settings, inputs, outputs);
+    const PortSelection sel = ChoosePortsAtLoad(session_.Settings, session_.Ports, inputs, outputs);
     cbi_[0]->setCurrentIndex(sel.keyboardIn);
     cbi_[1]->setCurrentIndex(sel.sysexIn);
     cbo_->setCurrentIndex(sel.out);
@@ -196,10 +203,27 @@ void md::storeEnableBoxes()
 
 void md::start_midi()
 {
+    // A port the user picked is remembered by name; one shown only because the remembered port
+    // is missing is not, so that port is chosen again once it is back.
+    struct Pick {
+        QComboBox* list;
+        std::int16_t stored;
+        std::string RememberedPorts::*name;
+    };
+    const Pick picks[] = {{cbi_[0], session_.Settings.KeyboardInPort, &RememberedPorts::keyboardIn},
+                          {cbi_[1], session_.Settings.SysexInPort, &RememberedPorts::sysexIn},
+                          {cbo_, session_.Settings.OutPort, &RememberedPorts::out}};
+    const RememberedPorts before = session_.Ports;
+    for (const Pick& p : picks) {
+        const int row = p.list->currentIndex();
+        if (row >= 0 && (row != p.stored || (session_.Ports.*p.name).empty()))
+            session_.Ports.*p.name = p.list->currentText().toStdString();
+    }
     storeSelections(true);
     storeEnableBoxes();
     if (session_.Link) session_.Link->OpenPorts();
     WriteSettings(session_);
+    if (session_.Ports != before) WriteRememberedPorts(session_);
     TestConnection();
 }
 
@@ -212,9 +236,31 @@ void md::stop_midi()
 
 void md::exit_window()
 {
-    storeEnableBoxes();
+    // Leaving without "Start" forgets what was changed here.
+    showApplied();
     hide();
 }
+
+void md::showApplied()
+{
+    RefreshGuard guard(session_);
+    const EditorSettings& s = session_.Settings;
+    auto select = [](QComboBox* list, int row) { list->setCurrentIndex(row < list->count() ? row : -1); };
+    select(cbi_[0], s.KeyboardInPort);
+    select(cbi_[1], s.SysexInPort);
+    select(cbo_, s.OutPort);
+    che_[0]->setChecked(s.KeyboardInEnabled);
+    che_[1]->setChecked(s.SysexInEnabled);
+    chea_->setChecked(s.OutEnabled);
+}
+
+void md::setStatusLine(const QString& text)
+{
+    lblStatus->setText(text);
+    lblStatus->setVisible(!text.isEmpty());
+}
+
+void md::showPortState() { setStatusLine(session_.Link ? session_.Link->notReadyReason() : QString()); }
 
 void md::TestConnection()
 {

@@ -36,6 +36,10 @@ public:
     void exit_window();
     void TestConnection();
 
+    // The status line under the buttons: why the module cannot be reached, or empty.
+    void setStatusLine(const QString& text);
+    QLabel* statusLine() const { return lblStatus; }
+
     // The troubleshooting window, once it exists; the button stays disabled until then.
     void setTroubleshootingOpener(std::function<void()> open);
 
@@ -66,6 +70,9 @@ private:
     void fillLists();
     void storeSelections(bool keepStoredWhenNone);
     void storeEnableBoxes();
+    // The lists and boxes as the settings hold them (what is applied).
+    void showApplied();
+    void showPortState();
 
     Session& session_;
     QComboBox* cbi_[2] = {nullptr, nullptr};
@@ -81,6 +88,7 @@ private:
     QPushButton* cmdTest = nullptr;
     QLabel* lblHelp = nullptr;
     QLabel* lblHint = nullptr;
+    QLabel* lblStatus = nullptr;
     std::function<void()> openTroubleshooting_;
 };
 

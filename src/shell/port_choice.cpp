@@ -7,51 +7,53 @@ namespace {
 
 bool valid(int index, const QStringList& list) { return index >= 0 && index < list.size(); }
 
-bool isSimulator(const QString& name) { return name == QLatin1String(kSimulatorPortName); }
-
-// Ports that loop back inside the computer lead to no instrument.
-bool isThrough(const QString& name) { return name.contains(QLatin1String("through"), Qt::CaseInsensitive); }
-
-// The stored row when it is still in the list; else the first row, stored and said so; else none.
-int storedOrFirst(std::int16_t& stored, const QStringList& ports, const QString& what, QStringList& messages)
+int choose(std::int16_t& stored, const std::string& rememberedName, const QStringList& ports, const QString& what,
+           QStringList& messages)
 {
-    if (valid(stored, ports))
+    const QString name = QString::fromStdString(rememberedName);
+    if (!name.isEmpty()) {
+        const auto row = ports.indexOf(name);
+        if (row >= 0) {
+            stored = static_cast<std::int16_t>(row);
+            return static_cast<int>(row);
+        }
+    } else if (valid(stored, ports)) {
         return stored;
-    if (ports.isEmpty())
-        return -1;
-    messages << what + QStringLiteral(" Interface not set! Default to ") + ports.front();
+    }
+    if (ports.isEmpty()) return -1;
+    QString text = what + QStringLiteral(" Interface not set! Default to ") + ports.front();
+    if (!name.isEmpty())
+        text += QStringLiteral("\r\n\"") + name + QStringLiteral("\" is not connected; it is chosen again when it is back.");
+    messages << text;
     stored = 0;
     return 0;
 }
 
 }  // namespace
 
-PortSelection ChoosePortsAtLoad(EditorSettings& s, const QStringList& inputs, const QStringList& outputs)
+PortSelection ChoosePortsAtLoad(EditorSettings& s, const RememberedPorts& remembered, const QStringList& inputs,
+                                const QStringList& outputs)
 {
     PortSelection sel;
-    sel.keyboardIn = storedOrFirst(s.KeyboardInPort, inputs, QStringLiteral("Midi IN"), sel.messages);
-
-    if (valid(s.SysexInPort, inputs)) {
-        sel.sysexIn = s.SysexInPort;
-    } else {
-        s.SysexInEnabled = false;
-    }
-
-    sel.out = storedOrFirst(s.OutPort, outputs, QStringLiteral("Midi OUT"), sel.messages);
+    sel.keyboardIn = choose(s.KeyboardInPort, remembered.keyboardIn, inputs, QStringLiteral("Midi IN"), sel.messages);
+    sel.sysexIn = choose(s.SysexInPort, remembered.sysexIn, inputs, QStringLiteral("Midi IN (Orvolux)"), sel.messages);
+    sel.out = choose(s.OutPort, remembered.out, outputs, QStringLiteral("Midi OUT"), sel.messages);
     return sel;
 }
 
-bool PreferSimulatorWhenAlone(EditorSettings& s, const QStringList& inputs, const QStringList& outputs)
+bool ChooseFirstStartPorts(EditorSettings& s, RememberedPorts& remembered, const QStringList& inputs,
+                           const QStringList& outputs)
 {
-    const auto in = inputs.indexOf(QLatin1String(kSimulatorPortName));
-    const auto out = outputs.indexOf(QLatin1String(kSimulatorPortName));
+    const QString simulator = QString::fromLatin1(kSimulatorPortName);
+    const auto in = inputs.indexOf(simulator);
+    const auto out = outputs.indexOf(simulator);
     if (in < 0 || out < 0) return false;
-    for (const QString& name : inputs + outputs)
-        if (!isSimulator(name) && !isThrough(name)) return false;
     s.SysexInPort = static_cast<std::int16_t>(in);
     s.OutPort = static_cast<std::int16_t>(out);
     s.SysexInEnabled = true;
     s.OutEnabled = true;
+    remembered.sysexIn = simulator.toStdString();
+    remembered.out = simulator.toStdString();
     return true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Which ports the MIDI set-up window selects when it loads, from the stored list indexes and the
-// device lists that exist now.
+// Which ports the MIDI set-up window selects when it loads, from the remembered port names, the
+// stored list indexes and the device lists that exist now.
 
 #include <QString>
 #include <QStringList>
 
 #include "shell/editor_settings.h"
+#include "shell/settings_types.h"
 
 namespace tonesmith {
 
@@ -16,14 +17,17 @@ struct PortSelection {
     QStringList messages;  // to show, in order
 };
 
-// A stored index that is gone defaults to the first port of its list (with a message) for the
-// keyboard input and the output. The SysEx input is left unselected instead, and its enable flag
-// cleared, because nothing could be opened: the troubleshooting check then names the problem.
-PortSelection ChoosePortsAtLoad(EditorSettings& settings, const QStringList& inputs, const QStringList& outputs);
+// Per port: the remembered name wins when it is listed (its row becomes the stored index); with
+// no name remembered, a valid stored index is kept. Otherwise the first row of the list is used
+// for this run and the user is told which port is missing; the remembered name stays, so the
+// port is chosen again once it is back.
+PortSelection ChoosePortsAtLoad(EditorSettings& settings, const RememberedPorts& remembered,
+                                const QStringList& inputs, const QStringList& outputs);
 
-// A first start where the built-in simulator is the only thing to talk to (system "through" ports
-// do not count): choose and enable the simulator's ports, so the editor works at once.
-// Returns true when it chose them.
-bool PreferSimulatorWhenAlone(EditorSettings& settings, const QStringList& inputs, const QStringList& outputs);
+// A first start: the built-in simulator, enabled for the SysEx input and the output, so the
+// editor works at once; other ports stay listed for the user to pick. Returns false when there is
+// no simulator to choose.
+bool ChooseFirstStartPorts(EditorSettings& settings, RememberedPorts& remembered, const QStringList& inputs,
+                           const QStringList& outputs);
 
 }  // namespace tonesmith

@@ -88,6 +88,8 @@ public:
 
     PendingFlags Pending;
     EditorSettings Settings;
+    // The names of the chosen ports (ports.ini); they win over the list indexes of Settings.
+    RememberedPorts Ports;
     // Where tonesmith.ini, oxw.ini, DrumKit.ini, caches and file lists live.
     QString ProgramFolder;
     // Pad names and notes of DrumKit.ini, read at start.
@@ -139,6 +141,11 @@ signals:
     void globalsChanged();
     void statusText(const QString& text);
     void messageToShow(const QString& text);
+    // The ports were opened or closed (set-up window, troubleshooting).
+    void portsChanged();
+    // A single request got no answer in time: its opcode, its number byte (-1 for none) and what
+    // the status bar called it.
+    void requestTimedOut(int requestOpcode, int number, const QString& what);
 
     // Received dumps. "Accepted" also asks the user caches to take the item when it is a user one.
     void programDumpAccepted(int channel);

@@ -45,11 +45,12 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-std::optional<EditorSettings> ReadSettingsFile(const QString& path)
+SettingsFileRead ReadSettingsFile(const QString& path)
 {
     const auto bytes = readBytes(path, static_cast<qint64>(kSettingsReadLimit));
-    if (!bytes || bytes->isEmpty()) return std::nullopt;
-    return SettingsFromText(view(*bytes));
+    if (!bytes || bytes->isEmpty()) return {};
+    if (!LooksLikeSettings(view(*bytes))) return {SettingsFileState::Damaged, {}};
+    return {SettingsFileState::Read, SettingsFromText(view(*bytes))};
 }
 
 QString WriteSettingsFile(const QString& path, const EditorSettings& settings, BoolSpelling spelling)
@@ -67,6 +68,19 @@ PlacementToApply ReadPlacementFile(const QString& path)
 QString WritePlacementFile(const QString& path, const MainWindowPlacement& placement)
 {
     return WriteWholeFile(path, toBytes(PlacementToText(placement)));
+}
+
+RememberedPorts ReadPortsFile(const QString& path)
+{
+    // A port name is short; anything longer is no file of ours.
+    const auto bytes = readBytes(path, 4096);
+    if (!bytes) return {};
+    return RememberedPortsFromText(view(*bytes));
+}
+
+QString WritePortsFile(const QString& path, const RememberedPorts& ports)
+{
+    return WriteWholeFile(path, toBytes(RememberedPortsToText(ports)));
 }
 
 DrumKitTable ReadDrumKitFile(const QString& path)
@@ -110,19 +124,37 @@ bool IsWritableFolder(const QString& folder)
     return probe.open();
 }
 
-QString ChooseProgramFolder(const QString& executableFolder, const QString& dataDirOverride,
-                            const QString& userDataFolder)
+namespace {
+
+// Empty when `folder` exists (or was made) and takes files; else why not.
+QString folderProblem(const QString& folder)
 {
-    if (!dataDirOverride.isEmpty()) {
-        QDir().mkpath(dataDirOverride);
-        return QDir(dataDirOverride).absolutePath();
-    }
-    if (IsWritableFolder(executableFolder)) return QDir(executableFolder).absolutePath();
-    QDir().mkpath(userDataFolder);
-    return QDir(userDataFolder).absolutePath();
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) return QStringLiteral("It is a file, not a folder.");
+    if (!info.exists() && !QDir().mkpath(folder)) return QStringLiteral("The folder could not be created.");
+    if (!IsWritableFolder(folder)) return QStringLiteral("Files cannot be written in this folder.");
+    return {};
 }
 
-QString ChooseProgramFolder(const QString& dataDirOverride)
+}  // namespace
+
+ProgramFolderChoice ChooseProgramFolder(const QString& executableFolder, const QString& dataDirOverride,
+                                        const QString& userDataFolder)
+{
+    // The folder asked for is kept even when it fails: writing the user's settings somewhere
+    // else unasked would leave two sets of them. The problem is told at start instead.
+    if (!dataDirOverride.isEmpty()) {
+        const QString folder = QDir(dataDirOverride).absolutePath();
+        const QString why = folderProblem(dataDirOverride);
+        return {folder, why.isEmpty() ? QString() : complaint(folder, why)};
+    }
+    if (IsWritableFolder(executableFolder)) return {QDir(executableFolder).absolutePath(), {}};
+    const QString folder = QDir(userDataFolder).absolutePath();
+    const QString why = folderProblem(userDataFolder);
+    return {folder, why.isEmpty() ? QString() : complaint(folder, why)};
+}
+
+ProgramFolderChoice ChooseProgramFolder(const QString& dataDirOverride)
 {
     return ChooseProgramFolder(QCoreApplication::applicationDirPath(), dataDirOverride,
                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

@@ -1,6 +1,7 @@
 #include "shell/settings_store.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -22,15 +23,38 @@ bool reported(Session& session, const QString& error)
 QString SettingsPath(const Session& session) { return QDir(session.ProgramFolder).filePath(kSettingsFileName); }
 QString PlacementPath(const Session& session) { return QDir(session.ProgramFolder).filePath(kPlacementFileName); }
 QString DrumKitPath(const Session& session) { return QDir(session.ProgramFolder).filePath(kDrumKitFileName); }
+QString PortsPath(const Session& session) { return QDir(session.ProgramFolder).filePath(kPortsFileName); }
 
-bool ReadSettings(Session& session)
+SettingsFileState ReadSettings(Session& session)
 {
-    auto read = ReadSettingsFile(SettingsPath(session));
-    session.Settings = read ? *read : EditorSettings{};
+    const QString path = SettingsPath(session);
+    SettingsFileRead read = ReadSettingsFile(path);
+    if (read.state == SettingsFileState::Damaged) {
+        const QString aside = path + kDamagedSettingsSuffix;
+        QFile::remove(aside);
+        // Kept aside before the fresh file replaces it; if even that fails the fresh write
+        // still goes through the atomic writer, so nothing is half-written.
+        QFile::rename(path, aside);
+    }
+    session.Settings = read.settings;
     // The stored play channel is the one the player starts on; a hand-edited value outside
     // 0..15 would make invalid status bytes.
     session.PlayChannel = std::clamp<int>(session.Settings.PlayChannel, 0, 15);
-    return read.has_value();
+    return read.state;
+}
+
+QString DamagedSettingsMessage(const Session& session)
+{
+    return QDir::toNativeSeparators(SettingsPath(session)) +
+           QStringLiteral("\r\nThis is not a settings file of the editor. It was kept as ") + kSettingsFileName +
+           kDamagedSettingsSuffix + QStringLiteral(" and the settings start afresh.");
+}
+
+void ReadRememberedPorts(Session& session) { session.Ports = ReadPortsFile(PortsPath(session)); }
+
+bool WriteRememberedPorts(Session& session)
+{
+    return reported(session, WritePortsFile(PortsPath(session), session.Ports));
 }
 
 bool WriteFreshSettings(Session& session)

@@ -85,10 +85,34 @@ std::int16_t LenientInt16(std::string_view text)
 bool IsTrueWord(std::string_view text)
 {
     text = trimmed(text);
-    if (text.size() != 4) return false;
-    constexpr std::string_view word = "true";
-    for (std::size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    // Hand-edited files say "1" or "yes" as often as "True".
+    for (std::string_view word : {"true", "yes", "1"}) {
+        if (text.size() != word.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < word.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(text[i])) == word[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+bool LooksLikeSettings(std::string_view bytes)
+{
+    bytes = bytes.substr(0, kSettingsReadLimit);
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\r' && c != '\n' && c != '\t') return false;
+    }
+    const auto lines = SplitLines(bytes);
+    if (lines.empty()) return false;
+    std::string_view section = trimmed(lines.front());
+    // A byte-order mark from a Windows editor is no damage.
+    if (section.substr(0, 3) == "\xEF\xBB\xBF") section.remove_prefix(3);
+    if (section.size() != kSettingsSection.size()) return false;
+    for (std::size_t i = 0; i < section.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(section[i])) !=
+            std::tolower(static_cast<unsigned char>(kSettingsSection[i])))
+            return false;
     return true;
 }
 
@@ -174,6 +198,46 @@ std::string PlacementToText(const MainWindowPlacement& p)
     std::string out;
     appendLine(out, kPlacementSection);
     for (int v : {p.top, p.left, p.height, p.width}) appendLine(out, std::to_string(v));
+    return out;
+}
+
+namespace {
+
+struct PortKey {
+    std::string_view key;
+    std::string RememberedPorts::*name;
+};
+constexpr PortKey kPortKeys[] = {
+    {"KeyboardIn", &RememberedPorts::keyboardIn},
+    {"SysexIn", &RememberedPorts::sysexIn},
+    {"Out", &RememberedPorts::out},
+};
+
+}  // namespace
+
+RememberedPorts RememberedPortsFromText(std::string_view bytes)
+{
+    RememberedPorts ports;
+    for (const std::string& line : SplitLines(bytes)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string_view key = trimmed(std::string_view(line).substr(0, eq));
+        for (const PortKey& k : kPortKeys)
+            if (key == k.key) ports.*k.name = line.substr(eq + 1);
+    }
+    return ports;
+}
+
+std::string RememberedPortsToText(const RememberedPorts& ports)
+{
+    std::string out;
+    appendLine(out, kPortsSection);
+    for (const PortKey& k : kPortKeys) {
+        // A line break inside a name would split the file's lines.
+        std::string name = ports.*k.name;
+        std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
+        appendLine(out, std::string(k.key) + "=" + name);
+    }
     return out;
 }
 

@@ -16,6 +16,7 @@ namespace tonesmith {
 inline constexpr std::string_view kSettingsSection = "[OX Editor]";
 inline constexpr std::string_view kPlacementSection = "[OX Settings]";
 inline constexpr std::string_view kDrumKitSection = "[Drum Calibration]";
+inline constexpr std::string_view kPortsSection = "[Ports]";
 inline constexpr int kSettingsLineCount = 20;   // section line included
 inline constexpr int kDrumKitLineCount = 49;    // section line included
 inline constexpr std::size_t kSettingsReadLimit = 1000;
@@ -26,8 +27,12 @@ std::optional<double> LenientNumber(std::string_view text);
 // LenientNumber rounded half away from zero and held to the 16-bit range; no number gives 0.
 std::int16_t LenientInt16(std::string_view text);
 
-// A line counts as true when it reads "True" in any case (blanks around it ignored).
+// A line counts as true when it reads "True", "yes" or "1" in any case (blanks around it ignored).
 bool IsTrueWord(std::string_view text);
+
+// False for bytes that are no settings file at all: the section line is missing or control
+// characters other than line breaks and tabs appear in the part that is read.
+bool LooksLikeSettings(std::string_view bytes);
 
 // Splits at CR LF; a bare LF ends a line too (a file saved by a Unix editor still reads).
 std::vector<std::string> SplitLines(std::string_view bytes);
@@ -48,6 +53,10 @@ PlacementToApply PlacementFromText(std::string_view bytes);
 // height and width above 3000 twips.
 PlacementToApply PlacementAllowed(const PlacementToApply& read, int screenHeightTwips, int screenWidthTwips);
 std::string PlacementToText(const MainWindowPlacement& placement);
+
+// "[Ports]" and one "Role=name" line per port; unknown lines are ignored.
+RememberedPorts RememberedPortsFromText(std::string_view bytes);
+std::string RememberedPortsToText(const RememberedPorts& ports);
 
 DrumKitTable DrumKitFromText(std::string_view bytes);
 std::string DrumKitToText(const DrumKitTable& table);

@@ -39,4 +39,14 @@ struct PlacementToApply {
     friend bool operator==(const PlacementToApply&, const PlacementToApply&) = default;
 };
 
+// ports.ini: the names of the three chosen ports, so a choice survives devices that come and go
+// (list indexes move whenever a device is plugged in). Empty: nothing remembered.
+struct RememberedPorts {
+    std::string keyboardIn;
+    std::string sysexIn;
+    std::string out;
+
+    friend bool operator==(const RememberedPorts&, const RememberedPorts&) = default;
+};
+
 }  // namespace tonesmith

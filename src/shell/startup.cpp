@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "main_window/small_windows.h"
@@ -34,19 +35,39 @@ Editor::~Editor()
 
 void Editor::showMessage(const QString& text)
 {
-    // Never on the splash: it is deleted at tick 4, possibly while the message is still up.
+    // Until the main window shows, messages wait and then come together over it: a box over the
+    // splash would hide behind it or outlive it.
+    if (!started_) {
+        if (!deferredMessages_.contains(text)) deferredMessages_ << text;
+        return;
+    }
     QWidget* parent = QApplication::activeWindow();
     if (parent == splash_) parent = nullptr;
     ShowMessage(text, parent);
 }
 
+void Editor::showDeferredMessages()
+{
+    if (deferredMessages_.isEmpty()) return;
+    const QString text = deferredMessages_.join(QStringLiteral("\r\n\r\n"));
+    deferredMessages_.clear();
+    showMessage(text);
+}
+
 bool Editor::StartUp()
 {
     Session& s = *session_;
+    // A closed message box or set-up window must never end the program: only closing the main
+    // window does (eventFilter).
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(false);
+
     const CommandLine cl = ParseCommandLine(arguments_);
     commandLineFile_ = cl.filePath;
-    s.ProgramFolder = ChooseProgramFolder(cl.dataDir);
+    const ProgramFolderChoice folder = ChooseProgramFolder(cl.dataDir);
+    s.ProgramFolder = folder.folder;
     if (!cl.error.isEmpty()) showMessage(cl.error);
+    if (!folder.problem.isEmpty())
+        showMessage(folder.problem + QStringLiteral("\r\nSettings cannot be kept until the data folder is mended."));
 
     // 1. Parameter-address tables are built on first use; touching them here keeps that out of
     // the first edit.
@@ -71,19 +92,26 @@ bool Editor::StartUp()
     // 3. The virtual keyboard starts at middle C.
     s.KeyBaseNote = 60;
 
-    // 4. Settings; a first start asks for the model and writes the file fresh.
-    firstStart_ = !ReadSettings(s);
+    // 4. Settings; a first start asks for the model. A file that is no settings file is set
+    // aside and the user told before the settings start afresh.
+    const SettingsFileState settings = ReadSettings(s);
+    if (settings == SettingsFileState::Damaged) ShowMessage(DamagedSettingsMessage(s), nullptr);
+    firstStart_ = settings != SettingsFileState::Read;
     if (firstStart_) {
         QmodCh models(s);
         models.exec();
-        WriteFreshSettings(s);
+    } else {
+        ReadRememberedPorts(s);
     }
 
-    // 6. The MIDI set-up window; its load opens the enabled ports. On a first start with nothing
-    // else to talk to, the built-in simulator is chosen so the editor works at once.
+    // 6. The MIDI set-up window; its load opens the enabled ports. A first start chooses the
+    // built-in simulator so the editor works at once, and writes the choice before anything else
+    // can go wrong: a start that ends early must leave a file the next start can use.
     midi_ = std::make_unique<MidiSystem>(s, options_.midi);
     if (firstStart_) {
-        PreferSimulatorWhenAlone(s.Settings, midi_->registry().inputNames(), midi_->registry().outputNames());
+        ChooseFirstStartPorts(s.Settings, s.Ports, midi_->registry().inputNames(), midi_->registry().outputNames());
+        WriteFreshSettings(s);
+        WriteRememberedPorts(s);
     }
     setup_ = std::make_unique<md>(s);
     setup_->load();
@@ -130,22 +158,39 @@ void Editor::splashTick(int count)
         // The set-up window stands in for the main window, F1 included; a main window answers
         // the set-up window's F1 itself.
         connect(setup_.get(), &md::helpRequested, this, &Editor::showHelp, Qt::UniqueConnection);
+        setup_->installEventFilter(this);
         setup_->show();
     }
     if (splash_) {
         splash_->timer().stop();
         splash_->close();
     }
+    // A first start shows the ports it chose; ports that cannot reach the module are shown with
+    // the reason, over the main window, which waits for "Start".
+    const bool ready = session_->Link && session_->Link->ready();
+    if (mainWindow_ && (firstStart_ || !ready)) {
+        setup_->setStatusLine(session_->Link ? session_->Link->notReadyReason() : QString());
+        setup_->show();
+        setup_->raise();
+        setup_->activateWindow();
+    }
+    started_ = true;
     emit started();
+    QTimer::singleShot(0, this, &Editor::showDeferredMessages);
 }
 
 bool Editor::eventFilter(QObject* watched, QEvent* e)
 {
-    // Closing the main window ends the program, whatever other windows are still about.
-    if (watched == mainWindow_ && e->type() == QEvent::Close) {
-        QTimer::singleShot(0, this, [this] {
-            if (mainWindow_ && !mainWindow_->isVisible()) QCoreApplication::quit();
-        });
+    // Closing the main window ends the program, whatever other windows are still about; without
+    // one, the set-up window standing in for it does.
+    if (e->type() == QEvent::Close) {
+        QWidget* home = mainWindow_ ? mainWindow_.data() : (setup_ ? setup_.get() : nullptr);
+        if (watched == home) {
+            QTimer::singleShot(0, this, [this] {
+                QWidget* w = mainWindow_ ? mainWindow_.data() : (setup_ ? setup_.get() : nullptr);
+                if (w && !w->isVisible()) QCoreApplication::quit();
+            });
+        }
     }
     return QObject::eventFilter(watched, e);
 }

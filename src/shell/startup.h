@@ -75,6 +75,7 @@ protected:
 private:
     void splashTick(int count);
     void showMessage(const QString& text);
+    void showDeferredMessages();
     void showHelp();
 
     QStringList arguments_;
@@ -90,7 +91,9 @@ private:
     QPointer<QWidget> mainWindow_;
     QPointer<HelpWindow> help_;
     bool firstStart_ = false;
+    bool started_ = false;
     bool shutDown_ = false;
+    QStringList deferredMessages_;
 };
 
 }  // namespace tonesmith

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -115,7 +116,7 @@ void OxmainTest::startUpTalksToTheSimulatorInOrder()
     session.Settings.GlobalTransmitChannel = 3;
     session.Settings.OutEnabled = true;
     session.Settings.SysexInEnabled = true;
-    MidiSystem midi(session, MidiSystemOptions{false, 1});
+    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(1));
     std::vector<SysexMessage> log;
     ModuleSimulator& sim = midi.simulator();
     midi.simulatorBackend().setModuleSink([&](const std::vector<std::uint8_t>& bytes) {
@@ -204,15 +205,18 @@ void OxmainTest::editorStartUpShowsTheFilledWindow()
 
 void OxmainTest::commandLineReachesItsWindow_data()
 {
+    // "%1" stands for a folder where the named files exist; "missing" files are not made.
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("mixLoaderPath");
     QTest::addColumn<QString>("dumpAllPath");
-    QTest::newRow("empty") << QString() << QString() << QString();
-    QTest::newRow("four characters") << "a.qm" << QString() << QString();
-    QTest::newRow("mix bundle") << "/tmp/set.qmp" << "/tmp/set.qmp" << QString();
-    QTest::newRow("upper case, quoted") << "\"C:/My Mixes/SET.QMP\"" << "C:/My Mixes/SET.QMP" << QString();
-    QTest::newRow("dump-all file") << "/tmp/all._qs" << QString() << "/tmp/all._qs";
-    QTest::newRow("quoted sysex") << "\"/tmp/bank x.syx\"" << QString() << "/tmp/bank x.syx";
+    QTest::addColumn<bool>("notFound");
+    QTest::newRow("empty") << QString() << QString() << QString() << false;
+    QTest::newRow("four characters") << "a.qm" << QString() << QString() << false;
+    QTest::newRow("mix bundle") << "%1/set.qmp" << "%1/set.qmp" << QString() << false;
+    QTest::newRow("upper case, quoted") << "\"%1/My Mixes/SET.QMP\"" << "%1/My Mixes/SET.QMP" << QString() << false;
+    QTest::newRow("dump-all file") << "%1/all._qs" << QString() << "%1/all._qs" << false;
+    QTest::newRow("quoted sysex") << "\"%1/bank x.syx\"" << QString() << "%1/bank x.syx" << false;
+    QTest::newRow("missing file") << "%1/missing/gone.syx" << QString() << QString() << true;
 }
 
 void OxmainTest::commandLineReachesItsWindow()
@@ -220,7 +224,16 @@ void OxmainTest::commandLineReachesItsWindow()
     QFETCH(QString, line);
     QFETCH(QString, mixLoaderPath);
     QFETCH(QString, dumpAllPath);
+    QFETCH(bool, notFound);
     Bench b;
+    const QString folder = b.dir.path();
+    for (QString* text : {&line, &mixLoaderPath, &dumpAllPath}) text->replace(QStringLiteral("%1"), folder);
+    for (const QString& made : {mixLoaderPath, dumpAllPath}) {
+        if (made.isEmpty()) continue;
+        QDir().mkpath(QFileInfo(made).path());
+        QFile f(made);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     int opened = 0;
     b.window->registerWindow(window_key::MixLoader, [&] { opened |= 1; });
     b.window->registerWindow(window_key::DumpAll, [&] { opened |= 2; });
@@ -232,6 +245,10 @@ void OxmainTest::commandLineReachesItsWindow()
     if (!mixLoaderPath.isEmpty()) QCOMPARE(mix.at(0).at(0).toString(), mixLoaderPath);
     if (!dumpAllPath.isEmpty()) QCOMPARE(all.at(0).at(0).toString(), dumpAllPath);
     QCOMPARE(opened, (mixLoaderPath.isEmpty() ? 0 : 1) | (dumpAllPath.isEmpty() ? 0 : 2));
+    // A file that is not there is said so, path first.
+    QCOMPARE(b.messages.size(), notFound ? std::size_t{1} : std::size_t{0});
+    if (notFound)
+        QCOMPARE(b.messages.front(), QDir::toNativeSeparators(line) + QStringLiteral("\r\nFile not found!"));
 }
 
 void OxmainTest::channelTabsFollowKeysAndWheel_data()
@@ -657,7 +674,7 @@ void OxmainTest::helpAndCompanions()
     Session session;
     session.ProgramFolder = dir.path();
     session.Settings.ModelChoice = "2";
-    MidiSystem midi(session, MidiSystemOptions{false, 1});
+    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(1));
     md setup(session);
     std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, &setup));
     setup.show();

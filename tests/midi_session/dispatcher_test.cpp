@@ -318,7 +318,7 @@ TEST(DispatchWithSimulator, MixLoaderGetCompletesAlsoWithRepeatedAnswers)
     for (double duplicateRate : {0.0, 1.0}) {
         test::ensureApp();
         Session s;
-        MidiSystem midi(s, MidiSystemOptions{false, 5});
+        MidiSystem midi(s, MidiSystemOptions::simulatorOnly(5));
         SimulatorFaults faults;
         faults.duplicateRate = duplicateRate;
         faults.junkRate = duplicateRate;
@@ -342,7 +342,7 @@ TEST(DispatchWithSimulator, ALostAnswerEndsTheChainThroughTheTimeout)
 {
     test::ensureApp();
     Session s;
-    MidiSystem midi(s, MidiSystemOptions{false, 5});
+    MidiSystem midi(s, MidiSystemOptions::simulatorOnly(5));
     SimulatorFaults faults;
     faults.dropRate = 1.0;
     midi.simulator().setFaults(faults);

@@ -260,7 +260,9 @@ TEST_F(Link, PortCloseFailuresAreShownAndEveryPortStillCloses)
 
 TEST_F(Link, ClosedOutputIsReportedOnceUntilItOpensAgain)
 {
-    QSignalSpy shown(&s, &Session::messageToShow);
+    // In the status bar: a modal box per send would stand between the user and the mend.
+    QSignalSpy boxes(&s, &Session::messageToShow);
+    QSignalSpy shown(&s, &Session::statusText);
     link->CloseOut();
     for (int i = 0; i < 5; ++i)
         link->SendSysex(GlobalRequest());
@@ -271,6 +273,63 @@ TEST_F(Link, ClosedOutputIsReportedOnceUntilItOpensAgain)
     link->CloseOut();
     link->SendSysex(GlobalRequest());
     EXPECT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown.at(0).at(0).toString(), QString(" Midi Out - Orvolux Sysex: The MIDI output is not open."));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// Every single request outside a chain gets its answer or a message; a late or foreign answer
+// does not count for it.
+TEST_F(Link, SingleRequestsTimeOutWithAMessage)
+{
+    QSignalSpy status(&s, &Session::statusText);
+    QSignalSpy timedOut(&s, &Session::requestTimedOut);
+    struct Case {
+        const char* name;
+        int kind;
+        int number;
+        std::vector<SysexMessage> answers;
+        const char* missing;  // nullptr: answered
+    };
+    const Case cases[] = {
+        {"channel program answered", 1, 4, {familyMessage(0x02, 5, 408)}, nullptr},
+        {"channel 1 answered from buffer 0", 1, 0, {familyMessage(0x02, 0, 408)}, nullptr},
+        {"another channel's program", 1, 4, {familyMessage(0x02, 6, 408)}, "Program Chn 5"},
+        {"current mix", 2, 0, {}, "Current Mix"},
+        {"current mix answered", 2, 0, {familyMessage(0x0E, 100, 166)}, nullptr},
+        {"effects", 3, 0, {familyMessage(0x0E, 100, 166)}, "Effect"},
+        {"globals answered", 4, 0, {familyMessage(0x0A, 0, 31)}, nullptr},
+        {"globals", 4, 0, {}, "Global Data"},
+    };
+    for (const Case& c : cases) {
+        status.clear();
+        timedOut.clear();
+        ASSERT_TRUE(link->RequestDump(c.kind, c.number)) << c.name;
+        EXPECT_TRUE(link->requestTimer().isActive()) << c.name;
+        for (const SysexMessage& m : c.answers) fromModule(m.bytes());
+        EXPECT_EQ(link->awaitingAnswer(), c.missing != nullptr) << c.name;
+        link->RequestTimedOut();  // what the timer does when it fires
+        if (!c.missing) {
+            EXPECT_EQ(timedOut.count(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(timedOut.count(), 1) << c.name;
+        EXPECT_EQ(status.last().at(0).toString(),
+                  QString(" No answer from the module: ") + c.missing + " not received!") << c.name;
+        EXPECT_EQ(timedOut.at(0).at(2).toString(), QString(c.missing)) << c.name;
+    }
+
+    // A save waiting for a dump that never came must not act on a later one.
+    s.Pending.programSavePending = true;
+    link->RequestDump(1, 2);
+    link->RequestTimedOut();
+    EXPECT_FALSE(s.Pending.programSavePending);
+
+    // Identity tests and closed ports wait for nothing.
+    link->TestConnection();
+    EXPECT_FALSE(link->awaitingAnswer());
+    link->CloseOut();
+    link->RequestDump(4);
+    EXPECT_FALSE(link->awaitingAnswer());
 }
 
 TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)

@@ -48,7 +48,7 @@ private slots:
     void loadDefaultsPortsThatAreGone();
     void startStoresWritesOpensAndTests();
     void stopClosesAndStoresSelectionsAsTheyAre();
-    void exitStoresBoxesAndHidesLeavingPortsOpen();
+    void exitForgetsUnappliedChangesLeavingPortsOpen();
     void helpLabelFollowsTheMouse();
     void keyboardChannelBoxSetsTheLink();
     void activationWithoutInputsDisablesStartStop();
@@ -119,15 +119,17 @@ void MidiSetupWindowTest::loadDefaultsPortsThatAreGone()
     md w(r.session);
     w.load();
     QCOMPARE(r.messages, QStringList({"Midi IN Interface not set! Default to " + kSim,
+                                      "Midi IN (Orvolux) Interface not set! Default to " + kSim,
                                       "Midi OUT Interface not set! Default to " + kSim}));
     QCOMPARE(w.cbi(0)->currentIndex(), 0);
     QCOMPARE(w.cbo(0)->currentIndex(), 0);
     QCOMPARE(r.session.Settings.OutPort, 0);
-    // The SysEx input is left for the user to choose; nothing half-opens.
-    QCOMPARE(w.cbi(1)->currentIndex(), -1);
-    QVERIFY(!w.che(1)->isChecked());
-    QVERIFY(!r.link().sysexIn());
+    // The SysEx input defaults like the others and stays enabled: the editor can talk at once.
+    QCOMPARE(w.cbi(1)->currentIndex(), 0);
+    QVERIFY(w.che(1)->isChecked());
+    QVERIFY(r.link().sysexIn() && r.link().sysexIn()->isOpen());
     QVERIFY(r.link().out() && r.link().out()->isOpen());
+    QVERIFY(r.link().ready());
 }
 
 void MidiSetupWindowTest::startStoresWritesOpensAndTests()
@@ -145,8 +147,10 @@ void MidiSetupWindowTest::startStoresWritesOpensAndTests()
     QVERIFY(r.session.Settings.SysexInEnabled);
     QVERIFY(r.session.Settings.OutEnabled);
     const auto onDisk = ReadSettingsFile(SettingsPath(r.session));
-    QVERIFY(onDisk.has_value());
-    QVERIFY(onDisk->OutEnabled && onDisk->SysexInEnabled && !onDisk->KeyboardInEnabled);
+    QCOMPARE(onDisk.state, SettingsFileState::Read);
+    QVERIFY(onDisk.settings.OutEnabled && onDisk.settings.SysexInEnabled && !onDisk.settings.KeyboardInEnabled);
+    // The chosen ports are remembered by name.
+    QCOMPARE(ReadPortsFile(PortsPath(r.session)), (RememberedPorts{kSim.toStdString(), kSim.toStdString(), kSim.toStdString()}));
     QCOMPARE(captions.value(0).at(0).toString(), QString(" Check MIDI Communication!"));
     // The simulated module answers the device inquiry.
     QTRY_COMPARE(w.windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
@@ -173,6 +177,10 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     QCOMPARE(r.session.Settings.SysexInPort, 0);
     QTest::qWait(50);
     QCOMPARE(w.windowTitle(), QString(" Check MIDI Communication!"));  // nobody answers
+    // No box pops up for the test that could not be sent; the status line says why.
+    QVERIFY(r.messages.isEmpty());
+    QVERIFY(w.statusLine()->isVisibleTo(&w));
+    QVERIFY(w.statusLine()->text().contains("could not be opened"));
 
     // Start with no selection keeps the stored index; after Stop that is -1, so the output fails.
     r.messages.clear();
@@ -182,6 +190,7 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     QVERIFY(!r.link().out());
     QVERIFY(!r.messages.isEmpty());
     QCOMPARE(r.messages.front(), QString("Midi Out - Orvolux Sysex\r\nInterface could not be set!"));
+    QCOMPARE(r.messages.size(), 1);  // and no box for the connection test
 
     // Choosing the port again and Start brings it back.
     r.messages.clear();
@@ -191,7 +200,7 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     QTRY_COMPARE(w.windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
 }
 
-void MidiSetupWindowTest::exitStoresBoxesAndHidesLeavingPortsOpen()
+void MidiSetupWindowTest::exitForgetsUnappliedChangesLeavingPortsOpen()
 {
     Rig r;
     r.session.Settings.OutEnabled = true;
@@ -200,12 +209,18 @@ void MidiSetupWindowTest::exitStoresBoxesAndHidesLeavingPortsOpen()
     w.show();
     w.chea(0)->setChecked(false);
     w.che(0)->setChecked(true);
+    w.cbi(1)->setCurrentIndex(-1);
     QTest::mouseClick(w.exitButton(), Qt::LeftButton);
     QVERIFY(!w.isVisible());
-    QVERIFY(!r.session.Settings.OutEnabled);
-    QVERIFY(r.session.Settings.KeyboardInEnabled);
+    QVERIFY(r.session.Settings.OutEnabled);
+    QVERIFY(!r.session.Settings.KeyboardInEnabled);
     QVERIFY(r.link().out() && r.link().out()->isOpen());
     QVERIFY(!QFileInfo::exists(SettingsPath(r.session)));  // only Start writes
+    // Shown again, the window holds what is applied.
+    w.show();
+    QVERIFY(w.chea(0)->isChecked());
+    QVERIFY(!w.che(0)->isChecked());
+    QCOMPARE(w.cbi(1)->currentIndex(), 0);
 }
 
 void MidiSetupWindowTest::helpLabelFollowsTheMouse()

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 #include "shell/session.h"
@@ -34,11 +35,37 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 };
 
-TEST_F(SettingsFiles, MissingOrEmptyFileIsAFirstStart)
+TEST_F(SettingsFiles, MissingEmptyOrDamagedFile)
 {
-    EXPECT_FALSE(ReadSettingsFile(path(kSettingsFileName)).has_value());
-    writeRaw(path(kSettingsFileName), {});
-    EXPECT_FALSE(ReadSettingsFile(path(kSettingsFileName)).has_value());
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes;  // nullopt: no file
+        SettingsFileState state;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, SettingsFileState::Missing},
+        {"empty", QByteArray(), SettingsFileState::Missing},
+        {"junk text", QByteArray("hello\r\nworld\r\n"), SettingsFileState::Damaged},
+        {"binary", QByteArray("[OX Editor]\r\n\x01\x02\x03\x00\r\n", 19), SettingsFileState::Damaged},
+        {"section line only", QByteArray("[OX Editor]\r\n"), SettingsFileState::Read},
+        {"section in other case, LF only", QByteArray("[ox editor]\n\n\n1\n"), SettingsFileState::Read},
+        {"byte-order mark", QByteArray("\xEF\xBB\xBF[OX Editor]\r\n"), SettingsFileState::Read},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path(kSettingsFileName));
+        if (c.bytes) writeRaw(path(kSettingsFileName), *c.bytes);
+        EXPECT_EQ(ReadSettingsFile(path(kSettingsFileName)).state, c.state) << c.name;
+    }
+}
+
+TEST_F(SettingsFiles, RememberedPortsRoundTrip)
+{
+    EXPECT_EQ(ReadPortsFile(path(kPortsFileName)), RememberedPorts{});
+    const RememberedPorts ports{"", "JACK: a2j:UM-ONE [20] (capture): UM-ONE MIDI 1", "Out=with=equals"};
+    ASSERT_EQ(WritePortsFile(path(kPortsFileName), ports), QString());
+    EXPECT_EQ(readAll(path(kPortsFileName)),
+              "[Ports]\r\nKeyboardIn=\r\nSysexIn=JACK: a2j:UM-ONE [20] (capture): UM-ONE MIDI 1\r\nOut=Out=with=equals\r\n");
+    EXPECT_EQ(ReadPortsFile(path(kPortsFileName)), ports);
 }
 
 TEST_F(SettingsFiles, FirstStartFileHasTwentyLinesWithFalseAndIntervals)
@@ -58,8 +85,8 @@ TEST_F(SettingsFiles, FirstStartFileHasTwentyLinesWithFalseAndIntervals)
     EXPECT_EQ(lines[15], "10\r");
     EXPECT_EQ(lines[16], "10\r");
     const auto read = ReadSettingsFile(path(kSettingsFileName));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(*read, fresh);
+    ASSERT_EQ(read.state, SettingsFileState::Read);
+    EXPECT_EQ(read.settings, fresh);
 }
 
 TEST_F(SettingsFiles, LongFileIsReadOnlyToByteThousand)
@@ -70,10 +97,10 @@ TEST_F(SettingsFiles, LongFileIsReadOnlyToByteThousand)
     s.OutEnabled = true;
     ASSERT_EQ(WriteSettingsFile(path(kSettingsFileName), s), QString());
     const auto read = ReadSettingsFile(path(kSettingsFileName));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->ReservedText2.size(), 1000u - 13u - 2u);
-    EXPECT_EQ(read->OutPort, 0);
-    EXPECT_FALSE(read->OutEnabled);
+    ASSERT_EQ(read.state, SettingsFileState::Read);
+    EXPECT_EQ(read.settings.ReservedText2.size(), 1000u - 13u - 2u);
+    EXPECT_EQ(read.settings.OutPort, 0);
+    EXPECT_FALSE(read.settings.OutEnabled);
 }
 
 TEST_F(SettingsFiles, PlacementAndDrumKitFiles)
@@ -165,16 +192,32 @@ TEST_F(SettingsFiles, ProgramFolderChoice)
     const QString override = dir.filePath("mine");
     QDir().mkpath(exe);
 
-    EXPECT_EQ(ChooseProgramFolder(exe, {}, user), QDir(exe).absolutePath());
-    EXPECT_EQ(ChooseProgramFolder(exe, override, user), QDir(override).absolutePath());
+    EXPECT_EQ(ChooseProgramFolder(exe, {}, user).folder, QDir(exe).absolutePath());
+    EXPECT_EQ(ChooseProgramFolder(exe, override, user).folder, QDir(override).absolutePath());
     EXPECT_TRUE(QFileInfo(override).isDir());  // created for the user
 
     // An executable folder that cannot take files (here: it is not a folder at all).
     const QString notWritable = dir.filePath("tonesmith");
     writeRaw(notWritable, "binary");
     EXPECT_FALSE(IsWritableFolder(notWritable));
-    EXPECT_EQ(ChooseProgramFolder(notWritable, {}, user), QDir(user).absolutePath());
+    const ProgramFolderChoice fallback = ChooseProgramFolder(notWritable, {}, user);
+    EXPECT_EQ(fallback.folder, QDir(user).absolutePath());
+    EXPECT_TRUE(fallback.problem.isEmpty());  // not asked for: no complaint
     EXPECT_TRUE(QFileInfo(user).isDir());
+
+    // A --data-dir that cannot be used is named with its reason; it stays the folder asked for.
+    const QString blocked = dir.filePath("blocked");
+    writeRaw(blocked, "a file");
+    struct Bad {
+        QString dataDir;
+        const char* reason;
+    };
+    for (const Bad& b : {Bad{blocked, "It is a file, not a folder."},
+                         Bad{blocked + "/below", "The folder could not be created."}}) {
+        const ProgramFolderChoice choice = ChooseProgramFolder(exe, b.dataDir, user);
+        EXPECT_EQ(choice.folder, QDir(b.dataDir).absolutePath());
+        EXPECT_EQ(choice.problem, QDir::toNativeSeparators(QDir(b.dataDir).absolutePath()) + "\r\n" + b.reason);
+    }
     EXPECT_TRUE(IsWritableFolder(exe));
     EXPECT_EQ(QDir(exe).entryList(QDir::Files | QDir::Hidden).size(), 0);  // the probe leaves nothing
 }
@@ -203,7 +246,7 @@ TEST_F(SettingsFiles, SessionFirstStartThenRoundTrip)
 {
     Session session;
     session.ProgramFolder = dir.path();
-    EXPECT_FALSE(ReadSettings(session));
+    EXPECT_EQ(ReadSettings(session), SettingsFileState::Missing);
     EXPECT_EQ(session.Settings, EditorSettings{});
     session.Settings.ModelChoice = "2";
     ASSERT_TRUE(WriteFreshSettings(session));
@@ -214,8 +257,23 @@ TEST_F(SettingsFiles, SessionFirstStartThenRoundTrip)
     ASSERT_TRUE(WriteSettings(session));
     Session next;
     next.ProgramFolder = dir.path();
-    EXPECT_TRUE(ReadSettings(next));
+    EXPECT_EQ(ReadSettings(next), SettingsFileState::Read);
     EXPECT_EQ(next.Settings, session.Settings);
+}
+
+// A junk file is kept aside byte for byte, and the settings start from the defaults.
+TEST_F(SettingsFiles, SessionDamagedFileIsKeptAside)
+{
+    const QByteArray junk("\x7F" "ELF\x02\x01\x01 not a settings file");
+    writeRaw(path(kSettingsFileName), junk);
+    Session session;
+    session.ProgramFolder = dir.path();
+    session.Settings.OutPort = 9;
+    EXPECT_EQ(ReadSettings(session), SettingsFileState::Damaged);
+    EXPECT_EQ(session.Settings, EditorSettings{});
+    EXPECT_FALSE(QFileInfo::exists(path(kSettingsFileName)));
+    EXPECT_EQ(readAll(path(kSettingsFileName + kDamagedSettingsSuffix)), junk);
+    EXPECT_TRUE(DamagedSettingsMessage(session).startsWith(QDir::toNativeSeparators(SettingsPath(session)) + "\r\n"));
 }
 
 // The channel the player plays on survives a restart (the tab strip sets the session's copy).
@@ -232,14 +290,14 @@ TEST_F(SettingsFiles, SessionPlayChannelIsReadAndStored)
         ASSERT_EQ(WriteSettingsFile(path(kSettingsFileName), stored), QString());
         Session session;
         session.ProgramFolder = dir.path();
-        ASSERT_TRUE(ReadSettings(session));
+        ASSERT_EQ(ReadSettings(session), SettingsFileState::Read);
         EXPECT_EQ(session.PlayChannel, c.startsOn);
 
         session.PlayChannel = 11;
         ASSERT_TRUE(WriteSettings(session));
         const auto onDisk = ReadSettingsFile(path(kSettingsFileName));
-        ASSERT_TRUE(onDisk.has_value());
-        EXPECT_EQ(onDisk->PlayChannel, 11);
+        ASSERT_EQ(onDisk.state, SettingsFileState::Read);
+        EXPECT_EQ(onDisk.settings.PlayChannel, 11);
     }
 }
 

@@ -41,10 +41,10 @@ TEST(LenientInt16, ReadsLikeTheSettingsFileExpects)
     for (const auto& c : cases) EXPECT_EQ(LenientInt16(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(IsTrueWord, AnyCaseOfTrueOnly)
+TEST(IsTrueWord, TrueYesOrOneInAnyCase)
 {
-    for (const char* yes : {"True", "true", "TRUE", "tRuE", " True "}) EXPECT_TRUE(IsTrueWord(yes)) << yes;
-    for (const char* no : {"False", "false", "", "1", "-1", "Truely", "yes"}) EXPECT_FALSE(IsTrueWord(no)) << no;
+    for (const char* yes : {"True", "true", "TRUE", "tRuE", " True ", "1", "yes", "YES"}) EXPECT_TRUE(IsTrueWord(yes)) << yes;
+    for (const char* no : {"False", "false", "", "0", "-1", "11", "Truely", "no", "yess"}) EXPECT_FALSE(IsTrueWord(no)) << no;
 }
 
 TEST(SplitLines, CrLfAndBareLf)
@@ -135,7 +135,7 @@ TEST(SettingsText, ReadsOnlyTheFirstThousandBytes)
 TEST(SettingsText, LenientNumbersAndBooleanWordsInAFile)
 {
     const EditorSettings s = SettingsFromText(
-        "[OX Editor]\r\n\r\n\r\n 3x\r\nabc\r\n2.6\r\n\r\n\r\n\r\nTRUE\r\ntrue\r\nyes\r\n");
+        "[OX Editor]\r\n\r\n\r\n 3x\r\nabc\r\n2.6\r\n\r\n\r\n\r\nTRUE\r\n1\r\nnope\r\n");
     EXPECT_EQ(s.KeyboardInPort, 3);
     EXPECT_EQ(s.SysexInPort, 0);
     EXPECT_EQ(s.OutPort, 3);

@@ -2,6 +2,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTemporaryDir>
@@ -46,6 +49,7 @@ private slots:
     void firstStartAsksModelThenRunsOnTheSimulator();
     void laterStartKeepsTheUsersPorts();
     void mainWindowLoadsAtTickThreeAndShowsAtFour();
+    void portsThatCannotTalkOpenTheSetupWindowOverTheMainWindow();
     void secondInstanceAsks_data();
     void secondInstanceAsks();
     void shutdownUnloadsSetupWindowLast();
@@ -81,10 +85,13 @@ void StartUpTest::firstStartAsksModelThenRunsOnTheSimulator()
     QVERIFY(editor.firstStart());
     QCOMPARE(editor.session().ProgramFolder, QDir(dir.path()).absolutePath());
 
-    // The fresh file: 20 lines, booleans "false", intervals 20 50 10 10, model 2.
+    // The fresh file, written before the set-up window loads so that a start that ends early
+    // leaves one that works: 20 lines, the simulator's ports enabled, intervals 20 50 10 10, model 2.
     const QByteArray file = readAll(dir.filePath("tonesmith.ini"));
     QCOMPARE(file.count("\r\n"), 20);
-    QVERIFY(file.contains("\r\nfalse\r\nfalse\r\nfalse\r\n0\r\n20\r\n50\r\n10\r\n10\r\n2\r\n0\r\n\r\n"));
+    QVERIFY(file.contains("\r\nfalse\r\ntrue\r\ntrue\r\n0\r\n20\r\n50\r\n10\r\n10\r\n2\r\n0\r\n\r\n"));
+    QCOMPARE(readAll(dir.filePath("ports.ini")),
+             QByteArray("[Ports]\r\nKeyboardIn=\r\nSysexIn=Orvolux Simulator\r\nOut=Orvolux Simulator\r\n"));
 
     // Nothing else to talk to: the simulator is chosen and open.
     Session& s = editor.session();
@@ -125,7 +132,9 @@ void StartUpTest::laterStartKeepsTheUsersPorts()
 void StartUpTest::mainWindowLoadsAtTickThreeAndShowsAtFour()
 {
     QTemporaryDir dir;
-    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), EditorSettings{}), QString());
+    EditorSettings working;
+    working.SysexInEnabled = working.OutEnabled = true;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), working), QString());
     StartUpHooks hooks;
     int loadedAtTick = 0;
     QString fileSeen;
@@ -146,7 +155,39 @@ void StartUpTest::mainWindowLoadsAtTickThreeAndShowsAtFour()
     QVERIFY(!editor.mainWindow()->isVisible());  // loaded at tick 3, not yet shown
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
     QVERIFY(editor.mainWindow()->isVisible());
-    QVERIFY(!editor.setupWindow()->isVisible());
+    QVERIFY(!editor.setupWindow()->isVisible());  // the ports work: nothing to set up
+}
+
+// Ports that cannot reach the module never end the program: the main window shows, the set-up
+// window comes over it with the reason, and closing any box leaves the editor running.
+void StartUpTest::portsThatCannotTalkOpenTheSetupWindowOverTheMainWindow()
+{
+    QTemporaryDir dir;
+    EditorSettings off;
+    off.SysexInEnabled = true;  // the output is switched off
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), off), QString());
+    StartUpHooks hooks;
+    hooks.loadMainWindow = [](StartUpContext&) -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName("oxmain");
+        return w;
+    };
+    Editor editor(args(dir), hooks, simulatorOnly());
+    QSignalSpy started(&editor, &Editor::started);
+    QVERIFY(editor.StartUp());
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+    QVERIFY(editor.mainWindow()->isVisible());
+    md* setup = editor.setupWindow();
+    QVERIFY(setup->isVisible());
+    QCOMPARE(setup->statusLine()->text(), QString("The MIDI output is switched off (\"Enable Midi OUT interface\")."));
+
+    // Ticked and started: the status line clears.
+    setup->chea(0)->setChecked(true);
+    QTest::mouseClick(setup->startButton(), Qt::LeftButton);
+    QVERIFY(editor.session().Link->ready());
+    QVERIFY(!setup->statusLine()->isVisible());
+    QVERIFY(editor.mainWindow()->isVisible());
 }
 
 void StartUpTest::secondInstanceAsks_data()
@@ -199,8 +240,8 @@ void StartUpTest::shutdownUnloadsSetupWindowLast()
     QVERIFY(!editor.session().Link);
     QCOMPARE(editor.session().EffectEditorOpen, 0);
     const auto onDisk = ReadSettingsFile(dir.filePath("tonesmith.ini"));
-    QVERIFY(onDisk.has_value());
-    QCOMPARE(onDisk->PlayChannel, 9);
+    QCOMPARE(onDisk.state, SettingsFileState::Read);
+    QCOMPARE(onDisk.settings.PlayChannel, 9);
     // The folder is free for the next editor.
     QVERIFY(InstanceLock(dir.path()).acquired());
 }
@@ -216,12 +257,16 @@ void StartUpTest::settingsThatCannotBeWrittenAreShown()
     // A failed check must not leave the shutdown message waiting for a click forever.
     const auto answerShutdownMessage = qScopeGuard([] { clickWhenShown("Mesx", "Command1"); });
     auto model = clickWhenShown("QmodCh", "Command1_2");
-    auto message = clickWhenShown("Mesx", "Command1");
+    QSignalSpy started(&editor, &Editor::started);
     QVERIFY(editor.StartUp());
     QVERIFY(model->shown);
-    QVERIFY(message->shown);
-    QVERIFY2(message->text.startsWith(QDir::toNativeSeparators(folder + "/tonesmith.ini") + "\n"),
-             qPrintable(message->text));
+    // Said once the window is up, in one box: the folder with its reason, then the failed write.
+    auto message = clickWhenShown("Mesx", "Command1");
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(message->shown, 5000);
+    const QString native = QDir::toNativeSeparators(folder);
+    QVERIFY2(message->text.startsWith(native + "\nThe folder could not be created."), qPrintable(message->text));
+    QVERIFY2(message->text.contains(QDir::toNativeSeparators(folder + "/tonesmith.ini") + "\n"), qPrintable(message->text));
     // The choice is still there for the rest of the run.
     QCOMPARE(editor.session().Settings.ModelChoice, std::string("2"));
     QVERIFY(editor.setupWindow());

@@ -56,7 +56,7 @@ struct Rig {
         session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions{false, 7});
+        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
         midi->link().OpenPorts();
         midi->senders().setBatchPresenter([this](BatchRun& run) {
             ++batchesShown;
