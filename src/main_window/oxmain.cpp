@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -713,13 +714,39 @@ void oxmain::applyPlacement()
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const PlacementToApply p = commands_.readPlacement(twips::fromPx(avail.height()), twips::fromPx(avail.width()));
     QRect g = geometry();
-    // Twips beyond any screen would overflow the pixel range; the fit below takes them down.
+    // Twips beyond any screen would overflow the pixel range; the fit takes them down.
     auto px = [](int twipsValue) { return twips::toPx(std::clamp(twipsValue, -1'000'000, 1'000'000)); };
     if (p.top) g.moveTop(px(*p.top));
     if (p.left) g.moveLeft(px(*p.left));
     if (p.height) g.setHeight(px(*p.height));
     if (p.width) g.setWidth(std::min(px(*p.width), twips::toPx(kMaxWidthTwips)));
-    setGeometry(FitToArea(g, avail));
+    setGeometry(g);
+    fitIntoScreen();
+}
+
+void oxmain::fitIntoScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    // The frame counts: a window whose title bar is off the screen cannot be moved back.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    QRect wanted = inner;
+    // The layout never lets the window be smaller than its controls need.
+    wanted.setSize(wanted.size().expandedTo(minimumSizeHint()).boundedTo(maximumSize()));
+    setGeometry(FitToArea(wanted.marginsAdded(frame), screen->availableGeometry()).marginsRemoved(frame));
+}
+
+void oxmain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // The frame is known once the window is on the screen.
+    if (!fittedOnShow_) {
+        fittedOnShow_ = true;
+        fitIntoScreen();
+    }
 }
 
 void oxmain::closeEvent(QCloseEvent* e)

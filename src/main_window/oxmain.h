@@ -134,6 +134,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -156,6 +157,8 @@ private:
     void requestTimedOut(int requestOpcode, int number);
     void fillProgramNames();
     void applyPlacement();
+    // Moves and shrinks the window (with its frame) into the screen's available area.
+    void fitIntoScreen();
     void writeBackSettings();
     QString programRowName(int row) const;
 
@@ -200,6 +203,7 @@ private:
     QPointer<HelpWindow> help_;
     bool closing_ = false;
     bool moduleTalkPending_ = false;
+    bool fittedOnShow_ = false;
 };
 
 }  // namespace tonesmith
