@@ -73,7 +73,7 @@ std::string Found(const json& value)
 {
     if (value.is_array()) return "an array";
     if (value.is_object()) return "an object";
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return text;
 }
@@ -677,7 +677,11 @@ std::vector<SysexMessage> EncodeJsonText(std::string_view text, const EncodeOpti
         const auto at = what.find("parse error ");
         throw CliError("not valid JSON " + (at == std::string::npos ? what : what.substr(at + 12)));
     }
-    return EncodeJson(document, options);
+    try {
+        return EncodeJson(document, options);
+    } catch (const json::exception& e) {
+        throw CliError(e.what());
+    }
 }
 
 // ---- the command line ------------------------------------------------------------------------------
@@ -690,7 +694,7 @@ std::string UsageText()
            "      of the catalogue is named on stderr with its offset and makes the status 1\n"
            "      --lenient     status 0 all the same (the faults are still shown)\n"
            "  tonesmith-cli encode JSONFILE -o OUT [--model N] [--validate]\n"
-           "      write the program and mix objects of JSONFILE as dumps to OUT\n"
+           "      write the program and mix objects of JSONFILE as dumps to OUT (never JSONFILE itself)\n"
            "      --model N     model choice 2..4 (default 2)\n"
            "      --validate    limit every value to its range before packing\n"
            "  tonesmith-cli message KIND [options]\n"
