@@ -248,12 +248,19 @@ public:
     explicit InputFile(const std::string& path) : path_(path)
     {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) throw CliError(path + ": cannot be read (" + Reason(errno) + ")");
+        if (fd_ < 0) throw Unreadable(errno);
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) throw CliError(path + ": cannot be read (" + Reason(errno) + ")");
-        if (S_ISDIR(info.st_mode)) throw CliError(path + ": is a folder, not a file");
-        if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes)
-            throw CliError(TooLarge(std::to_string(info.st_size) + " bytes"));
+        std::string refusal;
+        if (::fstat(fd_, &info) != 0)
+            refusal = Unreadable(errno).what();
+        else if (S_ISDIR(info.st_mode))
+            refusal = path + ": is a folder, not a file";
+        else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes)
+            refusal = TooLarge(std::to_string(info.st_size) + " bytes");
+        if (!refusal.empty()) {
+            ::close(fd_);
+            throw CliError(refusal);
+        }
     }
     ~InputFile() { ::close(fd_); }
     InputFile(const InputFile&) = delete;
@@ -265,7 +272,7 @@ public:
         for (;;) {
             const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw CliError(path_ + ": cannot be read (" + Reason(errno) + ")");
+            if (n < 0) throw Unreadable(errno);
             total_ += static_cast<std::uint64_t>(n);
             if (total_ > kMaxInputBytes) throw CliError(TooLarge("more than " + Megabytes(kMaxInputBytes)));
             return std::span<const std::uint8_t>(buffer_.data(), static_cast<std::size_t>(n));
@@ -275,6 +282,7 @@ public:
     std::uint64_t total() const { return total_; }
 
 private:
+    CliError Unreadable(int error) const { return CliError(path_ + ": cannot be read (" + Reason(error) + ")"); }
     std::string TooLarge(const std::string& size) const
     {
         return path_ + ": too large (" + size + "); files of at most " + Megabytes(kMaxInputBytes) + " are read";

@@ -200,6 +200,20 @@ TEST_F(CliRun, FailedFileWriteLeavesTheOldFile)
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
 }
 
+TEST_F(CliRun, OutputThroughALinkKeepsTheLink)
+{
+    Write("p.json", RunTool({"decode", DataPath(test::kRealDumps[2])}).out);
+    Write("real.syx", "old");
+    fs::permissions(Path("real.syx"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(Path("real.syx"), Path("link.syx"));
+    ASSERT_EQ(RunTool({"encode", Path("p.json"), "-o", Path("link.syx")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(Path("link.syx")));
+    EXPECT_EQ(ReadBytes(Path("real.syx")), ReadBytes(DataPath(test::kRealDumps[2])));
+    // The replaced file keeps its permissions.
+    EXPECT_EQ(fs::status(Path("real.syx")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(CliRun, EncodeRefusesToOverwriteItsInput)
 {
     const std::string json = RunTool({"decode", DataPath(test::kRealDumps[1])}).out;
