@@ -1,25 +1,31 @@
 #include "cli/cli_json.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <random>
 #include <ostream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "codec/bit_field.h"
 #include "codec/field_tables.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "codec/whole_file.h"
 #include "effects/effect_addresses.h"
 #include "effects/effects_layout.h"
 #include "globals/globals_layout.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
+#include "midi/sysex_scanner.h"
 
 namespace tonesmith::cli {
 
@@ -53,106 +59,147 @@ json NameToJson(std::span<const std::int16_t> name)
 }
 
 // ---- reading JSON ----------------------------------------------------------------------------
+// Every complaint names its value by the path a reader of the JSON would write: "[1].sounds[0].tail".
+
+std::string Key(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
+std::string Index(const std::string& where, std::size_t i) { return where + "[" + std::to_string(i) + "]"; }
+
+[[noreturn]] void Fail(const std::string& where, const std::string& complaint)
+{
+    throw CliError(where.empty() ? complaint : where + ": " + complaint);
+}
+
+std::string Found(const json& value)
+{
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
 
 const json& Member(const json& object, const char* key, const std::string& where)
 {
     auto it = object.find(key);
-    if (it == object.end()) throw CliError(where + ": missing \"" + key + "\"");
+    if (it == object.end()) Fail(Key(where, key), "missing");
     return *it;
 }
 
+[[noreturn]] void OutOfRange(const std::string& where, const std::string& value, bool tooLarge, int low, int high,
+                             const std::string& what = {})
+{
+    Fail(where, value + (tooLarge ? " is too large" : " is too small") + what +
+                    (tooLarge ? " (at most " + std::to_string(high) + ")" : " (at least " + std::to_string(low) + ")"));
+}
+
+// A whole number that fits the 16 bits every edit buffer holds.
 int Integer(const json& value, const std::string& where)
 {
-    if (!value.is_number_integer()) throw CliError(where + ": expected an integer");
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > 32767)
-        throw CliError(where + ": " + value.dump() + " is out of range");
-    const auto v = value.get<std::int64_t>();
-    if (v < -32768 || v > 32767) throw CliError(where + ": " + std::to_string(v) + " is out of range");
-    return static_cast<int>(v);
+    constexpr int kLow = -32768;
+    constexpr int kHigh = 32767;
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(kHigh)) OutOfRange(where, value.dump(), true, kLow, kHigh);
+        return static_cast<int>(v);
+    }
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v < kLow || v > kHigh) OutOfRange(where, value.dump(), v > kHigh, kLow, kHigh);
+        return static_cast<int>(v);
+    }
+    if (value.is_number_float()) {
+        // JSON has one kind of number: 5.0 is five, and 1e12 is a whole number that is too large.
+        const double v = value.get<double>();
+        if (std::isinf(v)) OutOfRange(where, "the number", v > 0, kLow, kHigh);
+        if (v != std::trunc(v)) Fail(where, value.dump() + " is not a whole number");
+        if (v < kLow || v > kHigh) OutOfRange(where, value.dump(), v > kHigh, kLow, kHigh);
+        return static_cast<int>(v);
+    }
+    Fail(where, "expected a whole number, found " + Found(value));
 }
 
 const json& Array(const json& value, std::size_t size, const std::string& where)
 {
-    if (!value.is_array()) throw CliError(where + ": expected an array of " + std::to_string(size));
+    if (!value.is_array())
+        Fail(where, "expected an array of " + std::to_string(size) + " entries, found " + Found(value));
     if (value.size() != size)
-        throw CliError(where + ": expected " + std::to_string(size) + " entries, found " +
-                       std::to_string(value.size()));
+        Fail(where, "expected " + std::to_string(size) + " entries, found " + std::to_string(value.size()));
     return value;
 }
 
 int RangedInteger(const json& value, int low, int high, const std::string& where)
 {
     const int v = Integer(value, where);
-    if (v < low || v > high)
-        throw CliError(where + ": " + std::to_string(v) + " is outside " + std::to_string(low) + ".." +
-                       std::to_string(high));
+    if (v < low || v > high) OutOfRange(where, std::to_string(v), v > high, low, high);
     return v;
 }
 
 template <std::size_t N>
 void NameFromJson(const json& value, std::array<std::int16_t, N>& name, const std::string& where)
 {
-    if (!value.is_string()) throw CliError(where + ": expected a text of at most " + std::to_string(N) + " characters");
+    if (!value.is_string()) Fail(where, "expected a text of at most " + std::to_string(N) + " characters, found " + Found(value));
     const auto& text = value.get_ref<const std::string&>();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 32 || c > 127)
-            throw CliError(where + ": character " + std::to_string(i + 1) + " is not a plain printable character");
+        if (c < 32 || c > 127) Fail(where, "character " + std::to_string(i + 1) + " is not a plain printable character");
     }
-    if (text.size() > N) throw CliError(where + ": \"" + text + "\" is longer than " + std::to_string(N) + " characters");
+    if (text.size() > N) Fail(where, "\"" + text + "\" is longer than " + std::to_string(N) + " characters");
     name.fill(0);  // blanks
     for (std::size_t i = 0; i < text.size(); ++i) name[i] = NameCharValue(text[i]);
 }
 
 void CheckFit(const BitField& field, int value, const std::string& where)
 {
-    if (!field.fits(value)) throw CliError(where + ": " + FieldFitError(field, value));
+    if (field.fits(value)) return;
+    OutOfRange(where, std::to_string(value), value > field.highestFitting(), field.lowestFitting(),
+               field.highestFitting(), std::string(" for \"") + field.name + "\"");
 }
-
-std::string At(std::size_t index) { return "object " + std::to_string(index); }
 
 SysexMessage ProgramFromJson(const json& object, const std::string& where, const EncodeOptions& options)
 {
-    const int opcode = Integer(Member(object, "opcode", where), where + " opcode");
+    const std::string opcodeAt = Key(where, "opcode");
+    const int opcode = Integer(Member(object, "opcode", where), opcodeAt);
     if (opcode != opcode::UserProgramDump && opcode != opcode::EditProgramDump)
-        throw CliError(where + " opcode: a program dump has opcode 0 or 2, not " + std::to_string(opcode));
-    const int number = RangedInteger(Member(object, "number", where), 0, 127, where + " number");
+        Fail(opcodeAt, "a program dump has opcode 0 or 2, not " + std::to_string(opcode));
+    const int number = RangedInteger(Member(object, "number", where), 0, 127, Key(where, "number"));
 
     ProgramData program;
-    NameFromJson(Member(object, "name", where), program.ProgramName, where + " name");
-    const auto& sounds = Array(Member(object, "sounds", where), kSoundCount, where + " sounds");
+    NameFromJson(Member(object, "name", where), program.ProgramName, Key(where, "name"));
+    const std::string soundsAt = Key(where, "sounds");
+    const auto& sounds = Array(Member(object, "sounds", where), kSoundCount, soundsAt);
     for (std::size_t s = 0; s < kSoundCount; ++s) {
-        const std::string sw = where + " sound " + std::to_string(s);
+        const std::string sw = Index(soundsAt, s);
         const auto& sound = sounds[s];
-        if (!sound.is_object()) throw CliError(sw + ": expected an object");
-        const auto& fields = Array(Member(sound, "fields", sw), kSoundFieldCount, sw + " fields");
+        if (!sound.is_object()) Fail(sw, "expected an object, found " + Found(sound));
+        const std::string fieldsAt = Key(sw, "fields");
+        const auto& fields = Array(Member(sound, "fields", sw), kSoundFieldCount, fieldsAt);
         for (std::size_t f = 0; f < kSoundFieldCount; ++f)
-            program.SoundParams[s][f] = static_cast<std::int16_t>(Integer(fields[f], sw + " field " + std::to_string(f)));
-        program.SoundTail[s] = static_cast<std::int16_t>(Integer(Member(sound, "tail", sw), sw + " tail"));
-        const auto& drums = Array(Member(sound, "drums", sw), kDrumCount, sw + " drums");
+            program.SoundParams[s][f] = static_cast<std::int16_t>(Integer(fields[f], Index(fieldsAt, f)));
+        program.SoundTail[s] = static_cast<std::int16_t>(Integer(Member(sound, "tail", sw), Key(sw, "tail")));
+        const std::string drumsAt = Key(sw, "drums");
+        const auto& drums = Array(Member(sound, "drums", sw), kDrumCount, drumsAt);
         for (std::size_t d = 0; d < kDrumCount; ++d) {
-            const std::string dw = sw + " drum " + std::to_string(d);
+            const std::string dw = Index(drumsAt, d);
             const auto& entries = Array(drums[d], kDrumJsonEntries, dw);
             for (std::size_t e = 0; e < kDrumJsonEntries; ++e)
-                program.DrumParams[d][s][e + kDrumFirstEntry] = static_cast<std::int16_t>(
-                    Integer(entries[e], dw + " entry " + std::to_string(e + kDrumFirstEntry)));
+                program.DrumParams[d][s][e + kDrumFirstEntry] = static_cast<std::int16_t>(Integer(entries[e], Index(dw, e)));
         }
     }
     if (options.validate) ValidateProgram(program);
     // Only what the dump carries is checked: a drum set carries field 0, its drums and field 120.
     for (std::size_t s = 0; s < kSoundCount; ++s) {
-        const std::string sw = where + " sound " + std::to_string(s);
+        const std::string sw = Index(soundsAt, s);
         const auto& params = program.SoundParams[s];
         const bool drumSet = params[0] == 1;
         for (const BitField& f : FieldsOf(drumSet ? FieldTable::DrumSound : FieldTable::KeyboardSound))
-            CheckFit(f, params[static_cast<std::size_t>(f.field)], sw + " field " + std::to_string(f.field));
+            CheckFit(f, params[static_cast<std::size_t>(f.field)], Index(Key(sw, "fields"), static_cast<std::size_t>(f.field)));
         if (drumSet) {
             for (std::size_t d = 0; d < kDrumCount; ++d)
                 for (const BitField& f : FieldsOf(FieldTable::DrumEntry))
                     CheckFit(f, program.DrumParams[d][s][static_cast<std::size_t>(f.field)],
-                             sw + " drum " + std::to_string(d) + " entry " + std::to_string(f.field));
+                             Index(Index(Key(sw, "drums"), d), static_cast<std::size_t>(f.field - kDrumFirstEntry)));
         } else {
-            CheckFit(kSoundTailFields[0], program.SoundTail[s], sw + " tail");
+            CheckFit(kSoundTailFields[0], program.SoundTail[s], Key(sw, "tail"));
         }
     }
     return PackProgram(program, opcode, number, options.modelChoice);
@@ -160,72 +207,107 @@ SysexMessage ProgramFromJson(const json& object, const std::string& where, const
 
 SysexMessage MixFromJson(const json& object, const std::string& where)
 {
-    const int op = Integer(Member(object, "opcode", where), where + " opcode");
-    if (op != opcode::MixDump) throw CliError(where + " opcode: a mix dump has opcode 14, not " + std::to_string(op));
-    const int number = RangedInteger(Member(object, "number", where), 0, kEditMixNumber, where + " number");
+    const std::string opcodeAt = Key(where, "opcode");
+    const int op = Integer(Member(object, "opcode", where), opcodeAt);
+    if (op != opcode::MixDump) Fail(opcodeAt, "a mix dump has opcode 14, not " + std::to_string(op));
+    const int number = RangedInteger(Member(object, "number", where), 0, kEditMixNumber, Key(where, "number"));
 
     MixData mix;
-    NameFromJson(Member(object, "name", where), mix.MixName, where + " name");
+    NameFromJson(Member(object, "name", where), mix.MixName, Key(where, "name"));
     auto header = [&](const char* key, int field) {
         const BitField& f = *FindField(FieldTable::MixHeader, field);
         return static_cast<std::int16_t>(
-            RangedInteger(Member(object, key, where), f.lowestFitting(), f.highestFitting(), where + " " + key));
+            RangedInteger(Member(object, key, where), f.lowestFitting(), f.highestFitting(), Key(where, key)));
     };
     mix.MixFxChannel = header("fxChannel", kMixFxChannelValue);
     mix.FxPrgChannel = header("fxPrgChannel", kMixFlagValue);
-    const auto& channels = Array(Member(object, "channels", where), kMixChannelCount, where + " channels");
+    const std::string channelsAt = Key(where, "channels");
+    const auto& channels = Array(Member(object, "channels", where), kMixChannelCount, channelsAt);
     for (std::size_t c = 0; c < kMixChannelCount; ++c) {
-        const std::string cw = where + " channel " + std::to_string(c);
+        const std::string cw = Index(channelsAt, c);
         const auto& fields = Array(channels[c], kMixJsonFields, cw);
         for (std::size_t i = 0; i < kMixJsonFields; ++i)
-            mix.MixChannel[c][i + kMixFirstField] =
-                static_cast<std::int16_t>(Integer(fields[i], cw + " field " + std::to_string(i + kMixFirstField)));
+            mix.MixChannel[c][i + kMixFirstField] = static_cast<std::int16_t>(Integer(fields[i], Index(cw, i)));
         for (const BitField& f : FieldsOf(FieldTable::MixChannel))
-            CheckFit(f, mix.MixChannel[c][static_cast<std::size_t>(f.field)], cw + " field " + std::to_string(f.field));
+            CheckFit(f, mix.MixChannel[c][static_cast<std::size_t>(f.field)],
+                     Index(cw, static_cast<std::size_t>(f.field - kMixFirstField)));
     }
     return PackMix(mix, number);
 }
 
 // ---- files -------------------------------------------------------------------------------------
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw CliError(path + ": no such file");
-    if (std::filesystem::is_directory(path, ec)) throw CliError(path + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CliError(path + ": cannot be read");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw CliError(path + ": cannot be read");
-    return bytes;
-}
+std::string Reason(int error) { return std::strerror(error); }
 
-// Temp file beside the target, then rename, so a failed write never leaves half a file behind.
-void WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(std::random_device{}());
+std::string Megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
+
+// An input file read in pieces, never more than kMaxInputBytes of it, so neither a huge file nor
+// a device that never ends (/dev/zero) can take the memory.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path) : path_(path)
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw CliError(path + ": cannot be written");
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignore;
-            fs::remove(temp, ignore);
-            throw CliError(path + ": cannot be written");
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw Unreadable(errno);
+        struct stat info {};
+        std::string refusal;
+        if (::fstat(fd_, &info) != 0)
+            refusal = Unreadable(errno).what();
+        else if (S_ISDIR(info.st_mode))
+            refusal = path + ": is a folder, not a file";
+        else if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxInputBytes)
+            refusal = TooLarge(std::to_string(info.st_size) + " bytes");
+        if (!refusal.empty()) {
+            ::close(fd_);
+            throw CliError(refusal);
         }
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(temp, ignore);
-        throw CliError(path + ": cannot be written (" + ec.message() + ")");
+    ~InputFile() { ::close(fd_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The next piece; empty at the end. Throws when a read fails or the input grows too large.
+    std::span<const std::uint8_t> next()
+    {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw Unreadable(errno);
+            total_ += static_cast<std::uint64_t>(n);
+            if (total_ > kMaxInputBytes) throw CliError(TooLarge("more than " + Megabytes(kMaxInputBytes)));
+            return std::span<const std::uint8_t>(buffer_.data(), static_cast<std::size_t>(n));
+        }
     }
+
+    std::uint64_t total() const { return total_; }
+
+private:
+    CliError Unreadable(int error) const { return CliError(path_ + ": cannot be read (" + Reason(error) + ")"); }
+    std::string TooLarge(const std::string& size) const
+    {
+        return path_ + ": too large (" + size + "); files of at most " + Megabytes(kMaxInputBytes) + " are read";
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t total_ = 0;
+    std::array<std::uint8_t, 64 * 1024> buffer_{};
+};
+
+std::string ReadWholeText(const std::string& path)
+{
+    InputFile in(path);
+    std::string text;
+    for (auto piece = in.next(); !piece.empty(); piece = in.next()) text.append(piece.begin(), piece.end());
+    return text;
+}
+
+// A stream that went bad stays bad: the first failure ends the run with the system's reason.
+void CheckWritten(std::ostream& out)
+{
+    if (out) return;
+    const int error = errno;
+    throw CliError(std::string("cannot write the output") + (error ? " (" + Reason(error) + ")" : ""));
 }
 
 // ---- command line ------------------------------------------------------------------------------
@@ -271,6 +353,8 @@ int ParseInt(const std::string& text, const std::string& what)
     const char* end = begin + text.size();
     if (begin != end && *begin == '+') ++begin;
     auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        throw CliError(what + ": " + text + (text.front() == '-' ? " is too small" : " is too large"), kExitUsage);
     if (ec != std::errc() || ptr != end || begin == end)
         throw CliError(what + ": \"" + text + "\" is not a whole number", kExitUsage);
     return value;
@@ -298,23 +382,63 @@ int IntOr(const Options& options, const char* name, int fallback)
 // Option values out of range are command-line mistakes.
 void RequireRange(int value, int low, int high, const std::string& what)
 {
-    if (value < low || value > high)
-        throw CliError(what + ": " + std::to_string(value) + " is outside " + std::to_string(low) + ".." +
-                           std::to_string(high),
+    if (value > high)
+        throw CliError(what + ": " + std::to_string(value) + " is too large (at most " + std::to_string(high) + ")",
+                       kExitUsage);
+    if (value < low)
+        throw CliError(what + ": " + std::to_string(value) + " is too small (at least " + std::to_string(low) + ")",
                        kExitUsage);
 }
 
-int RunDecode(const std::vector<std::string>& args, std::ostream& out)
+int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    const Options options = ParseOptions(args, 1, {}, {});
+    const Options options = ParseOptions(args, 1, {}, {"--lenient"});
     if (options.positional.size() != 1) throw CliError("decode needs exactly one FILE", kExitUsage);
-    const auto bytes = ReadFileBytes(options.positional[0]);
-    const json decoded = DecodeStream(bytes);
-    // One message per line keeps long dumps readable and diffable.
-    out << "[";
-    for (std::size_t i = 0; i < decoded.size(); ++i) out << (i ? ",\n" : "\n") << decoded[i].dump();
-    out << (decoded.empty() ? "]\n" : "\n]\n");
-    return kExitOk;
+    const bool lenient = options.flags.count("--lenient") > 0;
+    const std::string& path = options.positional[0];
+    InputFile in(path);
+
+    // Each message is written as soon as it is found, one per line, so memory does not grow with
+    // the file; a write that fails ends the run at once.
+    std::uint64_t messages = 0;
+    std::uint64_t faults = 0;
+    SysexScanner scanner(
+        [&](const SysexMessage& message, std::uint64_t) {
+            errno = 0;
+            out << (messages++ ? ",\n" : "[\n") << DecodeMessage(message).dump();
+            CheckWritten(out);
+        },
+        [&](const SysexFaultReport& fault) {
+            if (++faults <= kFaultsShown) err << path << ": " << DescribeFault(fault) << "\n";
+        });
+    auto close = [&] {
+        errno = 0;
+        out << (messages ? "\n]\n" : "[]\n") << std::flush;
+        CheckWritten(out);
+    };
+    try {
+        for (auto piece = in.next(); !piece.empty(); piece = in.next()) scanner.feed(piece);
+    } catch (const CliError&) {
+        // What was found is still printed as valid JSON before the complaint.
+        close();
+        throw;
+    }
+    scanner.finish();
+    close();
+
+    if (in.total() == 0) {
+        ++faults;
+        err << path << ": empty file, no messages\n";
+    }
+    if (faults > kFaultsShown)
+        err << path << ": " << faults - kFaultsShown << " more faults not shown (" << faults << " in all)\n";
+    return faults == 0 || lenient ? kExitOk : kExitFailure;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 int RunEncode(const std::vector<std::string>& args, std::ostream& out)
@@ -329,20 +453,23 @@ int RunEncode(const std::vector<std::string>& args, std::ostream& out)
     encode.validate = options.flags.count("--validate") > 0;
 
     const std::string& path = options.positional[0];
-    const auto bytes = ReadFileBytes(path);
-    json document = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (document.is_discarded()) throw CliError(path + ": not valid JSON");
+    const std::string& target = outPath->second;
+    if (SameFile(path, target))
+        throw CliError("encode: " + target + " is the input file itself; write to another file", kExitUsage);
+    const std::string text = ReadWholeText(path);
     std::vector<SysexMessage> messages;
     try {
-        messages = EncodeJson(document, encode);
+        messages = EncodeJsonText(text, encode);
     } catch (const CliError& e) {
         throw CliError(path + ": " + e.what(), e.status());
     }
     std::vector<std::uint8_t> all;
     for (const auto& m : messages) all.insert(all.end(), m.bytes().begin(), m.bytes().end());
-    WriteFileAtomically(outPath->second, all);
-    out << "wrote " << messages.size() << (messages.size() == 1 ? " message" : " messages") << " to "
-        << outPath->second << "\n";
+    if (const std::string error = WriteWholeFileBytes(target, all); !error.empty()) throw CliError(error);
+    errno = 0;
+    out << "wrote " << messages.size() << (messages.size() == 1 ? " message" : " messages") << " to " << target
+        << "\n" << std::flush;
+    CheckWritten(out);
     return kExitOk;
 }
 
@@ -414,7 +541,9 @@ int RunMessage(const std::vector<std::string>& args, std::ostream& out)
     if (args.size() < 2) throw CliError("message needs a KIND", kExitUsage);
     auto message = BuildMessage(args[1], args);
     if (!message) throw CliError("no edit address", kExitNoAddress);
-    out << message->toHex() << "\n";
+    errno = 0;
+    out << message->toHex() << "\n" << std::flush;
+    CheckWritten(out);
     return kExitOk;
 }
 
@@ -490,13 +619,30 @@ json DecodeMessage(const SysexMessage& message)
     }
     case DumpKind::None: break;
     }
-    return {{"kind", "unknown"}, {"length", message.size()}, {"opcode", message.opcode()}};
+    const int op = message.opcode();
+    if (message.size() == CatalogueLength(op) && message.isWellFormed()) {
+        if (op == opcode::ParameterEdit) {
+            if (const auto edit = ParseParameterEdit(message)) {
+                static constexpr const char* kModes[] = {"global", "mix", "program", "effects"};
+                return {{"kind", "edit"},          {"opcode", op},           {"mode", kModes[static_cast<int>(edit->mode) & 3]},
+                        {"function", edit->function}, {"group", edit->group}, {"page", edit->page},
+                        {"channel", edit->channel},   {"pot", edit->pot},     {"value", edit->value}};
+            }
+        } else if (op == opcode::ModeSelect) {
+            return {{"kind", "mode"}, {"opcode", op}, {"mode", message.number()}};
+        } else if (op == opcode::GlobalRequest) {
+            return {{"kind", "request"}, {"opcode", op}};
+        } else {
+            return {{"kind", "request"}, {"opcode", op}, {"number", message.number()}};
+        }
+    }
+    return {{"kind", "unknown"}, {"length", message.size()}, {"opcode", op}};
 }
 
 json DecodeStream(std::span<const std::uint8_t> bytes)
 {
     json all = json::array();
-    for (const auto& message : SplitSysex(bytes)) all.push_back(DecodeMessage(message));
+    for (const auto& message : ScanSysex(bytes).messages) all.push_back(DecodeMessage(message));
     return all;
 }
 
@@ -513,18 +659,37 @@ std::vector<SysexMessage> EncodeJson(const json& document, const EncodeOptions& 
     std::vector<SysexMessage> messages;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const json& object = *objects[i];
-        const std::string where = At(i);
-        if (!object.is_object()) throw CliError(where + ": expected an object");
+        // The top-level object has no path of its own; array entries are "[i]".
+        const std::string where = document.is_array() ? Index("", i) : "";
+        if (!object.is_object()) Fail(where, "expected an object, found " + Found(object));
         const json& kind = Member(object, "kind", where);
         if (kind == "program") {
             messages.push_back(ProgramFromJson(object, where, options));
         } else if (kind == "mix") {
             messages.push_back(MixFromJson(object, where));
         } else {
-            throw CliError(where + ": only program and mix objects can be encoded, not " + kind.dump());
+            Fail(Key(where, "kind"), "only program and mix objects can be encoded, not " + Found(kind));
         }
     }
     return messages;
+}
+
+std::vector<SysexMessage> EncodeJsonText(std::string_view text, const EncodeOptions& options)
+{
+    json document;
+    try {
+        document = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
+        const std::string what = e.what();
+        const auto at = what.find("parse error ");
+        throw CliError("not valid JSON " + (at == std::string::npos ? what : what.substr(at + 12)));
+    }
+    try {
+        return EncodeJson(document, options);
+    } catch (const json::exception& e) {
+        throw CliError(e.what());
+    }
 }
 
 // ---- the command line ------------------------------------------------------------------------------
@@ -532,10 +697,12 @@ std::vector<SysexMessage> EncodeJson(const json& document, const EncodeOptions& 
 std::string UsageText()
 {
     return "usage:\n"
-           "  tonesmith-cli decode FILE\n"
-           "      print every SysEx message of FILE as one JSON array\n"
+           "  tonesmith-cli decode FILE [--lenient]\n"
+           "      print every message of FILE as one JSON array; whatever is not a whole message\n"
+           "      of the catalogue is named on stderr with its offset and makes the status 1\n"
+           "      --lenient     status 0 all the same (the faults are still shown)\n"
            "  tonesmith-cli encode JSONFILE -o OUT [--model N] [--validate]\n"
-           "      write the program and mix objects of JSONFILE as dumps to OUT\n"
+           "      write the program and mix objects of JSONFILE as dumps to OUT (never JSONFILE itself)\n"
            "      --model N     model choice 2..4 (default 2)\n"
            "      --validate    limit every value to its range before packing\n"
            "  tonesmith-cli message KIND [options]\n"
@@ -550,6 +717,7 @@ std::string UsageText()
            "      effect-config --value V [--channel C]\n"
            "      request --kind K [--number N]\n"
            "  tonesmith-cli --help\n"
+           "files of at most 64 MB are read\n"
            "exit status: 0 done, 1 bad input or file, 2 bad command line, 3 no edit address\n";
 }
 
@@ -562,15 +730,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         const std::string& command = args[0];
         if (command == "--help" || command == "-h" || command == "help") {
-            out << UsageText();
+            errno = 0;
+            out << UsageText() << std::flush;
+            CheckWritten(out);
             return kExitOk;
         }
         for (const auto& arg : args)
             if (arg == "--help") {
-                out << UsageText();
+                errno = 0;
+                out << UsageText() << std::flush;
+                CheckWritten(out);
                 return kExitOk;
             }
-        if (command == "decode") return RunDecode(args, out);
+        if (command == "decode") return RunDecode(args, out, err);
         if (command == "encode") return RunEncode(args, out);
         if (command == "message") return RunMessage(args, out);
         throw CliError("unknown command " + command + " (try --help)", kExitUsage);

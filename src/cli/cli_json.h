@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,12 @@ inline constexpr int kExitFailure = 1;  // bad input, unreadable or unwritable f
 inline constexpr int kExitUsage = 2;    // unknown option, missing argument
 inline constexpr int kExitNoAddress = 3;
 
+// Input files larger than this are refused: no real collection of dumps comes near it, and a
+// device or pipe that never ends must not be read until memory runs out.
+inline constexpr std::uint64_t kMaxInputBytes = 64ull * 1024 * 1024;
+// Faults shown one by one before decode only counts them.
+inline constexpr std::uint64_t kFaultsShown = 100;
+
 // Bad input; the text names what is wrong and is shown as it stands.
 class CliError : public std::runtime_error {
 public:
@@ -38,9 +45,10 @@ private:
     int status_;
 };
 
-// One JSON object per message; unknown messages give kind "unknown" with length and opcode.
+// One JSON object per message of the catalogue (dumps, requests, mode selects, parameter edits);
+// anything else gives kind "unknown" with length and opcode.
 Json DecodeMessage(const SysexMessage& message);
-// Every F0...F7 message of a byte stream, in order.
+// Every message a SysexScanner recognises in a byte stream, in order; faults are left out.
 Json DecodeStream(std::span<const std::uint8_t> bytes);
 
 Json ProgramToJson(const ProgramData& program, int opcode, int number);
@@ -54,8 +62,11 @@ struct EncodeOptions {
 };
 
 // An array of program and mix objects, or one such object, to complete dumps.
-// Throws CliError naming the object and field that is wrong.
+// Throws CliError naming the value that is wrong by its path in the JSON ("[1].sounds[0].tail").
 std::vector<SysexMessage> EncodeJson(const Json& document, const EncodeOptions& options);
+// The same from JSON text; a syntax error is a CliError with its line and column. Any text,
+// however damaged, gives messages or a CliError and nothing else (fuzzing starts here).
+std::vector<SysexMessage> EncodeJsonText(std::string_view text, const EncodeOptions& options);
 
 // The whole command line (arguments without the program name). Output on `out`, complaints on
 // `err`; returns the exit status. Never throws.

@@ -103,31 +103,26 @@ TEST(CliDecode, CraftedEffectsAndGlobal)
     EXPECT_EQ(g.size(), 2u);  // kind and fields only
 }
 
-TEST(CliDecode, UnknownMessagesAndStrayBytes)
+TEST(CliDecode, CatalogueMessagesBesideDumps)
 {
-    struct Case { std::vector<std::uint8_t> bytes; int length; int opcode; };
+    // Requests, mode selects and edits are whole messages of the catalogue: decoded, not faults.
+    struct Case { std::vector<std::uint8_t> bytes; json expected; };
     const std::vector<Case> cases = {
-        {{0xF0, 0x7E, 0xF7}, 3, -1},                                  // too short for an opcode
-        {Framed(0x02, 1, 407, 0).bytes(), 407, 2},                    // program opcode, wrong length
-        {Framed(0x0E, 1, 167, 0).bytes(), 167, 14},
-        {Framed(0x10, 0x40, 11, 0).bytes(), 11, 16},                   // an edit message
-        {Framed(0x0B, 0, 7, 0).bytes(), 7, 11},
+        {{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x03, 0x10, 0xF7}, {{"kind", "request"}, {"opcode", 3}, {"number", 16}}},
+        {{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0B, 0xF7}, {{"kind", "request"}, {"opcode", 11}}},
+        {{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0D, 0x01, 0xF7}, {{"kind", "mode"}, {"opcode", 13}, {"mode", 1}}},
+        {{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, 0x43, 0x40, 0x1D, 0x1D, 0xF7},
+         {{"kind", "edit"}, {"opcode", 16}, {"mode", "program"}, {"function", 3}, {"group", 2}, {"page", 0},
+          {"channel", 3}, {"pot", 2}, {"value", -99}}},
     };
     for (const auto& c : cases) {
-        const json u = DecodeMessage(SysexMessage(c.bytes));
-        EXPECT_EQ(u, (json{{"kind", "unknown"}, {"length", c.length}, {"opcode", c.opcode}})) << u.dump();
+        const json all = DecodeStream(c.bytes);
+        ASSERT_EQ(all.size(), 1u) << SysexMessage(c.bytes).toHex();
+        EXPECT_EQ(all[0], c.expected) << all[0].dump();
     }
-    // Bytes outside F0...F7 frames are skipped; order is kept.
-    std::vector<std::uint8_t> stream = {0x01, 0x02};
-    const SysexMessage global = Framed(0x0A, 0, 31, 0);
-    stream.insert(stream.end(), global.bytes().begin(), global.bytes().end());
-    stream.push_back(0x55);
-    for (auto b : ReadBytes(DataPath(test::kRealDumps[1]))) stream.push_back(b);
-    const json all = DecodeStream(stream);
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0]["kind"], "global");
-    EXPECT_EQ(all[1]["name"], "Rave Knave");
-    EXPECT_EQ(DecodeStream(std::vector<std::uint8_t>{}), json::array());
+    // Anything handed to DecodeMessage directly that is no such message says so.
+    EXPECT_EQ(DecodeMessage(Framed(0x02, 1, 407, 0)), (json{{"kind", "unknown"}, {"length", 407}, {"opcode", 2}}));
+    EXPECT_EQ(DecodeMessage(SysexMessage{0xF0, 0x7E, 0xF7}), (json{{"kind", "unknown"}, {"length", 3}, {"opcode", -1}}));
 }
 
 TEST(CliDecode, NameCodesBeyondPlainText)
@@ -200,28 +195,30 @@ TEST(CliEncode, BadInputNamesTheProblem)
     struct Case { const char* what; std::function<void(json&)> change; const char* expected; };
     const std::vector<Case> cases = {
         {"detune too big", [](json& p) { p["sounds"][1]["fields"][0] = 0; p["sounds"][1]["fields"][9] = 200; },
-         "sound 1 field 9: \"Pitch Detune\""},
+         "sounds[1].fields[9]: 200 is too large for \"Pitch Detune\""},
         {"level negative", [](json& p) { p["sounds"][0]["fields"][0] = 0; p["sounds"][0]["fields"][3] = -1; },
-         "\"Level\""},
-        {"drum tune", [](json& p) { p["sounds"][2]["fields"][0] = 1; p["sounds"][2]["drums"][4][9 - 2] = 49 + 80; },
-         "sound 2 drum 4 entry 9: \"Tune\""},
-        {"tail", [](json& p) { p["sounds"][3]["fields"][0] = 0; p["sounds"][3]["tail"] = 16; }, "sound 3 tail"},
-        {"too few fields", [](json& p) { p["sounds"][0]["fields"].erase(0); }, "expected 121 entries, found 120"},
+         "sounds[0].fields[3]: -1 is too small for \"Level\" (at least 0)"},
+        {"drum entry as the JSON numbers it",
+         [](json& p) { p["sounds"][1]["fields"][0] = 1; p["sounds"][1]["drums"][0][5] = 300; },
+         "sounds[1].drums[0][5]: 300 is too large for"},
+        {"tail", [](json& p) { p["sounds"][3]["fields"][0] = 0; p["sounds"][3]["tail"] = 16; }, "sounds[3].tail: 16 is too large"},
+        {"too few fields", [](json& p) { p["sounds"][0]["fields"].erase(0); }, "sounds[0].fields: expected 121 entries, found 120"},
         {"three sounds", [](json& p) { p["sounds"].erase(3); }, "sounds: expected 4 entries, found 3"},
-        {"drum row short", [](json& p) { p["sounds"][0]["drums"][9].erase(0); }, "drum 9: expected 15 entries"},
-        {"fields not array", [](json& p) { p["sounds"][0]["fields"] = 5; }, "expected an array"},
-        {"text value", [](json& p) { p["sounds"][0]["fields"][4] = "x"; }, "field 4: expected an integer"},
-        {"fraction", [](json& p) { p["sounds"][0]["fields"][4] = 1.5; }, "field 4: expected an integer"},
-        {"huge", [](json& p) { p["sounds"][0]["fields"][4] = 1e12; }, "field 4: expected an integer"},
-        {"wraps", [](json& p) { p["sounds"][0]["fields"][4] = 18446744073709551615u; }, "field 4: 18446744073709551615 is out of range"},
-        {"too negative", [](json& p) { p["sounds"][0]["fields"][4] = -40000; }, "field 4: -40000 is out of range"},
-        {"long name", [](json& p) { p["name"] = "Eleven char"; }, "longer than 10"},
-        {"odd character", [](json& p) { p["name"] = "Tab\there"; }, "not a plain printable"},
-        {"no name", [](json& p) { p.erase("name"); }, "missing \"name\""},
-        {"opcode", [](json& p) { p["opcode"] = 14; }, "opcode 0 or 2"},
-        {"number", [](json& p) { p["number"] = 128; }, "number: 128 is outside 0..127"},
-        {"kind", [](json& p) { p["kind"] = "effects"; }, "only program and mix"},
-        {"not object", [](json& p) { p = json::array({1}); }, "object 0: expected an object"},
+        {"drum row short", [](json& p) { p["sounds"][0]["drums"][9].erase(0); }, "sounds[0].drums[9]: expected 15 entries"},
+        {"fields not array", [](json& p) { p["sounds"][0]["fields"] = 5; }, "sounds[0].fields: expected an array of 121 entries, found 5"},
+        {"text value", [](json& p) { p["sounds"][0]["fields"][4] = "x"; }, "sounds[0].fields[4]: expected a whole number, found \"x\""},
+        {"fraction", [](json& p) { p["sounds"][0]["fields"][4] = 1.5; }, "sounds[0].fields[4]: 1.5 is not a whole number"},
+        {"huge as a float", [](json& p) { p["sounds"][0]["fields"][4] = 1e12; }, "sounds[0].fields[4]: 1000000000000.0 is too large (at most 32767)"},
+        {"wraps", [](json& p) { p["sounds"][0]["fields"][4] = 18446744073709551615u; }, "18446744073709551615 is too large"},
+        {"too negative", [](json& p) { p["sounds"][0]["fields"][4] = -40000; }, "sounds[0].fields[4]: -40000 is too small (at least -32768)"},
+        {"long name", [](json& p) { p["name"] = "Eleven char"; }, "name: \"Eleven char\" is longer than 10"},
+        {"odd character", [](json& p) { p["name"] = "Tab\there"; }, "name: character 4 is not a plain printable"},
+        {"no name", [](json& p) { p.erase("name"); }, "name: missing"},
+        {"opcode", [](json& p) { p["opcode"] = 14; }, "opcode: a program dump has opcode 0 or 2, not 14"},
+        {"number", [](json& p) { p["number"] = 128; }, "number: 128 is too large (at most 127)"},
+        {"kind", [](json& p) { p["kind"] = "effects"; }, "kind: only program and mix objects can be encoded, not \"effects\""},
+        {"not object", [](json& p) { p = json::array({1}); }, "[0]: expected an object, found 1"},
+        {"inside an array", [](json& p) { p = json::array({p, p}); p[1]["sounds"][2]["tail"] = "?"; }, "[1].sounds[2].tail: expected a whole number"},
     };
     for (const auto& c : cases) {
         json p = good;
@@ -257,12 +254,12 @@ TEST(CliEncode, MixErrors)
     const json good = DecodeMessage(PackMix(MixData{}, 100));
     struct Case { const char* what; std::function<void(json&)> change; const char* expected; };
     const std::vector<Case> cases = {
-        {"octave", [](json& m) { m["channels"][3][21 - 13] = -3; }, "channel 3 field 21: \"Octave\""},
-        {"bank bits", [](json& m) { m["channels"][0][14 - 13] = 16; }, "\"Bank\""},
-        {"rows", [](json& m) { m["channels"].erase(0); }, "channels: expected 16 entries"},
-        {"row size", [](json& m) { m["channels"][15].push_back(0); }, "channel 15: expected 19 entries, found 20"},
-        {"fx channel", [](json& m) { m["fxChannel"] = 16; }, "fxChannel: 16 is outside 0..15"},
-        {"mix number", [](json& m) { m["number"] = 101; }, "number: 101 is outside 0..100"},
+        {"octave", [](json& m) { m["channels"][3][21 - 13] = -3; }, "[0].channels[3][8]: -3 is too small for \"Octave\""},
+        {"bank bits", [](json& m) { m["channels"][0][14 - 13] = 16; }, "[0].channels[0][1]: 16 is too large for \"Bank\""},
+        {"rows", [](json& m) { m["channels"].erase(0); }, "[0].channels: expected 16 entries"},
+        {"row size", [](json& m) { m["channels"][15].push_back(0); }, "[0].channels[15]: expected 19 entries, found 20"},
+        {"fx channel", [](json& m) { m["fxChannel"] = 16; }, "[0].fxChannel: 16 is too large (at most 15)"},
+        {"mix number", [](json& m) { m["number"] = 101; }, "[0].number: 101 is too large (at most 100)"},
     };
     for (const auto& c : cases) {
         json m = good;
@@ -274,6 +271,28 @@ TEST(CliEncode, MixErrors)
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.what << ": " << e.what();
         }
     }
+}
+
+TEST(CliEncode, JsonTextErrorsGiveLineAndColumn)
+{
+    struct Case { const char* text; const char* expected; };
+    const std::vector<Case> cases = {
+        {"[{\"kind\": \"program\",\n  \"opcode\": 2,, }]", "not valid JSON at line 2, column 15: "},
+        {"", "not valid JSON at line 1, column 1: "},
+        {"[1, 2", "not valid JSON at line 1, column 6: "},
+        {"{\"kind\": \"mix\"}\n\n  x", "not valid JSON at line 3, column 3: "},
+    };
+    for (const auto& c : cases) {
+        try {
+            EncodeJsonText(c.text, {});
+            ADD_FAILURE() << c.text << ": accepted";
+        } catch (const CliError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
+        }
+    }
+    // And good text encodes as the parsed document does.
+    const json program = DecodeStream(ReadBytes(DataPath(test::kRealDumps[3])));
+    EXPECT_EQ(EncodeJsonText(program.dump(2), {}), EncodeJson(program, {}));
 }
 
 }  // namespace

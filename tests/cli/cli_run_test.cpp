@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,11 @@ protected:
     {
         std::ofstream(Path(name), std::ios::binary) << text;
     }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
     fs::path dir_;
 };
@@ -80,14 +87,16 @@ TEST_F(CliRun, BadInput)
 
     struct Case { std::vector<std::string> args; int status; std::string err; };
     const std::vector<Case> cases = {
-        {{"decode", Path("missing.syx")}, kExitFailure, Path("missing.syx") + ": no such file"},
+        {{"decode", Path("missing.syx")}, kExitFailure, Path("missing.syx") + ": cannot be read (No such file or directory)"},
+        {{"decode", Path("empty.syx") + "/x"}, kExitFailure, "empty.syx/x: cannot be read (Not a directory)"},
         {{"decode", dir_.string()}, kExitFailure, "is a folder"},
-        {{"encode", Path("missing.json"), "-o", Path("x.syx")}, kExitFailure, "no such file"},
-        {{"encode", Path("bad.json"), "-o", Path("x.syx")}, kExitFailure, "bad.json: not valid JSON"},
-        {{"encode", Path("range.json"), "-o", Path("x.syx")}, kExitFailure, "sound 2 field 12: \"Pitch AfterTMod\""},
-        {{"encode", Path("sizes.json"), "-o", Path("x.syx")}, kExitFailure, "drums: expected 10 entries, found 0"},
+        {{"encode", Path("missing.json"), "-o", Path("x.syx")}, kExitFailure, "missing.json: cannot be read (No such file or directory)"},
+        {{"encode", Path("bad.json"), "-o", Path("x.syx")}, kExitFailure, "bad.json: not valid JSON at line 1, column 21: "},
+        {{"encode", Path("range.json"), "-o", Path("x.syx")}, kExitFailure,
+         "range.json: [0].sounds[2].fields[12]: -100 is too small for \"Pitch AfterTMod\""},
+        {{"encode", Path("sizes.json"), "-o", Path("x.syx")}, kExitFailure, "[0].sounds[2].drums: expected 10 entries, found 0"},
         {{"encode", Path("range.json")}, kExitUsage, "encode needs -o OUT"},
-        {{"encode", Path("range.json"), "-o", Path("x.syx"), "--model", "9"}, kExitUsage, "--model: 9 is outside 2..4"},
+        {{"encode", Path("range.json"), "-o", Path("x.syx"), "--model", "9"}, kExitUsage, "--model: 9 is too large (at most 4)"},
         {{"encode", Path("range.json"), "-o"}, kExitUsage, "-o needs a value"},
         {{"decode", Path("empty.syx"), "--frob"}, kExitUsage, "unknown option --frob"},
         {{"decode"}, kExitUsage, "decode needs exactly one FILE"},
@@ -95,8 +104,10 @@ TEST_F(CliRun, BadInput)
         {{}, kExitUsage, "usage:"},
         {{"message", "sound", "--field", "9"}, kExitUsage, "message sound needs --value"},
         {{"message", "sound", "--field", "nine", "--value", "1"}, kExitUsage, "--field: \"nine\" is not a whole number"},
-        {{"message", "sound", "--field", "9", "--value", "200"}, kExitUsage, "--value: 200 is outside -127..127"},
-        {{"message", "sound", "--field", "9", "--value", "1", "--sound", "4"}, kExitUsage, "--sound: 4 is outside 0..3"},
+        {{"message", "sound", "--field", "9", "--value", "200"}, kExitUsage, "--value: 200 is too large (at most 127)"},
+        {{"message", "sound", "--field", "9", "--value", "99999999999"}, kExitUsage, "--value: 99999999999 is too large"},
+        {{"message", "sound", "--field", "9", "--value", "-99999999999"}, kExitUsage, "--value: -99999999999 is too small"},
+        {{"message", "sound", "--field", "9", "--value", "1", "--sound", "4"}, kExitUsage, "--sound: 4 is too large (at most 3)"},
         {{"message", "sound", "--field", "1", "--value", "5"}, kExitNoAddress, "no edit address"},
         {{"message", "global", "--entry", "14", "--value", "0"}, kExitNoAddress, "no edit address"},
         {{"message", "request", "--kind", "5", "--number", "128"}, kExitUsage, "out of range for kind 5"},
@@ -113,16 +124,113 @@ TEST_F(CliRun, BadInput)
     EXPECT_FALSE(fs::exists(Path("x.syx")));
 }
 
-TEST_F(CliRun, FailedWriteIsReported)
+// A stream that refuses every byte, as a full disk does.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(CliRun, FailedWritesAreReported)
 {
     Write("p.json", RunTool({"decode", DataPath(test::kRealDumps[0])}).out);
     const auto r = RunTool({"encode", Path("p.json"), "-o", Path("no-such-folder/out.syx")});
     EXPECT_EQ(r.status, kExitFailure);
-    EXPECT_NE(r.err.find("out.syx: cannot be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("out.syx: cannot be written (No such file or directory)"), std::string::npos) << r.err;
     // An existing file is replaced whole.
     Write("out.syx", std::string(5000, 'x'));
     ASSERT_EQ(RunTool({"encode", Path("p.json"), "-o", Path("out.syx")}).status, 0);
     EXPECT_EQ(fs::file_size(Path("out.syx")), 408u);
+
+    // Output that cannot be written ends the run with a failing status, whatever the command.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"decode", DataPath(test::kRealDumps[0])},
+             {"decode", DataPath(test::kRealDumps[0]), "--lenient"},
+             {"encode", Path("p.json"), "-o", Path("again.syx")},
+             {"message", "request", "--kind", "4"},
+             {"--help"}}) {
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(args, out, err), kExitFailure) << args[0];
+        EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(CliRun, DeviceTargetsAreWrittenInPlace)
+{
+    if (!fs::is_character_file("/dev/full") || !fs::is_character_file("/dev/null")) GTEST_SKIP() << "no /dev/full";
+    Write("p.json", RunTool({"decode", DataPath(test::kRealDumps[0])}).out);
+    // Renaming a finished file over a device would replace the device: it is written directly.
+    const auto full = RunTool({"encode", Path("p.json"), "-o", "/dev/full"});
+    EXPECT_EQ(full.status, kExitFailure);
+    EXPECT_EQ(full.err, "/dev/full: cannot be written (No space left on device)\n");
+    EXPECT_EQ(full.out, "");  // no "wrote 1 message"
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    const auto null = RunTool({"encode", Path("p.json"), "-o", "/dev/null"});
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // The executable's own standard output on a full device.
+    const auto decode = test::RunExecutable({"decode", DataPath(test::kRealDumps[0])}, "/dev/full", Path("err.txt"));
+    EXPECT_EQ(decode.status, kExitFailure);
+    EXPECT_NE(Read("err.txt").find("cannot write the output (No space left on device)"), std::string::npos);
+    const auto encode = test::RunExecutable({"encode", Path("p.json"), "-o", Path("q.syx")}, "/dev/full", Path("err.txt"));
+    EXPECT_EQ(encode.status, kExitFailure);
+}
+
+TEST_F(CliRun, FailedFileWriteLeavesTheOldFile)
+{
+    // Four dumps (1632 bytes) into a file system that takes only 1000 bytes per file.
+    std::string all;
+    for (const char* file : test::kRealDumps) {
+        const auto bytes = ReadBytes(DataPath(file));
+        all.append(bytes.begin(), bytes.end());
+    }
+    Write("all.syx", all);
+    Write("all.json", RunTool({"decode", Path("all.syx")}).out);
+    Write("out.syx", "old contents");
+    const auto r = test::RunExecutable({"encode", Path("all.json"), "-o", Path("out.syx")}, Path("stdout.txt"),
+                                       Path("err.txt"), 1000);
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_EQ(Read("err.txt"), Path("out.syx") + ": cannot be written (File too large)\n");
+    EXPECT_EQ(Read("stdout.txt"), "");
+    EXPECT_EQ(Read("out.syx"), "old contents");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+}
+
+TEST_F(CliRun, OutputThroughALinkKeepsTheLink)
+{
+    Write("p.json", RunTool({"decode", DataPath(test::kRealDumps[2])}).out);
+    Write("real.syx", "old");
+    fs::permissions(Path("real.syx"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(Path("real.syx"), Path("link.syx"));
+    ASSERT_EQ(RunTool({"encode", Path("p.json"), "-o", Path("link.syx")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(Path("link.syx")));
+    EXPECT_EQ(ReadBytes(Path("real.syx")), ReadBytes(DataPath(test::kRealDumps[2])));
+    // The replaced file keeps its permissions.
+    EXPECT_EQ(fs::status(Path("real.syx")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(CliRun, EncodeRefusesToOverwriteItsInput)
+{
+    const std::string json = RunTool({"decode", DataPath(test::kRealDumps[1])}).out;
+    Write("p.json", json);
+    fs::create_directories(dir_ / "sub");
+    fs::create_symlink(dir_ / "p.json", dir_ / "link.json");
+    fs::create_hard_link(dir_ / "p.json", dir_ / "hard.json");
+    for (const std::string& target : {Path("p.json"), dir_.string() + "/./p.json", dir_.string() + "/sub/../p.json",
+                                      Path("link.json"), Path("hard.json")}) {
+        const auto r = RunTool({"encode", Path("p.json"), "-o", target});
+        EXPECT_EQ(r.status, kExitUsage) << target;
+        EXPECT_EQ(r.err, "encode: " + target + " is the input file itself; write to another file\n");
+        EXPECT_EQ(Read("p.json"), json) << target;
+    }
+    // The link itself as input, the real file as output: the same file again.
+    EXPECT_EQ(RunTool({"encode", Path("link.json"), "-o", Path("p.json")}).status, kExitUsage);
+    EXPECT_EQ(Read("p.json"), json);
 }
 
 TEST_F(CliRun, Messages)

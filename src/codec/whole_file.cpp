@@ -1,0 +1,99 @@
+#include "codec/whole_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tonesmith {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Failed(const std::string& path, int error)
+{
+    return path + ": cannot be written (" + std::strerror(error) + ")";
+}
+
+// All of `bytes` to `fd`, through partial writes and interruptions; the errno on failure, else 0.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::string WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failed(path, errno);
+    int error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error ? Failed(path, error) : std::string();
+}
+
+}  // namespace
+
+std::string WriteWholeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    std::error_code ec;
+    // A link is followed, so the file it names is replaced and the link stays.
+    fs::path target(path);
+    if (fs::is_symlink(target, ec)) {
+        const fs::path resolved = fs::canonical(target, ec);
+        if (!ec)
+            target = resolved;
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::is_directory(status))
+        return path + ": is a folder, not a file";
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return WriteInPlace(path, bytes);
+
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::mt19937_64 random{std::random_device{}()};
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(random() % 1000000000));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return Failed(path, errno);
+    }
+    if (fd < 0)
+        return Failed(path, EEXIST);
+
+    int error = WriteAll(fd, bytes);
+    // The replaced file's permissions carry over.
+    struct stat old {};
+    if (error == 0 && ::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return Failed(path, error);
+    }
+    return {};
+}
+
+}  // namespace tonesmith
