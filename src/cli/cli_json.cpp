@@ -19,7 +19,7 @@
 #include "codec/field_tables.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "codec/whole_file.h"
+#include "shell/whole_file.h"
 #include "effects/effect_addresses.h"
 #include "effects/effects_layout.h"
 #include "globals/globals_layout.h"

@@ -4,9 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include "shell/whole_file.h"
 
 namespace tonesmith {
 namespace {
@@ -31,18 +32,11 @@ QByteArray toBytes(const std::string& text) { return QByteArray(text.data(), sta
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return complaint(path, QStringLiteral("Could not be written: ") + file.errorString());
-    // Flushed here because commit() may report success after a failed final flush
-    // (a full disk or file-size limit would then leave a cut-short file in place).
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return complaint(path, QStringLiteral("Could not be written: ") + why);
-    }
-    if (!file.commit()) return complaint(path, QStringLiteral("Could not be written: ") + file.errorString());
-    return {};
+    const std::string reason = WriteWholeFileReason(
+        QFile::encodeName(path).toStdString(),
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    if (reason.empty()) return {};
+    return complaint(path, QStringLiteral("Could not be written: ") + QString::fromLocal8Bit(reason.c_str()));
 }
 
 SettingsFileRead ReadSettingsFile(const QString& path)

@@ -1,4 +1,4 @@
-#include "codec/whole_file.h"
+#include "shell/whole_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Failed(const std::string& path, int error)
-{
-    return path + ": cannot be written (" + std::strerror(error) + ")";
-}
+std::string reasonOf(int error) { return std::strerror(error); }
 
 // All of `bytes` to `fd`, through partial writes and interruptions; the errno on failure, else 0.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes)
@@ -40,16 +37,26 @@ std::string WriteInPlace(const std::string& path, std::span<const std::uint8_t> 
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return Failed(path, errno);
+        return reasonOf(errno);
     int error = WriteAll(fd, bytes);
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    return error ? Failed(path, error) : std::string();
+    return error ? reasonOf(error) : std::string();
 }
 
 }  // namespace
 
 std::string WriteWholeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const std::string reason = WriteWholeFileReason(path, bytes);
+    if (reason.empty())
+        return {};
+    if (reason == "is a folder, not a file")
+        return path + ": " + reason;
+    return path + ": cannot be written (" + reason + ")";
+}
+
+std::string WriteWholeFileReason(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     std::error_code ec;
     // A link is followed, so the file it names is replaced and the link stays.
@@ -61,7 +68,7 @@ std::string WriteWholeFileBytes(const std::string& path, std::span<const std::ui
     }
     const fs::file_status status = fs::status(target, ec);
     if (fs::is_directory(status))
-        return path + ": is a folder, not a file";
+        return "is a folder, not a file";
     if (fs::exists(status) && !fs::is_regular_file(status))
         return WriteInPlace(path, bytes);
 
@@ -73,10 +80,10 @@ std::string WriteWholeFileBytes(const std::string& path, std::span<const std::ui
         temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(random() % 1000000000));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return Failed(path, errno);
+            return reasonOf(errno);
     }
     if (fd < 0)
-        return Failed(path, EEXIST);
+        return reasonOf(EEXIST);
 
     int error = WriteAll(fd, bytes);
     // The replaced file's permissions carry over.
@@ -91,7 +98,7 @@ std::string WriteWholeFileBytes(const std::string& path, std::span<const std::ui
         error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
-        return Failed(path, error);
+        return reasonOf(error);
     }
     return {};
 }

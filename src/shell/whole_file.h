@@ -1,0 +1,19 @@
+#pragma once
+// The one way a whole file is written. A regular file is written beside its target and renamed
+// over it only when every byte is on disk, so a failure (or a crash) leaves the old file (or
+// none) rather than half a file. A device or pipe (/dev/null, /dev/full, a FIFO) is written in
+// place: renaming over it would replace it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tonesmith {
+
+// Empty on success; else what went wrong, in the system's words ("No space left on device").
+std::string WriteWholeFileReason(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Empty on success; else the path, then what went wrong with the system's reason.
+std::string WriteWholeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace tonesmith
