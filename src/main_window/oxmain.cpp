@@ -601,13 +601,10 @@ void oxmain::talkToModule()
     const QString notReady = commands_.notReadyReason();
     if (!notReady.isEmpty()) {
         // Nothing can be asked: the window stays "Not Loaded" and the load waits for "Start".
-        moduleTalkPending_ = true;
         session_.WorkMode = WorkMode::MixProgramEdit;
         setStatus(2, QStringLiteral(" Not Loaded: ") + notReady);
         return;
     }
-    moduleTalkPending_ = false;
-
     // 5. Mix mode.
     commands_.enterMixMode();
     if (stripHooks_.showFxChannelBox) stripHooks_.showFxChannelBox(true);
@@ -645,14 +642,12 @@ void oxmain::portsChanged()
     const QString notReady = commands_.notReadyReason();
     if (!notReady.isEmpty()) {
         setStatus(2, QStringLiteral(" Not Loaded: ") + notReady);
-        moduleTalkPending_ = true;
         return;
     }
-    // Working ports again ("Start"): the load runs as at a normal start.
-    if (moduleTalkPending_) {
-        setStatus(2, QString());
-        talkToModule();
-    }
+    // Ports (re)opened by "Start": the load runs as at a normal start, so a module that was
+    // away or replaced is read afresh.
+    setStatus(2, QString());
+    talkToModule();
 }
 
 void oxmain::requestTimedOut(int requestOpcode, int number)

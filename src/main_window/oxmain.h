@@ -202,7 +202,6 @@ private:
     QPointer<helpr> helpr_;
     QPointer<HelpWindow> help_;
     bool closing_ = false;
-    bool moduleTalkPending_ = false;
     bool fittedOnShow_ = false;
 };
 

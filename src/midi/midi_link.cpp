@@ -483,7 +483,11 @@ void MidiLink::RequestTimedOut()
             break;
         }
     }
-    emit s_.statusText(QStringLiteral(" No answer from the module: ") + missing.front().what +
+    QStringList names;
+    for (const AwaitedAnswer& a : missing)
+        if (!names.contains(a.what))
+            names << a.what;
+    emit s_.statusText(QStringLiteral(" No answer from the module: ") + names.join(QStringLiteral(", ")) +
                        QStringLiteral(" not received!"));
     for (const AwaitedAnswer& a : missing)
         emit s_.requestTimedOut(a.answerOpcode + 1, a.number, a.what);

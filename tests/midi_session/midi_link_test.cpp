@@ -318,6 +318,13 @@ TEST_F(Link, SingleRequestsTimeOutWithAMessage)
         EXPECT_EQ(timedOut.at(0).at(2).toString(), QString(c.missing)) << c.name;
     }
 
+    // Several unanswered requests are named together, each once.
+    link->RequestDump(2);
+    link->RequestDump(4);
+    link->RequestDump(2);
+    link->RequestTimedOut();
+    EXPECT_EQ(status.last().at(0).toString(), QString(" No answer from the module: Current Mix, Global Data not received!"));
+
     // A save waiting for a dump that never came must not act on a later one.
     s.Pending.programSavePending = true;
     link->RequestDump(1, 2);
