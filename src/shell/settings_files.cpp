@@ -27,6 +27,12 @@ std::string_view view(const QByteArray& bytes) { return {bytes.constData(), stat
 
 QByteArray toBytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
+std::function<void(const QString&)>& commitHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 }  // namespace
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes)
@@ -41,9 +47,12 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return complaint(path, QStringLiteral("Could not be written: ") + why);
     }
+    if (commitHook()) commitHook()(path);
     if (!file.commit()) return complaint(path, QStringLiteral("Could not be written: ") + file.errorString());
     return {};
 }
+
+void SetWholeFileCommitHook(std::function<void(const QString& path)> hook) { commitHook() = std::move(hook); }
 
 std::optional<EditorSettings> ReadSettingsFile(const QString& path)
 {
