@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,11 +137,12 @@ struct Rig {
     Senders& send() { return midi->senders(); }
 
     // Lets the module finish answering: queued input is handled, late answers come when their
-    // timer ticks, and a chain that can hear nothing more gets its time-out tick. Returns false
-    // when the editor keeps the loop busy without ever coming to rest.
+    // timer ticks, and a chain that can hear nothing more gets its time-out tick. What ends it is
+    // the module having nothing left to say; the deadline only catches a hang (false).
     [[nodiscard]] bool settle()
     {
-        for (int round = 0; round < 20000; ++round) {
+        const QDeadlineTimer hang(60000);
+        while (!hang.hasExpired()) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             const bool inFlight = sim().pendingAnswers() > 0 ||
