@@ -1,6 +1,6 @@
 // A crash in the middle of a save: a child process writing a settings file is stopped after the
 // temporary file is written and before it replaces the real one, then killed. The real file must
-// still hold the old contents, and the next start must read those, never the temporary file.
+// still hold the old contents, and the next start must read those, never a temporary file.
 
 #include <gtest/gtest.h>
 
@@ -112,16 +112,24 @@ TEST(CrashDuringSave, OldFileSurvivesAndTheTemporaryIsNeverRead)
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
+        // Qt writes into an unnamed temporary file on Linux and names it only inside the commit, just
+        // before the rename; a crash in that instant leaves "<name>.XXXXXX" behind. Plant one with
+        // the new contents, as that crash would.
+        {
+            QTemporaryDir scratch;
+            const QString fresh = QDir(scratch.path()).filePath(c.fileName);
+            ASSERT_TRUE(c.write(fresh, 1).isEmpty());
+            QFile leftover(path + QStringLiteral(".JhmPeC"));
+            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+            leftover.write(contentsOf(fresh));
+        }
+
         // After the crash: the old file, byte for byte, and the next start reads the old values.
         EXPECT_EQ(contentsOf(path), old);
         EXPECT_TRUE(c.readsAs(path, 0));
-        // Whatever temporary the writer had made is no file the editor reads.
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
-            if (name == c.fileName)
-                continue;
-            EXPECT_TRUE(whileStopped.contains(name)) << name.toStdString();
-            EXPECT_NE(name.compare(c.fileName, Qt::CaseInsensitive), 0);
-        }
+        // The stopped writer had left nothing beside the real file but what a crash may leave.
+        for (const QString& name : whileStopped)
+            EXPECT_TRUE(name == c.fileName || name.startsWith(c.fileName + QLatin1Char('.'))) << name.toStdString();
 
         // And the next save goes through as usual.
         ASSERT_TRUE(c.write(path, 1).isEmpty());
