@@ -249,7 +249,6 @@ struct Rig {
     // one). A loss is followed at once by the same request on a clean line, which must work.
     void checkTransfer(Item item, int channel, const SysexMessage& before, int arrivalsBefore, qsizetype statusesBefore)
     {
-        if (qEnvironmentVariableIsSet("SOAK_TRACE")) qInfo() << "transfer" << describe(item, channel) << "current" << session.CurrentChannel;
         ++tally.transfers;
         if (arrivals(item, channel) > arrivalsBefore) {
             ++tally.complete;
