@@ -445,7 +445,8 @@ void MidiLink::noteRequestSent(const SysexMessage& request)
 
 void MidiLink::noteAnswer(const SysexMessage& message)
 {
-    if (awaited_.empty())
+    // A cut-short or garbled dump answers nothing: the editor drops it, so the wait goes on.
+    if (awaited_.empty() || message.dumpKind() == DumpKind::None)
         return;
     const int op = message.opcode();
     const int number = message.number();

@@ -39,6 +39,15 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes)
     return complaint(path, QStringLiteral("Could not be written: ") + QString::fromLocal8Bit(reason.c_str()));
 }
 
+void SetWholeFileCommitHook(std::function<void(const QString& path)> hook)
+{
+    if (!hook) {
+        SetWholeFileBytesCommitHook({});
+        return;
+    }
+    SetWholeFileBytesCommitHook([hook](const std::string& path) { hook(QFile::decodeName(path.c_str())); });
+}
+
 SettingsFileRead ReadSettingsFile(const QString& path)
 {
     const auto bytes = readBytes(path, static_cast<qint64>(kSettingsReadLimit));

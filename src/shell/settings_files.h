@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,9 @@ inline const QString kDamagedSettingsSuffix = QStringLiteral(".bad");
 // one only when everything was written, so a failure leaves the old file as it was.
 // Returns an empty text on success, else the path, CR LF and the complaint.
 QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+// Tests only: called with the target path once the temporary file is written and flushed, just
+// before it replaces the target (a crash test stops the process there). Empty: nothing is called.
+void SetWholeFileCommitHook(std::function<void(const QString& path)> hook);
 
 enum class SettingsFileState {
     Read,

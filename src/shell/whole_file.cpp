@@ -17,6 +17,12 @@ namespace fs = std::filesystem;
 
 std::string reasonOf(int error) { return std::strerror(error); }
 
+std::function<void(const std::string&)>& commitHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 // All of `bytes` to `fd`, through partial writes and interruptions; the errno on failure, else 0.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes)
 {
@@ -94,6 +100,8 @@ std::string WriteWholeFileReason(const std::string& path, std::span<const std::u
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
+    if (error == 0 && commitHook())
+        commitHook()(path);
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0) {
@@ -102,5 +110,7 @@ std::string WriteWholeFileReason(const std::string& path, std::span<const std::u
     }
     return {};
 }
+
+void SetWholeFileBytesCommitHook(std::function<void(const std::string& path)> hook) { commitHook() = std::move(hook); }
 
 }  // namespace tonesmith

@@ -5,6 +5,7 @@
 // place: renaming over it would replace it.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -15,5 +16,9 @@ std::string WriteWholeFileReason(const std::string& path, std::span<const std::u
 
 // Empty on success; else the path, then what went wrong with the system's reason.
 std::string WriteWholeFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Tests only: called with the target path once the temporary file is written and synced, just
+// before it replaces the target (a crash test stops the process there). Empty: nothing is called.
+void SetWholeFileBytesCommitHook(std::function<void(const std::string& path)> hook);
 
 }  // namespace tonesmith

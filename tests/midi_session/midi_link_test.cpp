@@ -294,6 +294,7 @@ TEST_F(Link, SingleRequestsTimeOutWithAMessage)
         {"channel program answered", 1, 4, {familyMessage(0x02, 5, 408)}, nullptr},
         {"channel 1 answered from buffer 0", 1, 0, {familyMessage(0x02, 0, 408)}, nullptr},
         {"another channel's program", 1, 4, {familyMessage(0x02, 6, 408)}, "Program Chn 5"},
+        {"program cut short", 1, 4, {familyMessage(0x02, 5, 407)}, "Program Chn 5"},
         {"current mix", 2, 0, {}, "Current Mix"},
         {"current mix answered", 2, 0, {familyMessage(0x0E, 100, 166)}, nullptr},
         {"effects", 3, 0, {familyMessage(0x0E, 100, 166)}, "Effect"},
