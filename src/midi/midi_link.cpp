@@ -77,6 +77,7 @@ MidiLink::~MidiLink()
 void MidiLink::OpenPorts()
 {
     closeAll();
+    stopped_ = false;
     if (s_.Settings.KeyboardInEnabled)
         OpenKeyboardIn();
     if (s_.Settings.SysexInEnabled)
@@ -89,6 +90,7 @@ void MidiLink::OpenPorts()
 void MidiLink::ClosePorts()
 {
     closeAll();
+    stopped_ = true;
     emit s_.portsChanged();
 }
 
@@ -109,6 +111,10 @@ QString MidiLink::notReadyReason() const
     auto portName = [](const QStringList& names, int index) {
         return index >= 0 && index < names.size() ? QStringLiteral(" \"") + names[index] + QLatin1Char('"') : QString();
     };
+    if (ready())
+        return {};
+    if (stopped_)
+        return QStringLiteral("The MIDI ports are stopped: press Start to open them.");
     QStringList why;
     if (!(out_ && out_->isOpen())) {
         why << (s_.Settings.OutEnabled

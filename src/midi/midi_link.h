@@ -156,6 +156,7 @@ private:
     QString lastRequest_;
     bool testFromSetup_ = false;
     bool closedOutputReported_ = false;
+    bool stopped_ = false;  // closed on purpose ("Stop"), not failed
 };
 
 }  // namespace tonesmith

@@ -180,7 +180,7 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     // No box pops up for the test that could not be sent; the status line says why.
     QVERIFY(r.messages.isEmpty());
     QVERIFY(w.statusLine()->isVisibleTo(&w));
-    QVERIFY(w.statusLine()->text().contains("could not be opened"));
+    QCOMPARE(w.statusLine()->text(), QString("The MIDI ports are stopped: press Start to open them."));
 
     // Start with no selection keeps the stored index; after Stop that is -1, so the output fails.
     r.messages.clear();
