@@ -119,7 +119,7 @@ void JackStartupTest::firstStartThenTheModuleGoesAndComesBack()
     auto showsJackMix = [&] { return mixnam->text() == jackMix; };
     for (int attempt = 0; attempt < 5 && !showsJackMix(); ++attempt) {
         if (attempt > 0) receiveMix->trigger();
-        QTest::qWaitFor(showsJackMix, 6000);
+        static_cast<void>(QTest::qWaitFor(showsJackMix, 6000));  // checked after the loop
     }
     QCOMPARE(mixnam->text(), jackMix);
 
@@ -138,7 +138,7 @@ void JackStartupTest::firstStartThenTheModuleGoesAndComesBack()
     QVERIFY(sim.start());
     for (int attempt = 0; attempt < 5 && !showsJackMix(); ++attempt) {
         QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        QTest::qWaitFor(showsJackMix, 6000);
+        static_cast<void>(QTest::qWaitFor(showsJackMix, 6000));  // checked after the loop
     }
     QCOMPARE(mixnam->text(), jackMix);
     QVERIFY(window->isVisible());
