@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "program_editor/wave_names.h"
 #include "shell/option_names.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/arrow_button.h"
+#include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/fader.h"
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
@@ -139,6 +141,14 @@ oxprogpan::oxprogpan(Session& session, Senders& senders, QWidget* parent)
     setFixedSize(colW * kSounds, col_[0].Image1->height());
 
     connect(&session_, &Session::programDecoded, this, &oxprogpan::RefreshProgramStrip);
+    // Stores from anywhere (a sound window, undo) show here at once.
+    connect(&session_, &Session::programParamStored, this, [this](int sound, int) {
+        if (sound < 0 || sound >= kSounds) return;
+        RefreshGuard guard(session_);
+        refreshColumn(sound);
+    });
+    // A drag with its moves, an arrow with its repeats: one step each.
+    MarkGestureSteps(this, session_, HistoryBuffer::Program);
 }
 
 oxprogpan::~oxprogpan() = default;
