@@ -1,10 +1,13 @@
 #include "main_window/oxmain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -523,6 +526,12 @@ void oxmain::buildStatusBar()
         if (widths[i] > 0) stat[i]->setFixedWidth(widths[i]);
         h->addWidget(stat[i], widths[i] > 0 ? 0 : 1);
     }
+    // Panel 0 shows "COMPARE" in bold while compare is on; it must fit whole.
+    QFont bold = stat[0]->font();
+    bold.setBold(true);
+    const int compareWidth = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(kCompareStatusText)) + 12;
+    stat[0]->setFixedWidth(std::max(widths[0], compareWidth));
+    stat[0]->setAlignment(Qt::AlignCenter);
     if (auto* central = centralWidget()) {
         static_cast<QVBoxLayout*>(central->layout())->addWidget(statusB);
     }

@@ -98,6 +98,24 @@ protected:
     }
 };
 
+// A dark veil over the strip while it is locked; the mouse goes through to nothing.
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("oxprogpanVeil"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(20, 20, 28, 120));
+    }
+};
+
 const QColor kValueText(255, 255, 255);
 const QColor kCaptionText(225, 225, 150);
 const QColor kPanelText(0, 0, 0);
@@ -149,6 +167,24 @@ oxprogpan::oxprogpan(Session& session, Senders& senders, QWidget* parent)
     });
     // A drag with its moves, an arrow with its repeats: one step each.
     MarkGestureSteps(this, session_, HistoryBuffer::Program);
+    veil_ = new Veil(this);
+    veil_->setGeometry(rect());
+}
+
+void oxprogpan::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && veil_) {
+        veil_->setGeometry(rect());
+        veil_->raise();
+        veil_->setVisible(!isEnabled());
+    }
+}
+
+void oxprogpan::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (veil_) veil_->setGeometry(rect());
 }
 
 oxprogpan::~oxprogpan() = default;
