@@ -164,15 +164,14 @@ bool EditHistory::locked() const { return s_.Compare && s_.Compare->isOn(); }
 
 void EditHistory::undo(HistoryBuffer buffer)
 {
-    if (replaying_ || locked() || !s_.Send)
+    // Ctrl+Z while a batch goes out behind the progress window waits for it.
+    if (replaying_ || locked() || !s_.Send || s_.Send->batchBusy())
         return;
     Track& t = track(buffer);
-    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own.
-    if (t.depth > 0) {
-        const int depth = t.depth;
+    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own; the rest of the
+    // drag, up to its release, makes another.
+    if (t.depth > 0)
         commit(buffer);
-        t.depth = depth;
-    }
     if (t.undo.empty())
         return;
     EditStep step = std::move(t.undo.back());
@@ -184,7 +183,7 @@ void EditHistory::undo(HistoryBuffer buffer)
 
 void EditHistory::redo(HistoryBuffer buffer)
 {
-    if (replaying_ || locked() || !s_.Send)
+    if (replaying_ || locked() || !s_.Send || s_.Send->batchBusy())
         return;
     Track& t = track(buffer);
     if (t.redo.empty())

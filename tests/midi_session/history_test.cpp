@@ -294,6 +294,26 @@ TEST_F(History, TakingBackATypeSwitchResendsTheWholeSoundRedoingItDoesNot)
     EXPECT_EQ(s.CurrentDrum, 8);
 }
 
+TEST_F(History, UndoWaitsWhileABatchGoesOut)
+{
+    senders->SetSoundParam(3, 11);
+    int undosTried = 0;
+    senders->setBatchPresenter([&](BatchRun& run) {
+        history->undo(P);  // Ctrl+Z while the progress window shows
+        history->redo(P);
+        ++undosTried;
+        run.start();
+        while (!run.done())
+            run.tick();
+    });
+    senders->BeginBatch();
+    senders->SetSoundParam(4, 3);
+    senders->SendBatch();
+    EXPECT_EQ(undosTried, 1);
+    EXPECT_EQ(history->undoCount(P), 2);
+    EXPECT_EQ(s.Program.SoundParams[0][4], 3);
+}
+
 TEST_F(History, ADecodedProgramStartsAFreshHistory)
 {
     senders->SetSoundParam(3, 5);
