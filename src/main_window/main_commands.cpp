@@ -4,6 +4,7 @@
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "globals/globals_layout.h"
+#include "midi/compare_mode.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
@@ -132,6 +133,7 @@ bool MainCommands::pasteProgram()
     if (!programClipboard_) return false;
     const int ch = session_.CurrentChannel;
     if (ch < 0 || ch >= 16) return false;
+    EndCompare(session_);
     session_.ChannelProgramDump[ch] = programClipboard_->retargeted(opcode::EditProgramDump, ch + 1);
     transmitProgram();
     return true;
@@ -160,6 +162,7 @@ void MainCommands::initializeProgram()
 {
     const int ch = session_.CurrentChannel;
     if (ch < 0 || ch >= 16) return;
+    EndCompare(session_);
     session_.ChannelProgramDump[ch] = MakeInitialProgram().retargeted(opcode::EditProgramDump, ch + 1);
     if (link_.send) link_.send(session_.ChannelProgramDump[ch]);
     session_.ReceiveMode = receive_mode::Normal;
@@ -170,7 +173,7 @@ void MainCommands::initializeProgram()
 void MainCommands::saveProgram(int channel)
 {
     if (channel < 0 || channel >= 16) return;
-    session_.CurrentChannel = channel;
+    SetCurrentChannel(session_, channel);
     session_.Pending.programSavePending = true;
     session_.ReceiveMode = receive_mode::Normal;
     if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditProgram), channel);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "midi/compare_mode.h"
+#include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/receive_dispatcher.h"
@@ -45,6 +47,8 @@ public:
     MidiLink& link() { return *link_; }
     ReceiveDispatcher& dispatcher() { return *dispatcher_; }
     Senders& senders() { return *senders_; }
+    EditHistory& history() { return *history_; }
+    CompareMode& compare() { return *compare_; }
     ModuleSimulator& simulator() { return *simulator_; }
     SimulatorBackend& simulatorBackend() { return *simulatorBackend_; }
 
@@ -56,6 +60,8 @@ private:
     std::unique_ptr<MidiLink> link_;
     std::unique_ptr<ReceiveDispatcher> dispatcher_;
     std::unique_ptr<Senders> senders_;
+    std::unique_ptr<EditHistory> history_;
+    std::unique_ptr<CompareMode> compare_;
 };
 
 }  // namespace tonesmith
