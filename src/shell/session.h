@@ -182,6 +182,9 @@ signals:
     // A sent edit cleared the active sound editor's status panel.
     void soundStatusCleared();
     void batchFinished();
+    // The envelope editors, the tracking generator and the modulation matrix close: another
+    // sound's window opens, the working mode changes, or a sound's type switches.
+    void closeSoundSubEditors();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill
