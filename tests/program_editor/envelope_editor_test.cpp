@@ -111,6 +111,15 @@ private slots:
         });
         QCOMPARE(rig.session.Program, rig.simProgram());
         QCOMPARE(e->windowTitle(), QString::fromLatin1(envelope::Info(k).titlePrefix.data()) + "3)");
+        if (qEnvironmentVariableIsSet("TONESMITH_GRAB_ENVELOPES")) {
+            for (qreal scale : {1.0, 2.0}) {
+                QPixmap shot(e->size() * scale);
+                shot.setDevicePixelRatio(scale);
+                e->render(&shot);
+                shot.save(qEnvironmentVariable("TONESMITH_GRAB_ENVELOPES") +
+                          QStringLiteral("/%1-x%2.png").arg(e->objectName()).arg(int(scale)));
+            }
+        }
     }
 
     void exactBytesOfADelayDrag()

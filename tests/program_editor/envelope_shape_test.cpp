@@ -80,7 +80,9 @@ TEST(EnvelopeDrag, HandlesAndSegments)
         EXPECT_EQ(d.row, c.row) << c.handle;
         EXPECT_EQ(d.value, c.value) << c.handle << " x " << c.x;
         EXPECT_EQ(d.secondRow, c.secondRow) << c.handle;
-        if (c.secondRow >= 0) EXPECT_EQ(d.secondValue, c.secondValue) << c.handle << " y " << c.y;
+        if (c.secondRow >= 0) {
+            EXPECT_EQ(d.secondValue, c.secondValue) << c.handle << " y " << c.y;
+        }
     }
     EXPECT_EQ(DragHandle(5, 0, 0, v).row, -1);
 }
