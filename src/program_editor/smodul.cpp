@@ -43,7 +43,7 @@ constexpr int kSourceWidth = 2100;
 constexpr int kDestinationWidth = 2100;
 constexpr int kLevelWidth = 1650;
 constexpr int kValueWidth = 450;
-constexpr int kGateWidth = 1500;
+constexpr int kGateWidth = 1800;
 constexpr int kGap = 60;
 constexpr int kBlockWidth = kNumberWidth + kSourceWidth + kDestinationWidth + kLevelWidth + kValueWidth + kGateWidth +
                             6 * kGap + 2 * kGap;
@@ -241,6 +241,7 @@ smodul::smodul(Session& session, Senders& senders, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kWindowBack);
     pal.setColor(QPalette::WindowText, kCaptionText);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 150, 150));
     setPalette(pal);
 
     // Load: ask for the globals when the controller numbers are not known yet.

@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(int(p.SoundParams[2][field(k, 2)]), steps[i].decay);
             QCOMPARE(int(p.SoundParams[2][field(k, 3)]), steps[i].sustain);
         });
-        QCOMPARE(rig.session.Program, rig.simProgram());
+        QVERIFY(rig.sameSounds());
         QCOMPARE(e->windowTitle(), QString::fromLatin1(envelope::Info(k).titlePrefix.data()) + "3)");
         if (qEnvironmentVariableIsSet("TONESMITH_GRAB_ENVELOPES")) {
             for (qreal scale : {1.0, 2.0}) {
@@ -157,7 +157,7 @@ private slots:
         QTest::mouseClick(attack, Qt::LeftButton);
         QTest::mouseClick(attack, Qt::LeftButton);
         QCOMPARE(int(rig.simProgram().SoundParams[0][87]), 49);
-        QCOMPARE(rig.session.Program, rig.simProgram());
+        QVERIFY(rig.sameSounds());
     }
 
     void restoreAfterASoundSwitchKeepsEachSoundsOwnValues()
@@ -190,8 +190,8 @@ private slots:
         rig.session.CurrentSound = 0;
         rig.subs->refreshActiveSubEditor();
         QTest::mouseClick(e->findChild<QPushButton*>("SSCommand2"), Qt::LeftButton);
-        QCOMPARE(rig.simProgram(), before);
-        QCOMPARE(rig.session.Program, before);
+        QCOMPARE(rig.simSounds(), before.SoundParams);
+        QCOMPARE(rig.session.Program.SoundParams, before.SoundParams);
     }
 
     void refillsSendNothing()

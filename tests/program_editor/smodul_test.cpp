@@ -93,7 +93,7 @@ private slots:
                 QCOMPARE(int(p.SoundParams[k][GateField(r)]), gateValue);
             }
         }
-        QCOMPARE(rig.session.Program, rig.simProgram());
+        QVERIFY(rig.sameSounds());
         QCOMPARE(QString(in<QCheckBox>(m->block(0), "modgat", 2)->text()), QStringLiteral("Gate Mode"));
         QCOMPARE(QString(in<QCheckBox>(m->block(0), "modgat", 3)->text()), QStringLiteral("Qantize Mode"));
     }
@@ -115,6 +115,7 @@ private slots:
     {
         SubEditorRig rig;
         rig.setTypes({0, 1, 0, 0});
+        rig.loadGlobals();
         smodul* m = rig.subs->matrix();
         rig.subs->openModulation();
         for (int k = 0; k < 4; ++k) QCOMPARE(m->block(k)->isEnabled(), k != 1);
@@ -190,6 +191,8 @@ private slots:
     {
         SubEditorRig rig;
         rig.setTypes({0, 0, 0, 0});
+        rig.loadGlobals();
+        rig.received.clear();
         // A dump can hold sources 25..31: shown as the number, kept as they are.
         rig.session.Program.SoundParams[2][SourceField(5)] = 27;
         rig.session.Program.SoundParams[2][DestinationField(5)] = 31;

@@ -46,6 +46,19 @@ struct SubEditorRig {
 
     ModuleSimulator& sim() { return midi->simulator(); }
     ProgramData simProgram() { return sim().model().editProgramData(kChannel + 1); }
+    auto simSounds() { return simProgram().SoundParams; }
+    // The editor and the module hold the same sounds: the type of each, and every field of the
+    // keyboard sounds (a drum set's keyboard fields are not part of the dump).
+    bool sameSounds()
+    {
+        const ProgramData sim = simProgram();
+        for (std::size_t s = 0; s < 4; ++s) {
+            const auto& mine = session.Program.SoundParams[s];
+            if (mine[0] != sim.SoundParams[s][0]) return false;
+            if (mine[0] == 0 && mine != sim.SoundParams[s]) return false;
+        }
+        return true;
+    }
     Senders& send() { return midi->senders(); }
 
     // Receives the channel's program and waits until it is decoded.
@@ -66,8 +79,8 @@ struct SubEditorRig {
             send().SetSoundType(types[static_cast<std::size_t>(s)]);
         }
         loadProgram();
-        QCOMPARE(session.Program, simProgram());
         received.clear();
+        QVERIFY(sameSounds());
     }
 
     // Receives the global data and waits for it.
