@@ -132,7 +132,7 @@ private slots:
         dragHandle(e, 0, {QPointF(45, 800)});
         QCOMPARE(rig.received.size(), std::size_t(1));
         // Field 102 (amp envelope delay) of sound 3, channel 5, value 4.
-        QCOMPARE(hex(rig.received.back()), hex(SoundParamMessage(4, 2, 102, 4)));
+        QCOMPARE(hex(rig.received.back()), QStringLiteral("F0 00 00 0E 0E 10 4E 41 20 04 F7"));
         QCOMPARE(rig.received.back().size(), std::size_t(11));
     }
 

@@ -108,7 +108,8 @@ private slots:
         choose(m->destinationMenu(), 29);
         QCOMPARE(in<PanelLabel>(m->block(1), "moddes", 4)->text(), QStringLiteral("Pitch"));
         QCOMPARE(int(rig.simProgram().SoundParams[1][DestinationField(4)]), 29);
-        QCOMPARE(hex(rig.received.back()), hex(SoundParamMessage(SubEditorRig::kChannel, 1, 48, 29)));
+        // Field 48 (destination of routing 5) of sound 2, channel 5, value 29.
+        QCOMPARE(hex(rig.received.back()), QStringLiteral("F0 00 00 0E 0E 10 47 24 22 1D F7"));
     }
 
     void drumBlockIsGreyAndDisabled()
