@@ -22,6 +22,8 @@ namespace tonesmith {
 class MidiLink;
 class ReceiveDispatcher;
 class Senders;
+class EditHistory;
+class CompareMode;
 
 // What the next received dump is for; 1 doubles as the refresh guard.
 namespace receive_mode {
@@ -128,6 +130,9 @@ public:
     MidiLink* Link = nullptr;
     ReceiveDispatcher* Dispatcher = nullptr;
     tonesmith::Senders* Send = nullptr;
+    // Undo/redo of every edit buffer, and compare with the received program (set up with the senders).
+    EditHistory* History = nullptr;
+    CompareMode* Compare = nullptr;
 
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
@@ -182,6 +187,12 @@ signals:
     // A sent edit cleared the active sound editor's status panel.
     void soundStatusCleared();
     void batchFinished();
+
+    // A sender (undo and redo included) stored into the program edit buffer; open program windows
+    // update the matching control under the refresh guard.
+    void programParamStored(int sound, int field);
+    void drumParamStored(int sound, int drum, int entry);
+    void programNameStored();
     // The envelope editors, the tracking generator and the modulation matrix close: another
     // sound's window opens, the working mode changes, or a sound's type switches.
     void closeSoundSubEditors();
