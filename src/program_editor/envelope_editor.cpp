@@ -16,6 +16,7 @@
 #include "shell/cycle_slider.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/panel_label.h"
 
 namespace tonesmith {
@@ -223,6 +224,7 @@ EnvelopeEditor::EnvelopeEditor(Kind kind, Session& session, Senders& senders, QW
     });
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &EnvelopeEditor::updateEnabled);
+    InstallEditShortcuts(this, session_, HistoryBuffer::Program);
 
     sound_ = session_.CurrentSound;
     fill();

@@ -17,6 +17,7 @@
 #include "shell/cycle_slider.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/panel_label.h"
 
 namespace tonesmith {
@@ -297,6 +298,7 @@ smodul::smodul(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::programDecoded, this, &smodul::Modul_Change);
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &smodul::updateEnabled);
+    InstallEditShortcuts(this, session_, HistoryBuffer::Program);
 
     Modul_Change();
 }

@@ -1,6 +1,7 @@
 // The modulation matrix driven with the mouse against the simulated module: each routing's source,
 // destination, level and gate, drum blocks, controller captions and refills.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QScrollBar>
@@ -203,6 +204,26 @@ private slots:
         QCOMPARE(in<PanelLabel>(m->block(2), "moddes", 5)->text(), QStringLiteral("Amp Env Amplitude"));
         QCOMPARE(int(rig.session.Program.SoundParams[2][SourceField(5)]), 27);
         QVERIFY(rig.received.empty());
+    }
+
+    void statusTextsWhileMovingOver()
+    {
+        SubEditorRig rig;
+        rig.setTypes({0, 0, 0, 0});
+        rig.loadGlobals();
+        smodul* m = rig.subs->matrix();
+        rig.subs->openModulation();
+        auto hover = [](QWidget* w) {
+            QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
+            QApplication::sendEvent(w, &enter);
+        };
+        const int source = rig.session.Program.SoundParams[3][SourceField(1)];
+        hover(in<PanelLabel>(m->block(3), "modsrc", 1));
+        QCOMPARE(m->status(), QString::fromLatin1(SourceHelp(source).data()));
+        hover(in<PanelLabel>(m->block(3), "modlp", 1));
+        QCOMPARE(m->status(), QString::fromLatin1(kLevelHelp.data()));
+        hover(in<QCheckBox>(m->block(3), "modgat", 4));  // the quantize rows say the same
+        QCOMPARE(m->status(), QString::fromLatin1(kGateHelp.data()));
     }
 
     void escapeAndClosing()
