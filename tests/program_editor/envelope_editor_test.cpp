@@ -1,6 +1,7 @@
 // The envelope editors driven with the mouse against the simulated module: handle drags, scroll
 // bars, value labels, Restore, refills and closing.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -234,6 +235,30 @@ private slots:
         QCOMPARE(rig.edits(), edits + 1);  // its own message only
         QCOMPARE(e->findChild<QScrollBar*>("vt_0")->value(), 12);
         QCOMPARE(handle(e, 0)->pos(), twips::point(120, 1000));
+    }
+
+    void rightClicksAskForTheSoundMenu()
+    {
+        SubEditorRig rig;
+        rig.setTypes({0, 0, 0, 0});
+        EnvelopeEditor* e = rig.subs->envelopeEditor(Kind::Filter);
+        rig.subs->openEnvelope(Kind::Filter);
+        QSignalSpy asked(rig.subs.get(), &SoundSubEditors::soundMenuRequested);
+        auto rightClick = [](QWidget* w) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(w, &event);
+        };
+        rightClick(e->findChild<QWidget*>("envp"));
+        QCOMPARE(asked.count(), 1);
+        rightClick(handle(e, 3));
+        QCOMPARE(asked.count(), 2);
+        rightClick(e->findChild<QScrollBar*>("vt_0"));  // the first row
+        QCOMPARE(asked.count(), 3);
+        rightClick(e->findChild<QScrollBar*>("vt_4"));  // not the others
+        rightClick(e->findChild<widgets::PanelLabel*>("enp_2"));
+        QCOMPARE(asked.count(), 3);
+        rightClick(e);
+        QCOMPARE(asked.count(), 4);
     }
 
     void drumSoundsAndClosing()
