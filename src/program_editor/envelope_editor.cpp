@@ -46,9 +46,9 @@ constexpr int kWindowWidth = kGraphWidth + 2 * kMargin;
 }  // namespace
 
 // One drag handle `lab(i)`; it forwards the press, every move and the release to its editor.
-class EnvelopeHandle : public QWidget {
+class EnvelopeEditorHandle : public QWidget {
 public:
-    EnvelopeHandle(int index, EnvelopeEditor& editor, QWidget* graph) : QWidget(graph), index_(index), editor_(editor)
+    EnvelopeEditorHandle(int index, EnvelopeEditor& editor, QWidget* graph) : QWidget(graph), index_(index), editor_(editor)
     {
         setObjectName(QStringLiteral("lab_%1").arg(index));
         setCursor(Qt::SizeAllCursor);
@@ -93,16 +93,16 @@ private:
 
 // The graph `envp`: axis, baseline and the five segments `pline(0..4)`, whose ends are kept as
 // properties x1, y1, x2, y2 (twips) of a named object each.
-class EnvelopeGraph : public QWidget {
+class EnvelopeEditorGraph : public QWidget {
 public:
-    EnvelopeGraph(EnvelopeEditor& editor, QWidget* parent) : QWidget(parent)
+    EnvelopeEditorGraph(EnvelopeEditor& editor, QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("envp"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         for (int i = 0; i < 5; ++i) {
             lines_[i] = new QObject(this);
             lines_[i]->setObjectName(QStringLiteral("pline_%1").arg(i));
-            handles_[i] = new EnvelopeHandle(i, editor, this);
+            handles_[i] = new EnvelopeEditorHandle(i, editor, this);
         }
     }
 
@@ -140,7 +140,7 @@ protected:
 
 private:
     std::array<QObject*, 5> lines_{};
-    std::array<EnvelopeHandle*, 5> handles_{};
+    std::array<EnvelopeEditorHandle*, 5> handles_{};
 };
 
 EnvelopeEditor::EnvelopeEditor(Kind kind, Session& session, Senders& senders, QWidget* parent)
@@ -154,7 +154,7 @@ EnvelopeEditor::EnvelopeEditor(Kind kind, Session& session, Senders& senders, QW
     pal.setColor(QPalette::WindowText, kCaptionText);
     setPalette(pal);
 
-    envp_ = new EnvelopeGraph(*this, this);
+    envp_ = new EnvelopeEditorGraph(*this, this);
     envp_->setGeometry(twips::rect(kMargin, kMargin, kGraphWidth, kGraphHeight));
 
     const int barWidth = kGraphWidth - kCaptionWidth - kValueWidth - 60;

@@ -23,7 +23,7 @@ namespace widgets {
 class PanelLabel;
 }
 
-class EnvelopeGraph;
+class EnvelopeEditorGraph;
 
 class EnvelopeEditor : public QWidget {
     Q_OBJECT
@@ -83,7 +83,7 @@ private:
     std::array<QScrollBar*, envelope::kRows> vt_{};
     std::array<widgets::PanelLabel*, envelope::kRows> enp_{};
     std::array<QLabel*, envelope::kRows> captions_{};
-    EnvelopeGraph* envp_ = nullptr;
+    EnvelopeEditorGraph* envp_ = nullptr;
     QPushButton* restore_ = nullptr;
     QPushButton* done_ = nullptr;
     QLabel* stats_ = nullptr;
