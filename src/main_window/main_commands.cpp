@@ -249,6 +249,7 @@ void MainCommands::writeBack(const MainWindowPlacement& placement)
 void MainCommands::enterMixMode()
 {
     session_.WorkMode = WorkMode::Mix;
+    emit session_.closeSoundSubEditors();
     if (link_.selectMode) link_.selectMode(kMixMode);
 }
 

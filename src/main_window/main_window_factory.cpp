@@ -7,6 +7,7 @@
 #include "codec/program_layout.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "program_editor/sub_editors.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
@@ -51,6 +52,18 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);
     QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
     QObject::connect(mixStrip, &oxmixpan::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
+    // Envelope editors and the modulation matrix; the sound windows reach them through this object
+    // (a child of the main window named "SoundSubEditors").
+    auto* subEditors = new SoundSubEditors(session, midi.senders(), window, window);
+    subEditors->setObjectName(QStringLiteral("SoundSubEditors"));
+    window->registerWindow(window_key::Modulation, [subEditors] { subEditors->openModulation(); });
+    QObject::connect(subEditors, &SoundSubEditors::playerKeyDown, window, &oxmain::playerKeyDown);
+    QObject::connect(subEditors, &SoundSubEditors::playerKeyUp, window, &oxmain::playerKeyUp);
+    // A sound switched back to a keyboard sound closes the envelope, tracking and modulation windows
+    // (one that became a drum set hides its own editors as the stored type arrives).
+    QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, window, [&session](int, bool drumSound) {
+        if (!drumSound) emit session.closeSoundSubEditors();
+    });
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
 

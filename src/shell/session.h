@@ -200,6 +200,9 @@ signals:
     void programParamStored(int sound, int field);
     void drumParamStored(int sound, int drum, int entry);
     void programNameStored();
+    // The envelope editors, the tracking generator and the modulation matrix close: another
+    // sound's window opens, the working mode changes, or a sound's type switches.
+    void closeSoundSubEditors();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill

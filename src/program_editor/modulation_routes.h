@@ -1,0 +1,52 @@
+#pragma once
+// The modulation matrix's tables: the fields of the six routings of a sound, the source and
+// destination lists with their captions and help texts, and the controller numbers the global
+// settings give the four assignable sources. A stored value with no list entry shows as its number
+// and is kept as it is. No Qt here.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "globals/global_data.h"
+
+namespace tonesmith::modulation {
+
+inline constexpr int kRoutes = 6;
+inline constexpr int kSourceCount = 25;       // 0..24
+inline constexpr int kDestinationCount = 33;  // 0..32
+inline constexpr int kLevelMin = -99;
+inline constexpr int kLevelMax = 99;
+inline constexpr int kSubEditor = 13;
+
+inline constexpr int SourceField(int route) { return 31 + 4 * route; }
+inline constexpr int DestinationField(int route) { return 32 + 4 * route; }
+inline constexpr int LevelField(int route) { return 33 + 4 * route; }
+inline constexpr int GateField(int route) { return 34 + 4 * route; }
+inline constexpr int kFirstField = 31;
+inline constexpr int kLastField = 54;
+
+// The first assignable source (Control A) and the global entry holding its controller number;
+// B, C and D follow.
+inline constexpr int kFirstControllerSource = 19;
+inline constexpr int kFirstControllerEntry = 7;
+
+using ControllerNumbers = std::array<int, 4>;  // A..D
+ControllerNumbers ControllersFrom(const GlobalData& globals);
+
+// The caption of source v; for 19..22 with its controller number.
+std::string SourceCaption(int value, const ControllerNumbers& controllers);
+std::string_view SourceHelp(int value);  // empty for a value with no entry
+// Destination 29 has no text of its own: it reads "Pitch", as destination 0 does.
+std::string DestinationCaption(int value);
+
+std::string_view GateCaption(int route);  // "Gate Mode" rows 1-3, "Qantize Mode" rows 4-6
+
+inline constexpr std::string_view kLevelHelp =
+    "Level of Modulation. Negative Values Increase Amount of Mod. with Negative Phase.";
+inline constexpr std::string_view kGateHelp = "Gate Mode - If ON: Modulator will be Routed While Notes Are Played.";
+inline constexpr std::string_view kSourceTip = "Source - Click to Change";
+inline constexpr std::string_view kDestinationTip = "Destination - Click to Change";
+inline constexpr std::string_view kTitle = "Sound Modulation Matrix";
+
+}  // namespace tonesmith::modulation

@@ -1,0 +1,64 @@
+#include "program_editor/sub_editors.h"
+
+#include "program_editor/envelope_editor.h"
+#include "program_editor/modulation_routes.h"
+#include "program_editor/smodul.h"
+#include "shell/session.h"
+
+namespace tonesmith {
+
+SoundSubEditors::SoundSubEditors(Session& session, Senders& senders, QWidget* windowParent, QObject* parent)
+    : QObject(parent), session_(session), senders_(senders), windowParent_(windowParent)
+{
+}
+
+SoundSubEditors::~SoundSubEditors()
+{
+    // Without a parent window the windows are ours to end.
+    if (windowParent_) return;
+    for (auto& e : envelopes_) delete e.data();
+    delete matrix_.data();
+}
+
+EnvelopeEditor* SoundSubEditors::envelopeEditor(envelope::Kind kind)
+{
+    auto& slot = envelopes_[static_cast<std::size_t>(kind)];
+    if (!slot) {
+        slot = new EnvelopeEditor(kind, session_, senders_, windowParent_);
+        connect(slot, &EnvelopeEditor::soundMenuRequested, this, &SoundSubEditors::soundMenuRequested);
+        connect(slot, &EnvelopeEditor::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
+        connect(slot, &EnvelopeEditor::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
+    }
+    return slot;
+}
+
+smodul* SoundSubEditors::matrix()
+{
+    if (!matrix_) {
+        matrix_ = new smodul(session_, senders_, windowParent_);
+        connect(matrix_, &smodul::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
+        connect(matrix_, &smodul::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
+    }
+    return matrix_;
+}
+
+void SoundSubEditors::openEnvelope(envelope::Kind kind) { envelopeEditor(kind)->open(); }
+
+void SoundSubEditors::openModulation() { matrix()->open(); }
+
+void SoundSubEditors::refreshActiveSubEditor()
+{
+    const int active = session_.ActiveSubEditor;
+    if (active == modulation::kSubEditor) {
+        if (matrix_) matrix_->Modul_Change();
+        return;
+    }
+    for (int k = 0; k < envelope::kKindCount; ++k) {
+        const auto kind = static_cast<envelope::Kind>(k);
+        if (envelope::Info(kind).subEditor == active && envelopes_[k]) envelopes_[k]->refresh();
+    }
+}
+
+void SoundSubEditors::closeAll() { emit session_.closeSoundSubEditors(); }
+
+}  // namespace tonesmith

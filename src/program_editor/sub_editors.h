@@ -1,0 +1,55 @@
+#pragma once
+// The sound sub-editors the sound windows, the "Sound" menu and the main window open: the three
+// envelope editors and the modulation matrix. Each window is built on first use and then hidden,
+// never destroyed, until its parent goes.
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+#include "program_editor/envelope_shape.h"
+
+class QWidget;
+
+namespace tonesmith {
+
+class EnvelopeEditor;
+class Senders;
+class Session;
+class smodul;
+
+class SoundSubEditors : public QObject {
+    Q_OBJECT
+public:
+    // `windowParent` owns the windows (the main window; null in tests).
+    SoundSubEditors(Session& session, Senders& senders, QWidget* windowParent, QObject* parent = nullptr);
+    ~SoundSubEditors() override;
+
+    // The openers the sound windows call (a click on an envelope graph, the "Modulation" button).
+    void openEnvelope(envelope::Kind kind);
+    void openModulation();
+    // What the "Sound" menu's switch does after it set `CurrentSound`.
+    void refreshActiveSubEditor();
+    void closeAll();
+
+    EnvelopeEditor* envelopeEditor(envelope::Kind kind);  // built on first use
+    smodul* matrix();                                      // built on first use
+    bool envelopeBuilt(envelope::Kind kind) const { return !envelopes_[static_cast<std::size_t>(kind)].isNull(); }
+    bool matrixBuilt() const { return !matrix_.isNull(); }
+
+signals:
+    // A right click in an envelope editor: the "Sound" menu, at this point.
+    void soundMenuRequested(const QPoint& globalPos);
+    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
+
+private:
+    Session& session_;
+    Senders& senders_;
+    QWidget* windowParent_;
+    std::array<QPointer<EnvelopeEditor>, envelope::kKindCount> envelopes_;
+    QPointer<smodul> matrix_;
+};
+
+}  // namespace tonesmith

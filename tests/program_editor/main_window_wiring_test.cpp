@@ -1,0 +1,83 @@
+// The main window's side of the sub-editors: "&Modulation" opens the matrix, their keys reach the
+// keyboard player, a sound switched back to a keyboard sound closes them.
+#include <QAction>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
+#include "midi/midi_system.h"
+#include "program_editor/envelope_editor.h"
+#include "program_editor/smodul.h"
+#include "program_editor/sub_editors.h"
+#include "shell/session.h"
+#include "shell/widgets/panel_label.h"
+
+using namespace tonesmith;
+
+class MainWindowWiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void modulationEntryOpensTheMatrix()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions{false, 3});
+        midi.link().OpenPorts();
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(session.ChannelProgramDump[0].size() > 0, 5000);
+
+        QAction* entry = window->actionFor(window_key::Modulation);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("&Modulation"));
+        QVERIFY(entry->isEnabled());
+        auto* subs = window->findChild<SoundSubEditors*>(QStringLiteral("SoundSubEditors"));
+        QVERIFY(subs);
+        QVERIFY(!subs->matrixBuilt());  // built on first use
+        entry->trigger();
+        smodul* m = subs->matrix();
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->windowTitle(), QStringLiteral("Sound Modulation Matrix"));
+
+        // Keys typed in the matrix play the module; Esc hides it.
+        QSignalSpy down(window.get(), &oxmain::playerKeyDown);
+        QSignalSpy up(window.get(), &oxmain::playerKeyUp);
+        QTest::keyClick(m, Qt::Key_X);
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(up.count(), 1);
+        QTest::keyClick(m, Qt::Key_X, Qt::ControlModifier);  // Ctrl alone never plays
+        QCOMPARE(down.count(), 1);
+
+        // A sound switched from drum set to keyboard sound in the program strip closes the editors.
+        int drum = -1;
+        for (int s = 0; s < 4; ++s)
+            if (session.Program.SoundParams[s][0] != 0) drum = s;
+        if (drum < 0) {
+            auto* type0 = window->findChild<widgets::PanelLabel*>(QStringLiteral("sndtyp_0"));
+            QTest::mouseClick(type0, Qt::LeftButton);  // to a drum set first
+            drum = 0;
+        }
+        session.CurrentSound = drum == 0 ? 1 : 0;
+        if (session.Program.SoundParams[session.CurrentSound][0] == 0) subs->openEnvelope(envelope::Kind::Amp);
+        entry->trigger();
+        QVERIFY(m->isVisible());
+        auto* type = window->findChild<widgets::PanelLabel*>(QStringLiteral("sndtyp_%1").arg(drum));
+        QTest::mouseClick(type, Qt::LeftButton);  // DM -> KBD
+        QCOMPARE(int(session.Program.SoundParams[drum][0]), 0);
+        QVERIFY(!m->isVisible());
+        if (subs->envelopeBuilt(envelope::Kind::Amp)) QVERIFY(!subs->envelopeEditor(envelope::Kind::Amp)->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowWiringTest)
+#include "main_window_wiring_test.moc"
