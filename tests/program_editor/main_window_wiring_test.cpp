@@ -29,7 +29,7 @@ private slots:
         session.Settings.ModelChoice = "2";
         session.Settings.OutEnabled = true;
         session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions{false, 3});
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
         midi.link().OpenPorts();
         std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});

@@ -32,7 +32,7 @@ struct SubEditorRig {
         session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions{false, seed});
+        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
         ModuleSimulator& simulator = midi->simulator();
         midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
             for (const SysexMessage& m : SplitSysex(bytes)) received.push_back(m);
