@@ -244,6 +244,7 @@ void MainCommands::enterMixMode()
 {
     session_.WorkMode = WorkMode::Mix;
     if (link_.selectMode) link_.selectMode(kMixMode);
+    emit session_.closeSoundSubEditors();
 }
 
 void MainCommands::enterMixProgramEdit() { session_.WorkMode = WorkMode::MixProgramEdit; }

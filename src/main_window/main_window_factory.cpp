@@ -1,5 +1,7 @@
 #include "main_window/main_window_factory.h"
 
+#include <QComboBox>
+
 #include "main_window/main_commands.h"
 #include "main_window/oxmain.h"
 #include "main_window/oxmixpan.h"
@@ -7,8 +9,10 @@
 #include "codec/program_layout.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "program_editor/sound_windows.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
+#include "shell/display_name.h"
 #include "shell/session.h"
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
@@ -51,6 +55,21 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);
     QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
     QObject::connect(mixStrip, &oxmixpan::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
+    // The sound windows: the strip's edit buttons and "Edit Sound &1".."&4" open them.
+    auto* sounds = new SoundWindows(session, midi.senders(), window, window);
+    sounds->setProgramNameSource([window, &session](int channel) {
+        const QString row = window->soundnam()->itemText(channel).trimmed();
+        return row.isEmpty() ? DisplayName(NameText(session.Program.ProgramName)).trimmed() : row;
+    });
+    QObject::connect(programStrip, &oxprogpan::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
+    QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
+    QObject::connect(sounds, &SoundWindows::enableToggled, programStrip, [programStrip](int) { programStrip->RefreshProgramStrip(); });
+    QObject::connect(sounds, &SoundWindows::playerKeyDown, window, &oxmain::playerKeyDown);
+    QObject::connect(sounds, &SoundWindows::playerKeyUp, window, &oxmain::playerKeyUp);
+    const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
+                                  window_key::EditSound4};
+    for (int i = 0; i < 4; ++i) window->registerWindow(soundKeys[i], [sounds, i] { sounds->open(i); });
+
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
 

@@ -243,7 +243,7 @@ Section SectionFor(int number)
 
 int EnvelopeBase(int envelope) { return 76 + 11 * envelope; }
 
-std::array<Point, 6> EnvelopeGraph(int attack, int decay, int sustain, int release, int delay, int sustainDecay)
+std::array<Point, 6> EnvelopePoints(int attack, int decay, int sustain, int release, int delay, int sustainDecay)
 {
     constexpr int kUnit = 5, kBase = 650, kPeak = 150, kLeft = 30;
     std::array<Point, 6> p{};

@@ -91,7 +91,7 @@ struct Point {
 };
 // Fields of an envelope (0 pitch, 1 filter, 2 amp): attack, decay, sustain, release, delay, sustain decay.
 int EnvelopeBase(int envelope);
-std::array<Point, 6> EnvelopeGraph(int attack, int decay, int sustain, int release, int delay, int sustainDecay);
+std::array<Point, 6> EnvelopePoints(int attack, int decay, int sustain, int release, int delay, int sustainDecay);
 // Generator preview: top of bar i for the point value; bottom is fixed.
 inline constexpr int kGeneratorBarBottom = 585;
 int GeneratorBarTop(int pointValue);

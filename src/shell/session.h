@@ -16,6 +16,7 @@
 #include "midi/sysex_message.h"
 #include "shell/editor_settings.h"
 #include "shell/settings_types.h"
+#include "shell/sub_editors.h"
 
 namespace tonesmith {
 
@@ -129,6 +130,9 @@ public:
     ReceiveDispatcher* Dispatcher = nullptr;
     tonesmith::Senders* Send = nullptr;
 
+    // The sound windows' sub-editors and sound menus, registered by whoever builds them.
+    SubEditorOpeners SubEditors;
+
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
 
@@ -182,6 +186,12 @@ signals:
     // A sent edit cleared the active sound editor's status panel.
     void soundStatusCleared();
     void batchFinished();
+
+    // Envelope editors, tracking generator and modulation matrix close (a sound window opens,
+    // a sound becomes a keyboard sound, mix mode starts).
+    void closeSoundSubEditors();
+    // The "Sound" menu made another sound current: the active sub-editor refills for it.
+    void subEditorSoundSwitched(int activeSubEditor);
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill

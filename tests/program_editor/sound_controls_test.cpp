@@ -147,7 +147,7 @@ TEST(SoundControls, SectionsAndGraphs)
     EXPECT_STREQ(SectionFor(11).pasteCaption, "&Paste GENERATOR from");
     EXPECT_STREQ(SectionFor(22).pasteCaption, "&Paste AMP RANGE from");
     EXPECT_EQ(SectionFor(9).number, -1);
-    const auto g = EnvelopeGraph(10, 20, 50, 30, 4, 6);
+    const auto g = EnvelopePoints(10, 20, 50, 30, 4, 6);
     const std::array<std::pair<int, int>, 6> want = {{{30, 650}, {50, 650}, {100, 150}, {200, 400}, {230, 400}, {380, 650}}};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(g[i].x, want[i].first) << i;
