@@ -51,6 +51,9 @@ SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int s
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(30, 32, 40));
     setPalette(pal);
+    QFont small = font();
+    small.setPixelSize(10);
+    setFont(small);
     latch_ = new widgets::PressLatch(this);
     CntTmr = new QTimer(this);
     CntTmr->setObjectName(QStringLiteral("CntTmr"));
@@ -92,6 +95,7 @@ PanelLabel* SoundWindow::addTitle(QWidget* tile, const char* name, const QString
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont f = l->font();
     f.setBold(true);
+    f.setPixelSize(11);
     l->setFont(f);
     if (section >= 0)
         connect(l, &PanelLabel::rightClicked, this, [this, section](const QPoint& p) { sectionMenu(section, p); });
@@ -103,6 +107,7 @@ PanelLabel* SoundWindow::addCaption(QWidget* tile, const QString& text, int x, i
     auto* l = new PanelLabel(text, tile);
     l->setGeometry(twips::rect(x, y, w, h));
     l->setColours(kCaptionText, QColor());
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -127,7 +132,7 @@ void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QStr
 {
     FieldControls& fc = fields_[at(field)];
     fc.spec = ControlFor(field);
-    const int w = stacked ? 280 : 420;
+    const int w = stacked ? 280 : 390;
     addCaption(tile, caption, x, y, w)->setAlignment(Qt::AlignCenter);
     fc.value = new PanelLabel({}, tile);
     fc.value->setObjectName(QStringLiteral("SndP_%1").arg(field));
@@ -151,8 +156,8 @@ void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QStr
         fc.lower->move(twips::point(x + (w - SoundArrow::kSizeTwips) / 2, y + 640 + kTrackLengthTwips + 10));
     } else {
         fc.track->move(twips::point(trackX, y + 430));
-        fc.upper->move(twips::point(x + 15, y + 430 + kTrackLengthTwips + 15));
-        fc.lower->move(twips::point(x + 210, y + 430 + kTrackLengthTwips + 15));
+        fc.upper->move(twips::point(x, y + 430 + kTrackLengthTwips + 15));
+        fc.lower->move(twips::point(x + 195, y + 430 + kTrackLengthTwips + 15));
     }
     wireArrow(fc.upper, field);
     wireArrow(fc.lower, field);
@@ -283,18 +288,18 @@ void SoundWindow::build()
     // PITCH.
     QWidget* t = addTile(0, "tilePitch", 0, 0, 1605, 2520);
     addTitle(t, "titlePitch", QStringLiteral("PITCH "), 0, 60, 20, 1485);
-    addVertical(t, 8, 30, 240, QStringLiteral("SmT"), false);
-    addVertical(t, 9, 450, 240, QStringLiteral("DeT"), false);
-    addCaption(t, QStringLiteral("Detune"), 890, 260, 690);
-    addChoice(t, 10, 890, 460, 690);
+    addVertical(t, 8, 20, 240, QStringLiteral("SmT"), false);
+    addVertical(t, 9, 420, 240, QStringLiteral("DeT"), false);
+    addCaption(t, QStringLiteral("Detune"), 830, 260, 760);
+    addChoice(t, 10, 830, 460, 760);
     const struct {
         int field;
         const char* caption;
     } pitchRows[] = {{11, "Wheel"}, {12, "AfterT"}, {13, "LFO"}, {14, "Env"}};
     int y = 700;
     for (const auto& r : pitchRows) {
-        addCaption(t, QString::fromLatin1(r.caption), 890, y, 690);
-        addScrub(t, r.field, 890, y + 200, 300);
+        addCaption(t, QString::fromLatin1(r.caption), 830, y, 760);
+        addScrub(t, r.field, 830, y + 200, 370);
         y += 440;
     }
     fields_[8].track->setToolTip(QStringLiteral("Sets Oscillator Pitch in semitones (tranpose 2 octaves down and up)"));
@@ -303,10 +308,10 @@ void SoundWindow::build()
     // FILTER.
     t = addTile(1, "tileFilter", 1590, 0, 1605, 2520);
     addTitle(t, "titleFilter", QStringLiteral("FILTER"), 1, 60, 20, 1485);
-    addVertical(t, 18, 30, 240, QStringLiteral("Frq"), false);
-    addVertical(t, 20, 450, 240, QStringLiteral("Vel"), false);
-    addCaption(t, QStringLiteral("Key Track"), 890, 260, 690);
-    addTwoState(t, 19, QStringLiteral("KEY TRK"), 890, 460, 690);
+    addVertical(t, 18, 20, 240, QStringLiteral("Frq"), false);
+    addVertical(t, 20, 420, 240, QStringLiteral("Vel"), false);
+    addCaption(t, QStringLiteral("Key Track"), 830, 260, 760);
+    addTwoState(t, 19, QStringLiteral("KEY TRK"), 830, 460, 760);
     fields_[19].picture->setToolTip(
         QStringLiteral("OFF-Filter Cutoff constant across the Kbd. ON-Filter Maintains Harmonic Structure."));
     const struct {
@@ -315,8 +320,8 @@ void SoundWindow::build()
     } filterRows[] = {{21, "Mod Wh"}, {22, "AfterT"}, {23, "LFO"}, {24, "Env"}};
     y = 700;
     for (const auto& r : filterRows) {
-        addCaption(t, QString::fromLatin1(r.caption), 890, y, 690);
-        addScrub(t, r.field, 890, y + 200, 300);
+        addCaption(t, QString::fromLatin1(r.caption), 830, y, 760);
+        addScrub(t, r.field, 830, y + 200, 370);
         y += 440;
     }
 
@@ -324,7 +329,7 @@ void SoundWindow::build()
     t = addTile(-1, "tileLfo", 3180, 0, 4965, 2520);
     addTitle(t, "titleLfo", QStringLiteral("LFO"), -1, 60, 20, 800);
     const char* rowNames[] = {"Wave Shape", "Speed", "Delay", "Trigger", "Mod Wh Dp", "AfterT Mod"};
-    for (int r = 0; r < 6; ++r) addCaption(t, QString::fromLatin1(rowNames[r]), 30, 300 + 300 * r, 900, 225);
+    for (int r = 0; r < 6; ++r) addCaption(t, QString::fromLatin1(rowNames[r]), 20, 300 + 300 * r, 940, 225);
     const char* lfoTitles[] = {"PITCH", "FILTER", "AMP"};
     const char* lfoTitleNames[] = {"titleLfoPitch", "titleLfoFilter", "titleLfoAmp"};
     for (int l = 0; l < 3; ++l) {
@@ -392,9 +397,9 @@ void SoundWindow::build()
         }
         addVertical(t, b + 2, 2620, 250, QStringLiteral("Sus"), true);
         addVertical(t, b + 9, 2900, 250, QStringLiteral("Lev"), true);
-        addChoice(t, b + 6, 30, 2440, 600);
-        addTwoState(t, b + 7, QStringLiteral("T.TRK"), 660, 2440, 440);
-        addTwoState(t, b + 8, QStringLiteral("PEDAL"), 1130, 2440, 440);
+        addChoice(t, b + 6, 30, 2440, 760);
+        addTwoState(t, b + 7, QStringLiteral("T.TRK"), 820, 2440, 440);
+        addTwoState(t, b + 8, QStringLiteral("PEDAL"), 1280, 2440, 440);
         static const char* const trackTips[] = {
             "Time Tracking - Keyboard Affect on The Cycle Speed  of the Envelope.",
             "Time Tracking - Keyboard Affect on The Cycle Speed  of the Filter Envelope.",
@@ -402,8 +407,8 @@ void SoundWindow::build()
         fields_[at(b + 7)].picture->setToolTip(QString::fromLatin1(trackTips[e]));
         fields_[at(b + 8)].picture->setToolTip(QStringLiteral("Sustain Pedal Affect on Envelope."));
         if (e < 2) {
-            addCaption(t, QStringLiteral("Vel"), 1600, 2452, 240);
-            addScrub(t, b + 10, 1840, 2440, 300);
+            addCaption(t, QStringLiteral("Vel"), 1735, 2452, 230);
+            addScrub(t, b + 10, 1960, 2440, 280);
         }
     }
 
@@ -415,11 +420,11 @@ void SoundWindow::build()
 
 void SoundWindow::buildStatusPanel(QWidget* tile)
 {
-    addCaption(tile, QStringLiteral("Sound Enable:"), 60, 90, 1000, 225);
+    addCaption(tile, QStringLiteral("Sound Enable:"), 40, 90, 1100, 225);
     for (int k = 0; k < 4; ++k) {
         auto* l = new widgets::Light(widgets::Light::Colour::Green, tile);
         l->setObjectName(QStringLiteral("sndenb_%1").arg(k));
-        l->setGeometry(twips::rect(1080 + 270 * k, 97, widgets::Light::kSizeTwips, widgets::Light::kSizeTwips));
+        l->setGeometry(twips::rect(1160 + 270 * k, 97, widgets::Light::kSizeTwips, widgets::Light::kSizeTwips));
         l->setToolTip(QStringLiteral("Sound %1 Enable ON/OFF").arg(k + 1));
         connect(l, &widgets::Light::clicked, this, [this, k] { toggleEnable(k); });
         sndenb[at(k)] = l;
