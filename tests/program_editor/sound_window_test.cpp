@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "codec/program_layout.h"
+#include "main_window/main_commands.h"
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "program_editor/menu1.h"
@@ -145,6 +148,7 @@ private slots:
     void windowsFollowTheSession();
     void escapeDestroysAndCloseHides();
     void sizeIsLimited();
+    void mainWindowEntriesAndStripOpenTheWindows();
     void screenshots();
 };
 
@@ -663,6 +667,44 @@ void SoundWindowTest::sizeIsLimited()
     w->resize(3000, 3000);
     QVERIFY(w->width() <= twips::toPx(SoundWindow::kMaxWidthTwips));
     QVERIFY(w->height() <= twips::toPx(SoundWindow::kMaxHeightTwips));
+}
+
+void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
+{
+    Rig rig;
+    rig.loadProgram("edit-program-purestereo.syx");
+    std::unique_ptr<oxmain> main(BuildMainWindow(rig.session, *rig.midi, nullptr));
+    QSignalSpy closing(&rig.session, &Session::closeSoundSubEditors);
+    QSignalSpy keys(main.get(), &oxmain::playerKeyDown);
+    for (int s = 0; s < 4; ++s) {
+        QAction* entry = main->findChild<QAction*>(QStringLiteral("mnuEditSound_%1").arg(s + 1));
+        QVERIFY(entry);
+        QVERIFY(entry->isEnabled());
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_F1 + s)));
+        entry->trigger();
+        auto* w = main->findChild<SoundWindow*>(SoundWindow::FormName(s));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(rig.session.CurrentSound, s);
+        QCOMPARE(closing.count(), s + 1);
+        w->hide();
+    }
+    // The strip's edit button of sound 2.
+    auto* edit = main->findChild<PanelLabel*>(QStringLiteral("sngedit_1"));
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    auto* w = main->findChild<SoundWindow*>(QStringLiteral("SoundB"));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("Sound 2 - ")));
+    // Keys in a sound window reach the main window's keyboard player.
+    QTest::keyClick(w, Qt::Key_Q);
+    QCOMPARE(keys.count(), 1);
+    // Mix mode closes the sub-editors.
+    const int before = closing.count();
+    MainCommands commands(rig.session);
+    commands.enterMixMode();
+    QCOMPARE(closing.count(), before + 1);
+    QVERIFY(rig.received.empty());
 }
 
 void SoundWindowTest::screenshots()
