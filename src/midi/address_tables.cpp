@@ -254,26 +254,27 @@ constexpr std::array<std::string_view, kSoundFieldCount - 1> kSoundFieldNames{{
 struct DrumRow {
     int entry;
     EditAddress address;
+    std::string_view name;
 };
 
 // Page is always 0; entry 2 (function 0, pot 0) is a real address.
 constexpr std::array<DrumRow, 16> kDrumAddresses{{
-    {2, {0, 0, 0}},   // voice group
-    {3, {0, 0, 2}},   // sound number
-    {4, {1, 0, 0}},   // level
-    {5, {1, 0, 1}},   // pan
-    {6, {1, 0, 2}},   // output
-    {7, {2, 0, 0}},   // effect level
-    {8, {2, 0, 1}},   // effect bus
-    {9, {3, 0, 0}},   // tune
-    {10, {3, 0, 1}},  // pitch velocity modulation
-    {11, {4, 0, 0}},  // filter velocity modulation
-    {12, {5, 0, 0}},  // velocity curve
-    {13, {6, 0, 0}},  // note
-    {14, {8, 0, 0}},  // amp decay
-    {15, {8, 0, 1}},  // mute group
-    {16, {6, 0, 2}},  // note range
-    {17, {8, 0, 3}},  // drum select
+    {2, {0, 0, 0}, "Voice Group"},
+    {3, {0, 0, 2}, "Sound Num"},
+    {4, {1, 0, 0}, "Level"},
+    {5, {1, 0, 1}, "Pan"},
+    {6, {1, 0, 2}, "Output"},
+    {7, {2, 0, 0}, "FX Level"},
+    {8, {2, 0, 1}, "FX Bus"},
+    {9, {3, 0, 0}, "Tune"},
+    {10, {3, 0, 1}, "Pitch VelMod"},
+    {11, {4, 0, 0}, "Filter VelMod"},
+    {12, {5, 0, 0}, "Vel Curve"},
+    {13, {6, 0, 0}, "Note"},
+    {14, {8, 0, 0}, "Amp Decay"},
+    {15, {8, 0, 1}, "Mute Group"},
+    {16, {6, 0, 2}, "Note Range"},
+    {17, {8, 0, 3}, "Drum Select"},
 }};
 
 // Fields 13..31 in order.
@@ -354,6 +355,14 @@ std::optional<EditAddress> DrumAddress(int entry)
         if (row.entry == entry)
             return row.address;
     return std::nullopt;
+}
+
+std::string_view DrumEntryName(int entry)
+{
+    for (const DrumRow& row : kDrumAddresses)
+        if (row.entry == entry)
+            return row.name;
+    return {};
 }
 
 std::optional<EditAddress> MixChannelAddress(int field)

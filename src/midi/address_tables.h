@@ -24,6 +24,8 @@ struct EditAddress {
 const std::array<EditAddress, kSoundFieldCount>& SoundAddressTable();
 // Short parameter name of a sound field ("Filter Frq"), empty for field 120 or out of range.
 std::string_view SoundFieldName(int field);
+// Short name of a drum entry ("Mute Group"), empty outside 2..17.
+std::string_view DrumEntryName(int entry);
 
 // Lookups; nothing when the parameter has no address or the index is out of range.
 std::optional<EditAddress> SoundAddress(int field);        // all-zero entries have no address

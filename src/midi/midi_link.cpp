@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "midi/compare_mode.h"
 #include "midi/message_catalogue.h"
 #include "shell/session.h"
 
@@ -200,6 +201,8 @@ void MidiLink::SetKeyboardSysexDelivery(bool on)
 
 void MidiLink::SendSysex(const SysexMessage& message)
 {
+    if (s_.Compare)
+        s_.Compare->beforeSend(message);
     lastSent_ = message;
     if (out_ && out_->isOpen()) {
         out_->sendSysex(message);

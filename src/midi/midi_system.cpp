@@ -22,14 +22,22 @@ MidiSystem::MidiSystem(Session& session, MidiSystemOptions options)
     senders_ = std::make_unique<Senders>(s_, *link_);
     s_.Link = link_.get();
     s_.Dispatcher = dispatcher_.get();
+    history_ = std::make_unique<EditHistory>(s_);
+    compare_ = std::make_unique<CompareMode>(s_);
     s_.Send = senders_.get();
+    s_.History = history_.get();
+    s_.Compare = compare_.get();
 }
 
 MidiSystem::~MidiSystem()
 {
+    // The module must not be left playing the received program instead of the edit.
+    compare_->end();
     s_.Link = nullptr;
     s_.Dispatcher = nullptr;
     s_.Send = nullptr;
+    s_.History = nullptr;
+    s_.Compare = nullptr;
     // Ports first: they refer to the backends and the simulator.
     link_->ClosePorts();
 }

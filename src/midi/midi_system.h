@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "midi/compare_mode.h"
+#include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/receive_dispatcher.h"
@@ -33,6 +35,8 @@ public:
     MidiLink& link() { return *link_; }
     ReceiveDispatcher& dispatcher() { return *dispatcher_; }
     Senders& senders() { return *senders_; }
+    EditHistory& history() { return *history_; }
+    CompareMode& compare() { return *compare_; }
     ModuleSimulator& simulator() { return *simulator_; }
     SimulatorBackend& simulatorBackend() { return *simulatorBackend_; }
 
@@ -44,6 +48,8 @@ private:
     std::unique_ptr<MidiLink> link_;
     std::unique_ptr<ReceiveDispatcher> dispatcher_;
     std::unique_ptr<Senders> senders_;
+    std::unique_ptr<EditHistory> history_;
+    std::unique_ptr<CompareMode> compare_;
 };
 
 }  // namespace tonesmith

@@ -1,6 +1,7 @@
 #include "midi/receive_dispatcher.h"
 
 #include "codec/program_layout.h"
+#include "midi/compare_mode.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "shell/display_name.h"
@@ -42,6 +43,10 @@ ReceiveDispatcher::ReceiveDispatcher(Session& session, MidiLink& link, DumpDecod
 
 void ReceiveDispatcher::DispatchReceived(const SysexMessage& message)
 {
+    // A program dump replaces what compare would send back: compare ends without sending.
+    if (s_.Compare && s_.ReceiveMode <= kHighestDispatchMode &&
+        message.opcode() == opcode::EditProgramDump && message.size() == kProgramDumpLength)
+        s_.Compare->drop();
     switch (s_.ReceiveMode) {
     case receive_mode::MixLoader:
         // Only an effects dump ends the chain: anything else stored here would later be written to

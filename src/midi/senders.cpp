@@ -2,6 +2,10 @@
 
 #include <QEventLoop>
 
+#include <utility>
+
+#include "midi/compare_mode.h"
+#include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "midi/midi_link.h"
 #include "shell/session.h"
@@ -69,13 +73,31 @@ void Senders::emitEdit(const std::optional<SysexMessage>& message, bool batchabl
     link_.SendSysex(*message);
 }
 
-void Senders::storeAndSendSoundField(int field, int value,
+bool Senders::programLocked()
+{
+    if (!s_.Compare || !s_.Compare->isOn())
+        return false;
+    emit s_.statusText(QString::fromLatin1(kCompareLockedText));
+    return true;
+}
+
+void Senders::recordProgram(EditChange change)
+{
+    if (s_.History)
+        s_.History->record(HistoryBuffer::Program, change, BatchSending);
+}
+
+void Senders::storeAndSendSoundField(int field, int value, EditKind kind,
                                      const std::function<std::optional<SysexMessage>(int channel, int sound)>& message)
 {
     const int sound = s_.CurrentSound;
-    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(field, 0, kSoundFieldCount - 1))
+    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(field, 0, kSoundFieldCount - 1) || programLocked())
         return;
-    s_.Program.SoundParams[static_cast<std::size_t>(sound)][static_cast<std::size_t>(field)] = stored(value);
+    std::int16_t& slot = s_.Program.SoundParams[static_cast<std::size_t>(sound)][static_cast<std::size_t>(field)];
+    const int old = slot;
+    slot = stored(value);
+    recordProgram(EditChange::Value(kind, s_.CurrentChannel, sound, 0, field, old, slot));
+    emit s_.programParamStored(sound, field);
     const std::optional<SysexMessage> m = message(s_.CurrentChannel, sound);
     if (!m)
         return;
@@ -85,13 +107,14 @@ void Senders::storeAndSendSoundField(int field, int value,
 
 void Senders::SetSoundParam(int field, int value)
 {
-    storeAndSendSoundField(field, value,
+    storeAndSendSoundField(field, value, EditKind::SoundParam,
                            [&](int channel, int sound) { return SoundParamMessage(channel, sound, field, value); });
 }
 
 void Senders::SetVoiceGroup(int value)
 {
-    storeAndSendSoundField(1, value, [&](int channel, int sound) { return VoiceGroupMessage(channel, sound, value); });
+    storeAndSendSoundField(1, value, EditKind::VoiceGroup,
+                           [&](int channel, int sound) { return VoiceGroupMessage(channel, sound, value); });
 }
 
 void Senders::SetSoundType(int value)
@@ -100,9 +123,12 @@ void Senders::SetSoundType(int value)
     if (!inRange(sound, 0, kSoundCount - 1))
         return;
     std::int16_t& field0 = s_.Program.SoundParams[static_cast<std::size_t>(sound)][0];
-    if (field0 == value)
+    if (field0 == value || programLocked())
         return;
+    const int old = field0;
     field0 = stored(value);
+    recordProgram(EditChange::Value(EditKind::SoundType, s_.CurrentChannel, sound, 0, 0, old, field0));
+    emit s_.programParamStored(sound, 0);
     emitEdit(SoundTypeMessage(s_.CurrentChannel, sound, value), true);
 }
 
@@ -112,8 +138,14 @@ void Senders::SetSoundEnable(int channel, int sound, int value)
         return;
     auto& params = s_.Program.SoundParams[static_cast<std::size_t>(sound)];
     // The edit buffer holds the current channel's program; another channel's program is not in it.
-    if (channel == s_.CurrentChannel)
+    if (channel == s_.CurrentChannel) {
+        if (programLocked())
+            return;
+        const int old = params[120];
         params[120] = stored(value);
+        recordProgram(EditChange::Value(EditKind::SoundEnable, channel, sound, 0, 120, old, params[120]));
+        emit s_.programParamStored(sound, 120);
+    }
     emitEdit(SoundEnableMessage(channel, sound, params[0] == 1, value), true);
 }
 
@@ -121,11 +153,18 @@ void Senders::SetDrumParam(int entry, int value)
 {
     const int sound = s_.CurrentSound;
     const int drum = s_.CurrentDrum;
-    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(drum, 0, kDrumCount - 1))
+    if (!inRange(sound, 0, kSoundCount - 1) || !inRange(drum, 0, kDrumCount - 1) || programLocked())
         return;
-    if (inRange(entry, 0, kDrumEntryCount - 1))
-        s_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)]
-                             [static_cast<std::size_t>(entry)] = stored(value);
+    if (inRange(entry, 0, kDrumEntryCount - 1)) {
+        std::int16_t& slot = s_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)]
+                                                  [static_cast<std::size_t>(entry)];
+        const int old = slot;
+        slot = stored(value);
+        // Selecting a drum is no edit of it.
+        if (entry != kDrumSelectEntry)
+            recordProgram(EditChange::Value(EditKind::DrumParam, s_.CurrentChannel, sound, drum, entry, old, slot));
+        emit s_.drumParamStored(sound, drum, entry);
+    }
     emitEdit(DrumParamMessage(s_.CurrentChannel, sound, entry, value), true);
 }
 
@@ -192,9 +231,12 @@ void Senders::SendProgramName(std::string_view name)
     const int sound = s_.CurrentSound;
     const bool drumSet = inRange(sound, 0, kSoundCount - 1) && s_.Program.SoundParams[static_cast<std::size_t>(sound)][0] == 1;
     const std::vector<SysexMessage> messages = ProgramNameMessages(s_.CurrentChannel, drumSet, name);
-    if (messages.empty())
+    if (messages.empty() || programLocked())
         return;
+    const std::string old = NameText(s_.Program.ProgramName);
     storeName(s_.Program.ProgramName, name);
+    recordProgram(EditChange::Name(s_.CurrentChannel, sound, old, NameText(s_.Program.ProgramName)));
+    emit s_.programNameStored();
     for (const SysexMessage& m : messages)
         link_.SendSysex(m);
 }
@@ -210,11 +252,18 @@ void Senders::BeginBatch()
 {
     BatchQueue.clear();
     BatchSending = true;
+    // A batch is one step of the program's history (a batch of mix edits leaves it empty).
+    if (!batchStepOpen_ && s_.History) {
+        batchStepOpen_ = true;
+        s_.History->beginStep(HistoryBuffer::Program);
+    }
 }
 
 void Senders::SendBatch()
 {
     BatchSending = false;
+    if (std::exchange(batchStepOpen_, false) && s_.History)
+        s_.History->endStep(HistoryBuffer::Program);
     BatchRun run(link_, BatchQueue);
     if (presenter_) {
         presenter_(run);

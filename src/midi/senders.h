@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "midi/edit_history.h"
 #include "midi/sysex_message.h"
 
 namespace tonesmith {
@@ -49,7 +50,9 @@ class Senders : public QObject {
 public:
     Senders(Session& session, MidiLink& link, QObject* parent = nullptr);
 
-    // Program edits (sound CurrentSound of the program on CurrentChannel).
+    // Program edits (sound CurrentSound of the program on CurrentChannel). Each records its change in
+    // the program's history and reports the store (programParamStored and its siblings); all refuse
+    // while compare is on.
     void SetSoundParam(int field, int value);
     void SetVoiceGroup(int value);
     void SetSoundType(int value);
@@ -81,11 +84,16 @@ public:
 private:
     void emitEdit(const std::optional<SysexMessage>& message, bool batchable);
     // Field `field` of the current sound: stored, then `message` for the current channel and sound sent.
-    void storeAndSendSoundField(int field, int value,
+    void storeAndSendSoundField(int field, int value, EditKind kind,
                                 const std::function<std::optional<SysexMessage>(int channel, int sound)>& message);
+
+    // Compare is on: the program may not change (the refusal shows in the status bar).
+    bool programLocked();
+    void recordProgram(EditChange change);
 
     Session& s_;
     MidiLink& link_;
+    bool batchStepOpen_ = false;
     std::function<void(BatchRun&)> presenter_;
 };
 

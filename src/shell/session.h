@@ -23,6 +23,8 @@ namespace tonesmith {
 class MidiLink;
 class ReceiveDispatcher;
 class Senders;
+class EditHistory;
+class CompareMode;
 
 // What the next received dump is for; 1 doubles as the refresh guard.
 namespace receive_mode {
@@ -129,6 +131,9 @@ public:
     MidiLink* Link = nullptr;
     ReceiveDispatcher* Dispatcher = nullptr;
     tonesmith::Senders* Send = nullptr;
+    // Undo/redo of every edit buffer, and compare with the received program (set up with the senders).
+    EditHistory* History = nullptr;
+    CompareMode* Compare = nullptr;
 
     // The sound windows' sub-editors and sound menus, registered by whoever builds them.
     SubEditorOpeners SubEditors;
@@ -192,6 +197,11 @@ signals:
     void closeSoundSubEditors();
     // The "Sound" menu made another sound current: the active sub-editor refills for it.
     void subEditorSoundSwitched(int activeSubEditor);
+    // A sender (undo and redo included) stored into the program edit buffer; open program windows
+    // update the matching control under the refresh guard.
+    void programParamStored(int sound, int field);
+    void drumParamStored(int sound, int drum, int entry);
+    void programNameStored();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill

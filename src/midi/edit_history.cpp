@@ -1,0 +1,269 @@
+#include "midi/edit_history.h"
+
+#include "midi/address_tables.h"
+#include "midi/compare_mode.h"
+#include "midi/senders.h"
+#include "shell/session.h"
+
+namespace tonesmith {
+
+EditHistory::EditHistory(Session& session, QObject* parent) : QObject(parent), s_(session)
+{
+    // A new program is a new history.
+    connect(&s_, &Session::programDecoded, this, [this] { clear(HistoryBuffer::Program); });
+}
+
+EditHistory::Step::Step(EditHistory* history, HistoryBuffer buffer, const QString& caption)
+    : history_(history), buffer_(buffer)
+{
+    if (history_)
+        history_->beginStep(buffer_, caption);
+}
+
+EditHistory::Step::~Step()
+{
+    if (history_)
+        history_->endStep(buffer_);
+}
+
+void EditHistory::beginStep(HistoryBuffer buffer, const QString& caption)
+{
+    // Undo's own batch opens steps too; they must not wrap what undo sends.
+    if (replaying_)
+        return;
+    Track& t = track(buffer);
+    if (t.depth++ == 0)
+        t.open = EditStep{};
+    if (t.open.caption.isEmpty())
+        t.open.caption = caption;
+}
+
+void EditHistory::endStep(HistoryBuffer buffer)
+{
+    if (replaying_)
+        return;
+    Track& t = track(buffer);
+    if (t.depth == 0)
+        return;
+    if (--t.depth == 0)
+        commit(buffer);
+}
+
+void EditHistory::record(HistoryBuffer buffer, const EditChange& change, bool batched)
+{
+    if (replaying_)
+        return;
+    Track& t = track(buffer);
+    const bool single = t.depth == 0;
+    if (single)
+        t.open = EditStep{};
+    t.open.batch = t.open.batch || batched;
+    bool merged = false;
+    for (EditChange& held : t.open.changes) {
+        if (held.sameTarget(change)) {
+            held.newValue = change.newValue;
+            held.newName = change.newName;
+            merged = true;
+            break;
+        }
+    }
+    if (!merged)
+        t.open.changes.push_back(change);
+    if (single)
+        commit(buffer);
+}
+
+void EditHistory::commit(HistoryBuffer buffer)
+{
+    Track& t = track(buffer);
+    EditStep step = std::move(t.open);
+    t.open = EditStep{};
+    std::erase_if(step.changes, [](const EditChange& c) { return c.isEmpty(); });
+    if (step.changes.empty())
+        return;
+    t.undo.push_back(std::move(step));
+    while (t.undo.size() > static_cast<std::size_t>(kHistoryDepth))
+        t.undo.pop_front();
+    t.redo.clear();
+    emit changed(buffer);
+}
+
+bool EditHistory::canUndo(HistoryBuffer buffer) const { return !locked() && !track(buffer).undo.empty(); }
+bool EditHistory::canRedo(HistoryBuffer buffer) const { return !locked() && !track(buffer).redo.empty(); }
+int EditHistory::undoCount(HistoryBuffer buffer) const { return static_cast<int>(track(buffer).undo.size()); }
+int EditHistory::redoCount(HistoryBuffer buffer) const { return static_cast<int>(track(buffer).redo.size()); }
+
+const EditStep* EditHistory::nextUndo(HistoryBuffer buffer) const
+{
+    const Track& t = track(buffer);
+    return t.undo.empty() ? nullptr : &t.undo.back();
+}
+
+namespace {
+
+QString menuText(const QString& verb, const EditStep* step)
+{
+    if (!step)
+        return verb;
+    QString caption = EditHistory::StepCaption(*step);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return verb + QLatin1Char(' ') + caption;
+}
+
+}  // namespace
+
+QString EditHistory::undoText(HistoryBuffer buffer) const
+{
+    const Track& t = track(buffer);
+    return menuText(QStringLiteral("&Undo"), t.undo.empty() ? nullptr : &t.undo.back());
+}
+
+QString EditHistory::redoText(HistoryBuffer buffer) const
+{
+    const Track& t = track(buffer);
+    return menuText(QStringLiteral("&Redo"), t.redo.empty() ? nullptr : &t.redo.back());
+}
+
+QString EditHistory::ChangeCaption(const EditChange& c)
+{
+    const QString sound = QStringLiteral("Sound %1 ").arg(c.sound + 1);
+    switch (c.kind) {
+    case EditKind::ProgramName:
+        return QStringLiteral("Program Name");
+    case EditKind::SoundEnable:
+        return sound + QStringLiteral("Enable");
+    case EditKind::DrumParam:
+        return sound + QStringLiteral("Drum %1 ").arg(c.drum + 1) +
+               QString::fromLatin1(DrumEntryName(c.field).data(), static_cast<qsizetype>(DrumEntryName(c.field).size()));
+    case EditKind::SoundParam:
+    case EditKind::VoiceGroup:
+    case EditKind::SoundType:
+        break;
+    }
+    const std::string_view name = SoundFieldName(c.field);
+    if (name.empty())
+        return sound + QStringLiteral("Field %1").arg(c.field);
+    return sound + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString EditHistory::StepCaption(const EditStep& step)
+{
+    if (!step.caption.isEmpty())
+        return step.caption;
+    if (step.changes.empty())
+        return {};
+    const QString first = ChangeCaption(step.changes.front());
+    if (step.changes.size() == 1)
+        return first;
+    return first + QStringLiteral(" and %1 more").arg(step.changes.size() - 1);
+}
+
+bool EditHistory::locked() const { return s_.Compare && s_.Compare->isOn(); }
+
+void EditHistory::undo(HistoryBuffer buffer)
+{
+    if (replaying_ || locked() || !s_.Send)
+        return;
+    Track& t = track(buffer);
+    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own.
+    if (t.depth > 0) {
+        const int depth = t.depth;
+        commit(buffer);
+        t.depth = depth;
+    }
+    if (t.undo.empty())
+        return;
+    EditStep step = std::move(t.undo.back());
+    t.undo.pop_back();
+    replay(buffer, step, false);
+    t.redo.push_back(std::move(step));
+    emit changed(buffer);
+}
+
+void EditHistory::redo(HistoryBuffer buffer)
+{
+    if (replaying_ || locked() || !s_.Send)
+        return;
+    Track& t = track(buffer);
+    if (t.redo.empty())
+        return;
+    EditStep step = std::move(t.redo.back());
+    t.redo.pop_back();
+    replay(buffer, step, true);
+    t.undo.push_back(std::move(step));
+    emit changed(buffer);
+}
+
+void EditHistory::clear(HistoryBuffer buffer)
+{
+    Track& t = track(buffer);
+    const bool had = !t.undo.empty() || !t.redo.empty();
+    t.undo.clear();
+    t.redo.clear();
+    t.open = EditStep{};
+    if (had)
+        emit changed(buffer);
+}
+
+void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
+{
+    replaying_ = true;
+    const int sound = s_.CurrentSound;
+    const int drum = s_.CurrentDrum;
+    const int channel = s_.CurrentChannel;
+    Senders& send = *s_.Send;
+    if (step.batch)
+        send.BeginBatch();
+    int selectedSound = -1;
+    int selectedDrum = -1;
+    if (forward) {
+        for (const EditChange& c : step.changes)
+            apply(c, true, selectedSound, selectedDrum);
+    } else {
+        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
+            apply(*it, false, selectedSound, selectedDrum);
+    }
+    if (step.batch)
+        send.SendBatch();
+    s_.CurrentChannel = channel;
+    s_.CurrentSound = sound;
+    s_.CurrentDrum = drum;
+    replaying_ = false;
+}
+
+void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, int& selectedDrum)
+{
+    Senders& send = *s_.Send;
+    const int value = forward ? c.newValue : c.oldValue;
+    s_.CurrentChannel = c.channel;
+    s_.CurrentSound = c.sound;
+    switch (c.kind) {
+    case EditKind::SoundParam:
+        send.SetSoundParam(c.field, value);
+        break;
+    case EditKind::VoiceGroup:
+        send.SetVoiceGroup(value);
+        break;
+    case EditKind::SoundType:
+        send.SetSoundType(value);
+        break;
+    case EditKind::SoundEnable:
+        send.SetSoundEnable(c.channel, c.sound, value);
+        break;
+    case EditKind::DrumParam:
+        s_.CurrentDrum = c.drum;
+        // The module edits the drum it has selected, which need not be this one.
+        if (selectedSound != c.sound || selectedDrum != c.drum) {
+            send.SetDrumParam(kDrumSelectEntry, c.drum);
+            selectedSound = c.sound;
+            selectedDrum = c.drum;
+        }
+        send.SetDrumParam(c.field, value);
+        break;
+    case EditKind::ProgramName:
+        send.SendProgramName(forward ? c.newName : c.oldName);
+        break;
+    }
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,141 @@
+#pragma once
+// The edit history: one undo/redo list per edit buffer. The senders record every change they
+// store; windows never record, they only mark where a step begins and ends. Undo and redo go back
+// through the same senders, so the module hears them like any other edit.
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tonesmith {
+
+class Session;
+
+enum class HistoryBuffer { Program, Effects, Globals, Mix };
+inline constexpr int kHistoryBufferCount = 4;
+// Steps kept per buffer; the oldest go first.
+inline constexpr int kHistoryDepth = 256;
+
+// The sender that stored a change: undo and redo call the same one again.
+enum class EditKind { SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName };
+
+struct EditChange {
+    EditKind kind = EditKind::SoundParam;
+    int channel = 0;
+    int sound = 0;
+    int drum = 0;
+    int field = 0;  // sound field, or drum entry
+    int oldValue = 0;
+    int newValue = 0;
+    std::string oldName;  // ProgramName only
+    std::string newName;
+
+    static EditChange Value(EditKind kind, int channel, int sound, int drum, int field, int oldValue, int newValue)
+    {
+        EditChange c;
+        c.kind = kind;
+        c.channel = channel;
+        c.sound = sound;
+        c.drum = drum;
+        c.field = field;
+        c.oldValue = oldValue;
+        c.newValue = newValue;
+        return c;
+    }
+    static EditChange Name(int channel, int sound, std::string oldName, std::string newName)
+    {
+        EditChange c = Value(EditKind::ProgramName, channel, sound, 0, 0, 0, 0);
+        c.oldName = std::move(oldName);
+        c.newName = std::move(newName);
+        return c;
+    }
+
+    bool sameTarget(const EditChange& o) const
+    {
+        return kind == o.kind && channel == o.channel && sound == o.sound && drum == o.drum && field == o.field;
+    }
+    bool isEmpty() const { return kind == EditKind::ProgramName ? oldName == newName : oldValue == newValue; }
+};
+
+struct EditStep {
+    std::vector<EditChange> changes;
+    bool batch = false;  // went out as a batch, so it goes back as one
+    QString caption;     // set by whoever marked the step; else made from the changes
+};
+
+class EditHistory : public QObject {
+    Q_OBJECT
+public:
+    explicit EditHistory(Session& session, QObject* parent = nullptr);
+
+    // Steps nest: only the outermost end closes one. Changes recorded with no open step form one
+    // step each. `caption` names the step in the menus ("Paste"); the first caption given wins.
+    void beginStep(HistoryBuffer buffer, const QString& caption = {});
+    void endStep(HistoryBuffer buffer);
+
+    // Marks one step for its lifetime; a null history does nothing.
+    class Step {
+    public:
+        Step(EditHistory* history, HistoryBuffer buffer, const QString& caption = {});
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        EditHistory* history_;
+        HistoryBuffer buffer_;
+    };
+
+    // What the senders call after storing. Ignored while undo or redo runs. A change of a field that
+    // the open step already holds keeps its first old value and takes the new one.
+    void record(HistoryBuffer buffer, const EditChange& change, bool batched);
+
+    bool canUndo(HistoryBuffer buffer) const;
+    bool canRedo(HistoryBuffer buffer) const;
+    // Menu captions: "&Undo Sound 2 Filter Frq", "&Redo Program Name"; plain "&Undo" when empty.
+    QString undoText(HistoryBuffer buffer) const;
+    QString redoText(HistoryBuffer buffer) const;
+    int undoCount(HistoryBuffer buffer) const;
+    int redoCount(HistoryBuffer buffer) const;
+    const EditStep* nextUndo(HistoryBuffer buffer) const;
+
+    void undo(HistoryBuffer buffer);
+    void redo(HistoryBuffer buffer);
+    void clear(HistoryBuffer buffer);
+
+    // True while undo or redo sends: nothing is recorded then.
+    bool replaying() const { return replaying_; }
+
+    // What a step is called in the menus.
+    static QString StepCaption(const EditStep& step);
+    static QString ChangeCaption(const EditChange& change);
+
+signals:
+    void changed(tonesmith::HistoryBuffer buffer);
+
+private:
+    struct Track {
+        std::deque<EditStep> undo;
+        std::vector<EditStep> redo;
+        int depth = 0;
+        EditStep open;
+    };
+    Track& track(HistoryBuffer b) { return tracks_[static_cast<std::size_t>(b)]; }
+    const Track& track(HistoryBuffer b) const { return tracks_[static_cast<std::size_t>(b)]; }
+    // Moves the open step onto the undo list (dropping it when nothing changed in the end).
+    void commit(HistoryBuffer buffer);
+    void replay(HistoryBuffer buffer, const EditStep& step, bool forward);
+    void apply(const EditChange& change, bool forward, int& selectedDrumSound, int& selectedDrum);
+    bool locked() const;
+
+    Session& s_;
+    std::array<Track, kHistoryBufferCount> tracks_;
+    bool replaying_ = false;
+};
+
+}  // namespace tonesmith

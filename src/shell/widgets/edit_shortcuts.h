@@ -1,0 +1,21 @@
+#pragma once
+// Ctrl+Z (undo), Ctrl+Shift+Z and Ctrl+Y (redo) for one window and its edit buffer. The keys are
+// taken before anything else sees them, presses and releases alike, so the computer-keyboard
+// player never plays the Z or Y of a shortcut.
+
+#include "midi/edit_history.h"
+
+class QKeyEvent;
+class QWidget;
+
+namespace tonesmith {
+
+class Session;
+
+enum class EditKey { None, Undo, Redo };
+// What a key event means to the history (Shift+Ctrl+Z counts as redo; Alt or Meta spoil it).
+EditKey EditKeyOf(const QKeyEvent& event);
+
+void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffer buffer);
+
+}  // namespace tonesmith
