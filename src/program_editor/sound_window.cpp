@@ -8,13 +8,17 @@
 #include <algorithm>
 
 #include "codec/program_layout.h"
+#include "midi/compare_mode.h"
+#include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "program_editor/menu1.h"
 #include "program_editor/sound_widgets.h"
 #include "program_editor/wave_names.h"
+#include "shell/cycle_slider.h"
 #include "shell/display_name.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/press_latch.h"
@@ -68,6 +72,13 @@ SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int s
     });
     connect(&session_, &Session::programDecoded, this, &SoundWindow::followProgram);
     connect(&session_, &Session::batchFinished, this, &SoundWindow::followProgram);
+    connect(&session_, &Session::programParamStored, this, &SoundWindow::followStored);
+    if (session_.History)
+        connect(session_.History, &EditHistory::changed, this, [this](HistoryBuffer b) {
+            if (b == HistoryBuffer::Program) updateEnabled();
+        });
+    if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &SoundWindow::updateEnabled);
+    InstallEditShortcuts(this, session_, HistoryBuffer::Program);
 }
 
 SoundWindow::~SoundWindow()
@@ -446,6 +457,15 @@ void SoundWindow::buildStatusPanel(QWidget* tile)
     undoButton_ = button("SndUndo", QStringLiteral("Undo"), 3480, 700);
     redoButton_ = button("SndRedo", QStringLiteral("Redo"), 4230, 700);
     compareButton_ = button("SndCompare", QStringLiteral("Compare"), 4980, 900);
+    connect(undoButton_, &PanelLabel::clicked, this, [this] {
+        if (session_.History) session_.History->undo(HistoryBuffer::Program);
+    });
+    connect(redoButton_, &PanelLabel::clicked, this, [this] {
+        if (session_.History) session_.History->redo(HistoryBuffer::Program);
+    });
+    connect(compareButton_, &PanelLabel::clicked, this, [this] {
+        if (session_.Compare) session_.Compare->toggle();
+    });
     Stats = new PanelLabel({}, tile);
     Stats->setObjectName(QStringLiteral("Stats"));
     Stats->setGeometry(twips::rect(5960, 60, 2560, 285));
@@ -582,7 +602,22 @@ void SoundWindow::updateTitle()
 
 void SoundWindow::updateEnabled()
 {
-    // Compare and history states join here once the session offers them.
+    const bool comparing = session_.Compare && session_.Compare->isOn();
+    EditHistory* history = session_.History;
+    content_->setEnabled(!comparing);
+    for (widgets::Light* l : sndenb) l->setEnabled(!comparing);
+    undoButton_->setEnabled(!comparing && history && history->canUndo(HistoryBuffer::Program));
+    redoButton_->setEnabled(!comparing && history && history->canRedo(HistoryBuffer::Program));
+    undoButton_->setToolTip(history ? QString(history->undoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
+    redoButton_->setToolTip(history ? QString(history->redoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
+    compareButton_->setEnabled(session_.Compare && (comparing || session_.Compare->available()));
+    compareButton_->setBevel(comparing ? PanelLabel::Bevel::Sunken : PanelLabel::Bevel::Raised);
+    compareButton_->setColours(comparing ? QColor(20, 20, 20) : kCaptionText,
+                               comparing ? QColor(255, 200, 40) : QColor(54, 58, 70));
+    if (comparing)
+        Stats->setText(QString::fromLatin1(kCompareStatusText));
+    else if (Stats->text() == QLatin1String(kCompareStatusText))
+        Stats->setText({});
     SSPanel2->setEnabled(bool(session_.SubEditors.modulation));
     for (EnvelopeGraph* g : graphs_)
         g->setCursor(session_.SubEditors.envelope ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -630,10 +665,7 @@ void SoundWindow::cycleValue(int field)
     repeatTarget_ = field;
     if (session_.refreshing()) return;
     const Control& c = *fields_[at(field)].spec;
-    const int v = param(field);
-    // minimum -> middle -> maximum -> minimum; anything else goes to the minimum.
-    const int middle = c.minimum + (c.maximum - c.minimum) / 2;
-    const int next = v == c.minimum ? middle : v == middle ? c.maximum : c.minimum;
+    const int next = CycleSlider(param(field), c.minimum, c.maximum);
     beginStep();
     send(field, next);
     endStep();
@@ -690,11 +722,18 @@ void SoundWindow::sectionMenu(int section, const QPoint& globalPos)
     if (menus_) menus_->popupSection(section, globalPos);
 }
 
-void SoundWindow::beginStep() { ++openSteps_; }
+void SoundWindow::beginStep()
+{
+    if (!session_.History) return;
+    ++openSteps_;
+    session_.History->beginStep(HistoryBuffer::Program);
+}
 
 void SoundWindow::endStep()
 {
-    if (openSteps_ > 0) --openSteps_;
+    if (openSteps_ <= 0 || !session_.History) return;
+    --openSteps_;
+    session_.History->endStep(HistoryBuffer::Program);
 }
 
 // ---- window events --------------------------------------------------------------------------

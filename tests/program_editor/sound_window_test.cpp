@@ -14,6 +14,8 @@
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
+#include "midi/compare_mode.h"
+#include "midi/edit_history.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "program_editor/menu1.h"
@@ -149,6 +151,8 @@ private slots:
     void escapeDestroysAndCloseHides();
     void sizeIsLimited();
     void mainWindowEntriesAndStripOpenTheWindows();
+    void undoAndRedoThroughTheSoundWindow();
+    void compareLocksTheControls();
     void screenshots();
 };
 
@@ -636,6 +640,24 @@ void SoundWindowTest::windowsFollowTheSession()
     QCOMPARE(Rig::find<SoundTrack>(w, QStringLiteral("SndV_18"))->value(), 7);
     QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndS_56"))->text(), QStringLiteral("33"));
     QVERIFY(rig.received.empty());
+    // Stores from elsewhere (another window, the strip) show at once in every open window.
+    SoundWindow* other = rig.open(0);
+    QVERIFY(other);
+    rig.session.CurrentSound = kSound;
+    rig.midi->senders().SetSoundParam(56, 40);
+    rig.midi->senders().SetSoundParam(89, 12);
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndS_56"))->text(), QStringLiteral("40"));
+    QCOMPARE(Rig::find<SoundTrack>(w, QStringLiteral("SndEnvF_89"))->value(), 12);
+    QCOMPARE(Rig::find<EnvelopeGraph>(w, QStringLiteral("envf"))->points()[3].y, 650 - 5 * 12);
+    QCOMPARE(Rig::find<PanelLabel>(other, QStringLiteral("SndS_56"))->text(),
+             QString::number(rig.session.Program.SoundParams[0][56]));
+    QTest::mouseClick(Rig::find<QWidget>(other, QStringLiteral("sndenb_2")), Qt::LeftButton);
+    QVERIFY(!Rig::find<widgets::Light>(w, QStringLiteral("sndenb_2"))->isOn());
+    // Sound 3 becomes a drum set: its window hides, the other stays.
+    rig.session.CurrentSound = kSound;
+    rig.midi->senders().SetSoundType(1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(other->isVisible());
 }
 
 void SoundWindowTest::escapeDestroysAndCloseHides()
@@ -705,6 +727,111 @@ void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
     commands.enterMixMode();
     QCOMPARE(closing.count(), before + 1);
     QVERIFY(rig.received.empty());
+}
+
+void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
+{
+    Rig rig;
+    rig.loadProgram("edit-program-antiquepno.syx");
+    SoundWindow* w = rig.open(kSound);
+    QVERIFY(w);
+    EditHistory& history = rig.midi->history();
+    const SysexMessage before = rig.sim().editProgram(kChannel + 1);
+    const ProgramData beforeData = rig.simProgram();
+    auto* undo = Rig::find<PanelLabel>(w, QStringLiteral("SndUndo"));
+    auto* redo = Rig::find<PanelLabel>(w, QStringLiteral("SndRedo"));
+    QVERIFY(!undo->isEnabled());
+
+    // A drag with many moves is one step.
+    auto* track = Rig::find<SoundTrack>(w, QStringLiteral("SndV_18"));
+    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(5, 20));
+    for (int d : {0, 225, 675, 1000}) SendMove(track, QPointF(5, (kPointerOffsetTwips + d) / 15.0));
+    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(5, 80));
+    QCOMPARE(history.undoCount(HistoryBuffer::Program), 1);
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->toolTip(), QStringLiteral("Undo Sound 3 Filter Frq"));
+    // A scrub drag, an arrow held over several ticks, a menu choice, a picture, an enable light,
+    // a value label and the arrow keys: one step each.
+    Drag(Rig::find<QWidget>(w, QStringLiteral("SndS_23")), QPoint(2, 2), QPointF(10, 3));
+    auto* arrow = Rig::find<SoundArrow>(w, QStringLiteral("SndR_63"));
+    QTest::mousePress(arrow, Qt::LeftButton);
+    w->CntTmr_Timer();
+    w->CntTmr_Timer();
+    QTest::mouseRelease(arrow, Qt::LeftButton);
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("LfoFil_0")), Qt::LeftButton);
+    ChooseFromMenu(w, "mnuWS", 6);
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("AmpEnvS")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("sndenb_0")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("SndP_107")), Qt::LeftButton);
+    QTest::keyPress(w, Qt::Key_Up);
+    w->CntTmr_Timer();
+    w->CntTmr_Timer();
+    QTest::keyRelease(w, Qt::Key_Up);
+    QCOMPARE(history.undoCount(HistoryBuffer::Program), 8);
+    const SysexMessage after = rig.sim().editProgram(kChannel + 1);
+    const ProgramData afterData = rig.simProgram();
+    QVERIFY(afterData != beforeData);
+
+    for (int i = 0; i < 8; ++i) QTest::mouseClick(undo, Qt::LeftButton);
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(rig.simProgram(), beforeData);
+    QVERIFY(rig.sim().editProgram(kChannel + 1) == before);
+    QCOMPARE(rig.session.Program, beforeData);
+    // The window shows the old values again.
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(), QString::number(beforeData.SoundParams[kSound][18]));
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("LfoFil_0"))->text(),
+             QString::fromStdString(ChoiceText(Choice::LfoWave, beforeData.SoundParams[kSound][62])));
+    QCOMPARE(Rig::find<widgets::Light>(w, QStringLiteral("sndenb_0"))->isOn(), beforeData.SoundParams[0][120] != 0);
+
+    // Redo by the keys: Ctrl+Y and Ctrl+Shift+Z; they never reach the keyboard player.
+    QSignalSpy keys(rig.sounds.get(), &SoundWindows::playerKeyDown);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(rig.simProgram(), afterData);
+    QVERIFY(rig.sim().editProgram(kChannel + 1) == after);
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(), QString::number(afterData.SoundParams[kSound][18]));
+    for (const auto& k : keys) QVERIFY(k.at(0).toInt() != Qt::Key_Y && k.at(0).toInt() != Qt::Key_Z);
+    // Ctrl+Z takes the last step back.
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(history.redoCount(HistoryBuffer::Program), 1);
+}
+
+void SoundWindowTest::compareLocksTheControls()
+{
+    Rig rig;
+    rig.loadProgram("edit-program-purestereo.syx");
+    SoundWindow* w = rig.open(kSound);
+    QVERIFY(w);
+    // An edit first, so the module's program and the received one differ.
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("FilterP")), Qt::LeftButton);
+    const ProgramData edited = rig.session.Program;
+    auto* compare = Rig::find<PanelLabel>(w, QStringLiteral("SndCompare"));
+    QVERIFY(compare->isEnabled());
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QVERIFY(rig.midi->compare().isOn());
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("Stats"))->text(), QStringLiteral("COMPARE"));
+    QVERIFY(!Rig::find<QWidget>(w, QStringLiteral("SndV_18"))->isEnabled());
+    QVERIFY(!Rig::find<QWidget>(w, QStringLiteral("sndenb_1"))->isEnabled());
+    QVERIFY(!Rig::find<QWidget>(w, QStringLiteral("SndUndo"))->isEnabled());
+    ProgramData received;
+    QVERIFY(UnpackProgram(test_data::ReadDump("edit-program-purestereo.syx"), received));
+    QCOMPARE(rig.simProgram(), received);
+    // Locked: a drag, an arrow key or a click sends nothing.
+    rig.received.clear();
+    Drag(Rig::find<QWidget>(w, QStringLiteral("SndV_18")), QPoint(5, 20), QPointF(5, 30));
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("sndenb_1")), Qt::LeftButton);
+    QTest::keyPress(w, Qt::Key_Up);
+    w->CntTmr_Timer();
+    QTest::keyRelease(w, Qt::Key_Up);
+    QVERIFY(rig.received.empty());
+    QCOMPARE(rig.session.Program, edited);
+    // Off: the edit goes back to the module and the controls come back.
+    QTest::mouseClick(compare, Qt::LeftButton);
+    QVERIFY(!rig.midi->compare().isOn());
+    QCOMPARE(rig.simProgram(), edited);
+    QVERIFY(Rig::find<QWidget>(w, QStringLiteral("SndV_18"))->isEnabled());
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("Stats"))->text(), QString());
 }
 
 void SoundWindowTest::screenshots()
