@@ -243,8 +243,8 @@ void MainCommands::writeBack(const MainWindowPlacement& placement)
 void MainCommands::enterMixMode()
 {
     session_.WorkMode = WorkMode::Mix;
-    if (link_.selectMode) link_.selectMode(kMixMode);
     emit session_.closeSoundSubEditors();
+    if (link_.selectMode) link_.selectMode(kMixMode);
 }
 
 void MainCommands::enterMixProgramEdit() { session_.WorkMode = WorkMode::MixProgramEdit; }

@@ -16,7 +16,7 @@
 #include "midi/sysex_message.h"
 #include "shell/editor_settings.h"
 #include "shell/settings_types.h"
-#include "shell/sub_editors.h"
+#include "shell/sub_editor_openers.h"
 
 namespace tonesmith {
 
@@ -192,9 +192,6 @@ signals:
     void soundStatusCleared();
     void batchFinished();
 
-    // Envelope editors, tracking generator and modulation matrix close (a sound window opens,
-    // a sound becomes a keyboard sound, mix mode starts).
-    void closeSoundSubEditors();
     // The "Sound" menu made another sound current: the active sub-editor refills for it.
     void subEditorSoundSwitched(int activeSubEditor);
     // A sender (undo and redo included) stored into the program edit buffer; open program windows
@@ -202,6 +199,9 @@ signals:
     void programParamStored(int sound, int field);
     void drumParamStored(int sound, int drum, int entry);
     void programNameStored();
+    // The envelope editors, the tracking generator and the modulation matrix close: another
+    // sound's window opens, the working mode changes, or a sound's type switches.
+    void closeSoundSubEditors();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill
