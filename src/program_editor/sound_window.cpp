@@ -73,6 +73,9 @@ SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int s
     connect(&session_, &Session::programDecoded, this, &SoundWindow::followProgram);
     connect(&session_, &Session::batchFinished, this, &SoundWindow::followProgram);
     connect(&session_, &Session::programParamStored, this, &SoundWindow::followStored);
+    connect(&session_, &Session::programNameStored, this, [this] {
+        if (isVisible()) updateTitle();
+    });
     if (session_.History)
         connect(session_.History, &EditHistory::changed, this, [this](HistoryBuffer b) {
             if (b == HistoryBuffer::Program) updateEnabled();
