@@ -123,6 +123,9 @@ PanelLabel* SoundWindow::addCaption(QWidget* tile, const QString& text, int x, i
     l->setColours(kCaptionText, QColor());
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f = l->font();
+    f.setPixelSize(9);
+    l->setFont(f);
     return l;
 }
 
@@ -421,8 +424,8 @@ void SoundWindow::build()
         fields_[at(b + 7)].picture->setToolTip(QString::fromLatin1(trackTips[e]));
         fields_[at(b + 8)].picture->setToolTip(QStringLiteral("Sustain Pedal Affect on Envelope."));
         if (e < 2) {
-            addCaption(t, QStringLiteral("Vel"), 1735, 2452, 230);
-            addScrub(t, b + 10, 1960, 2440, 280);
+            addCaption(t, QStringLiteral("Vel"), 1725, 2452, 255);
+            addScrub(t, b + 10, 1980, 2440, 260);
         }
     }
 
@@ -615,13 +618,15 @@ void SoundWindow::updateEnabled()
     redoButton_->setToolTip(history ? QString(history->redoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
     compareButton_->setEnabled(session_.Compare && (comparing || session_.Compare->available()));
     compareButton_->setBevel(comparing ? PanelLabel::Bevel::Sunken : PanelLabel::Bevel::Raised);
-    compareButton_->setColours(comparing ? QColor(20, 20, 20) : kCaptionText,
-                               comparing ? QColor(255, 200, 40) : QColor(54, 58, 70));
+    SSPanel2->setEnabled(bool(session_.SubEditors.modulation));
+    // Painted buttons keep their own colours, so a disabled one is drawn greyed here.
+    for (PanelLabel* b : {undoButton_, redoButton_, compareButton_, SSPanel2})
+        b->setColours(b->isEnabled() ? kCaptionText : QColor(110, 112, 120), QColor(54, 58, 70));
+    if (comparing) compareButton_->setColours(QColor(20, 20, 20), QColor(255, 200, 40));
     if (comparing)
         Stats->setText(QString::fromLatin1(kCompareStatusText));
     else if (Stats->text() == QLatin1String(kCompareStatusText))
         Stats->setText({});
-    SSPanel2->setEnabled(bool(session_.SubEditors.modulation));
     for (EnvelopeGraph* g : graphs_)
         g->setCursor(session_.SubEditors.envelope ? Qt::PointingHandCursor : Qt::ArrowCursor);
     generator_->setCursor(session_.SubEditors.generator ? Qt::PointingHandCursor : Qt::ArrowCursor);
