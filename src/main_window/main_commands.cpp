@@ -4,6 +4,7 @@
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "globals/globals_layout.h"
+#include "midi/compare_mode.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
@@ -167,7 +168,7 @@ void MainCommands::initializeProgram()
 void MainCommands::saveProgram(int channel)
 {
     if (channel < 0 || channel >= 16) return;
-    session_.CurrentChannel = channel;
+    SetCurrentChannel(session_, channel);
     session_.Pending.programSavePending = true;
     session_.ReceiveMode = receive_mode::Normal;
     if (link_.requestDump) link_.requestDump(static_cast<int>(RequestKind::EditProgram), channel);

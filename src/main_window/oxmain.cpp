@@ -1,10 +1,13 @@
 #include "main_window/oxmain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -24,8 +28,11 @@
 #include "main_window/small_windows.h"
 #include "main_window/toolbar_icons.h"
 #include "codec/program_layout.h"
+#include "midi/compare_mode.h"
+#include "midi/edit_history.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/edit_shortcuts.h"
 
 namespace tonesmith {
 
@@ -53,6 +60,16 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     setMaximumWidth(twips::toPx(kMaxWidthTwips));
     resize(twips::toPx(kMaxWidthTwips), twips::toPx(9000));
     qApp->installEventFilter(this);
+    // After the player's key filter, so the history keys are taken before the player sees them.
+    InstallEditShortcuts(this, session_, HistoryBuffer::Program);
+    if (session_.History)
+        connect(session_.History, &EditHistory::changed, this, [this] { updateEditEntries(); });
+    if (session_.Compare)
+        connect(session_.Compare, &CompareMode::changed, this, [this] { updateEditEntries(); });
+    // What compare may do depends on the channel's stored dump.
+    connect(&session_, &Session::programDecoded, this, [this] { updateEditEntries(); });
+    connect(&session_, &Session::programDumpAccepted, this, [this] { updateEditEntries(); });
+    updateEditEntries();
 
     connect(&session_, &Session::statusText, this, [this](const QString& t) { setStatus(2, t); });
     connect(&session_, &Session::globalsChanged, this,
@@ -131,6 +148,8 @@ void oxmain::buildMenus()
     addWindowEntry(file, "mnuFxLib", "Effect Librarian", window_key::EffectLibrary);
     file->addSeparator();
     connect(addEntry(file, "mnuExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
+
+    buildEditMenu(bar);
 
     mixesMenu_ = bar->addMenu(QStringLiteral("&Mixes"));
     mixesMenu_->setObjectName(QStringLiteral("mnuMixes"));
@@ -281,6 +300,64 @@ QString oxmain::versionCaption()
         .arg(TONESMITH_VERSION_PATCH);
 }
 
+void oxmain::buildEditMenu(QMenuBar* bar)
+{
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    undo_ = addEntry(edit, "mnuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = addEntry(edit, "mnuRedo", "&Redo");
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addSeparator();
+    compare_ = addEntry(edit, "mnuCompare", "Co&mpare");
+    compare_->setCheckable(true);
+    connect(undo_, &QAction::triggered, this, [this] {
+        if (session_.History) session_.History->undo(HistoryBuffer::Program);
+    });
+    connect(redo_, &QAction::triggered, this, [this] {
+        if (session_.History) session_.History->redo(HistoryBuffer::Program);
+    });
+    connect(compare_, &QAction::triggered, this, &oxmain::switchCompare);
+    // The channel may have changed since the last update.
+    connect(edit, &QMenu::aboutToShow, this, [this] { updateEditEntries(); });
+}
+
+void oxmain::switchCompare(bool on)
+{
+    if (session_.Compare) session_.Compare->setOn(on);
+    updateEditEntries();  // a refused switch takes the tick back
+}
+
+void oxmain::updateEditEntries()
+{
+    if (!undo_) return;
+    EditHistory* h = session_.History;
+    CompareMode* c = session_.Compare;
+    const bool comparing = c && c->isOn();
+    const HistoryBuffer program = HistoryBuffer::Program;
+    undo_->setText(h ? h->undoText(program) : QStringLiteral("&Undo"));
+    redo_->setText(h ? h->redoText(program) : QStringLiteral("&Redo"));
+    undo_->setEnabled(h && h->canUndo(program));
+    redo_->setEnabled(h && h->canRedo(program));
+    compare_->setEnabled(c && (comparing || c->available()));
+    compare_->setChecked(comparing);
+    auto plain = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); };
+    if (undoButton_) {
+        undoButton_->setEnabled(undo_->isEnabled());
+        undoButton_->setToolTip(plain(undo_->text()));
+        redoButton_->setEnabled(redo_->isEnabled());
+        redoButton_->setToolTip(plain(redo_->text()));
+        compareButton_->setEnabled(compare_->isEnabled());
+        compareButton_->setChecked(comparing);
+    }
+    const QString compareText = QString::fromLatin1(kCompareStatusText);
+    if (comparing)
+        setStatus(0, compareText);
+    else if (statusText(0) == compareText)
+        setStatus(0, QString());
+    if (stat[0]) stat[0]->setStyleSheet(comparing ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+    if (programStrip_) programStrip_->setEnabled(!comparing);
+}
+
 void oxmain::buildToolbar()
 {
     Toolbar1 = addToolBar(QStringLiteral("Toolbar"));
@@ -321,6 +398,24 @@ void oxmain::buildToolbar()
             if (entry && entry->isEnabled()) entry->trigger();
         });
     }
+    Toolbar1->addSeparator();
+    auto editButton = [this](const char* key, const QString& tip, QAction* entry) {
+        auto* a = Toolbar1->addAction(ToolbarIcon(QLatin1String(key)), QString());
+        a->setObjectName(QStringLiteral("Toolbar1_") + QLatin1String(key));
+        a->setToolTip(tip);
+        a->setEnabled(false);
+        if (entry) {
+            connect(a, &QAction::triggered, this, [entry] {
+                if (entry->isEnabled()) entry->trigger();
+            });
+        }
+        return a;
+    };
+    undoButton_ = editButton("undo", QStringLiteral("Undo"), undo_);
+    redoButton_ = editButton("redo", QStringLiteral("Redo"), redo_);
+    compareButton_ = editButton("compare", QStringLiteral("Compare"), nullptr);
+    compareButton_->setCheckable(true);
+    connect(compareButton_, &QAction::triggered, this, &oxmain::switchCompare);
 }
 
 void oxmain::buildCentral()
@@ -431,6 +526,12 @@ void oxmain::buildStatusBar()
         if (widths[i] > 0) stat[i]->setFixedWidth(widths[i]);
         h->addWidget(stat[i], widths[i] > 0 ? 0 : 1);
     }
+    // Panel 0 shows "COMPARE" in bold while compare is on; it must fit whole.
+    QFont bold = stat[0]->font();
+    bold.setBold(true);
+    const int compareWidth = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(kCompareStatusText)) + 12;
+    stat[0]->setFixedWidth(std::max(widths[0], compareWidth));
+    stat[0]->setAlignment(Qt::AlignCenter);
     if (auto* central = centralWidget()) {
         static_cast<QVBoxLayout*>(central->layout())->addWidget(statusB);
     }
@@ -450,6 +551,7 @@ void oxmain::setProgramStrip(QWidget* strip)
     strip->setVisible(false);  // shown once a channel's program has been chosen
     strip->installEventFilter(this);
     strip->setMouseTracking(true);
+    updateEditEntries();
 }
 
 void oxmain::adjustMixesMenu()
@@ -486,7 +588,7 @@ void oxmain::Soundnam_Click(int row)
 {
     if (row < 0 || session_.ReceiveMode == receive_mode::Off) return;
     session_.ReceiveMode = receive_mode::Normal;
-    session_.CurrentChannel = row;
+    SetCurrentChannel(session_, row);
     {
         const QSignalBlocker quiet(TabChannel);
         TabChannel->setCurrentIndex(row);
@@ -495,6 +597,7 @@ void oxmain::Soundnam_Click(int row)
         stripHooks_.selectChannelRow(row);
     commands_.requestChannelProgram(row);
     if (programStrip_) programStrip_->setVisible(true);
+    updateEditEntries();
 }
 
 void oxmain::reselectProgramRow(int row)
@@ -511,7 +614,7 @@ void oxmain::TabChannel_Click(int tab)
     const int channel = TabChannel->tabText(tab).toInt() - 1;
     if (channel < 0 || channel >= kChannelCount) return;
     session_.PlayChannel = channel;
-    session_.CurrentChannel = channel;
+    SetCurrentChannel(session_, channel);
     if (stripHooks_.selectProgramListRow) {
         stripHooks_.selectProgramListRow(channel);
     } else {
@@ -648,6 +751,8 @@ void oxmain::closeEvent(QCloseEvent* e)
 {
     if (!closing_) {
         closing_ = true;
+        // The module keeps the edit, not the program compare put there.
+        EndCompare(session_);
         const QRect g = geometry();
         MainWindowPlacement placement{twips::fromPx(g.top()), twips::fromPx(g.left()), twips::fromPx(g.height()),
                                       twips::fromPx(g.width())};

@@ -15,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QTabBar;
 class QToolBar;
 
@@ -154,6 +155,11 @@ private:
     void applyPlacement();
     void writeBackSettings();
     QString programRowName(int row) const;
+    void buildEditMenu(QMenuBar* bar);
+    void switchCompare(bool on);
+    // The one place that sets the Edit entries, their toolbar buttons, the compare status panel and
+    // whether the program strip takes edits, from the history and compare state.
+    void updateEditEntries();
 
     Session& session_;
     MainCommands& commands_;
@@ -184,6 +190,12 @@ private:
     QAction* showTaskBar_ = nullptr;
     QAction* showStatusBar_ = nullptr;
     std::array<QAction*, 3> modelEntries_{};
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* compare_ = nullptr;
+    QAction* undoButton_ = nullptr;
+    QAction* redoButton_ = nullptr;
+    QAction* compareButton_ = nullptr;
 
     std::map<QString, QAction*> windowActions_;
     std::map<QString, std::function<void()>> windowOpeners_;

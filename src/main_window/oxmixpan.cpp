@@ -10,6 +10,7 @@
 #include "main_window/main_commands.h"
 #include "main_window/preset_names.h"
 #include "main_window/selprgm.h"
+#include "midi/compare_mode.h"
 #include "midi/senders.h"
 #include "shell/option_names.h"
 #include "shell/session.h"
@@ -265,7 +266,7 @@ void oxmixpan::build()
     // Column clicks.
     connect(C_Mixban, &StripList::clicked, this, [this](int row) {
         if (ignoreClick()) return;
-        session_.CurrentChannel = row;
+        SetCurrentChannel(session_, row);
         SelectChannelRow(row);
         showProgramSelection();
     });
@@ -337,7 +338,7 @@ void oxmixpan::SelectChannelRow(int channel)
 {
     if (channel < 0 || channel >= kRows) return;
     RefreshGuard guard(session_);
-    session_.CurrentChannel = channel;
+    SetCurrentChannel(session_, channel);
     for (StripList* l : {C_Mixban, C_MixPrg, C_MixVol, C_MixSt, C_MixFx}) l->setCurrentRow(channel);
     for (int column = PanColumn; column <= OctaveColumn; ++column) C_MixPar[column]->setCurrentRow(channel);
 }
@@ -392,7 +393,7 @@ void oxmixpan::chooseFromPopup(int column, int index)
 void oxmixpan::enableClicked(int row)
 {
     if (ignoreClick()) return;
-    session_.CurrentChannel = row;
+    SetCurrentChannel(session_, row);
     const int value = session_.Mix.MixChannel[row][kEnableField] == 1 ? 0 : 1;
     MixEn[row]->setOn(value == 1);
     senders_.SetMixParam(row, kEnableField, value);

@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "program_editor/wave_names.h"
 #include "shell/option_names.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/arrow_button.h"
+#include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/fader.h"
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
@@ -96,6 +98,24 @@ protected:
     }
 };
 
+// A dark veil over the strip while it is locked; the mouse goes through to nothing.
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("oxprogpanVeil"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(20, 20, 28, 120));
+    }
+};
+
 const QColor kValueText(255, 255, 255);
 const QColor kCaptionText(225, 225, 150);
 const QColor kPanelText(0, 0, 0);
@@ -139,6 +159,32 @@ oxprogpan::oxprogpan(Session& session, Senders& senders, QWidget* parent)
     setFixedSize(colW * kSounds, col_[0].Image1->height());
 
     connect(&session_, &Session::programDecoded, this, &oxprogpan::RefreshProgramStrip);
+    // Stores from anywhere (a sound window, undo) show here at once.
+    connect(&session_, &Session::programParamStored, this, [this](int sound, int) {
+        if (sound < 0 || sound >= kSounds) return;
+        RefreshGuard guard(session_);
+        refreshColumn(sound);
+    });
+    // A drag with its moves, an arrow with its repeats: one step each.
+    MarkGestureSteps(this, session_, HistoryBuffer::Program);
+    veil_ = new Veil(this);
+    veil_->setGeometry(rect());
+}
+
+void oxprogpan::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && veil_) {
+        veil_->setGeometry(rect());
+        veil_->raise();
+        veil_->setVisible(!isEnabled());
+    }
+}
+
+void oxprogpan::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (veil_) veil_->setGeometry(rect());
 }
 
 oxprogpan::~oxprogpan() = default;

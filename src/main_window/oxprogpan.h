@@ -57,6 +57,10 @@ signals:
     // Right button: the per-sound menu, its initialise entry captioned "Initialize Sound " + (sound + 1).
     void soundMenuRequested(int sound, const QPoint& globalPos);
 
+protected:
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     struct Column;
     void buildColumn(int s);
@@ -81,6 +85,8 @@ private:
     QMenu* mnuSC = nullptr;
     QMenu* mnuKM = nullptr;
     int menuSound_ = 0;
+    // Laid over the columns while the strip takes no edits (compare), so it looks locked too.
+    QWidget* veil_ = nullptr;
 
     struct Column {
         QWidget* Image1 = nullptr;

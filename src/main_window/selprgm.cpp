@@ -9,6 +9,7 @@
 #include "main_window/main_commands.h"
 #include "main_window/oxmixpan.h"
 #include "main_window/preset_names.h"
+#include "midi/compare_mode.h"
 #include "midi/senders.h"
 #include "shell/session.h"
 #include "shell/twips.h"
@@ -179,7 +180,7 @@ void selprgm::selectProgramQuietly(int program)
 void selprgm::chooseChannel(int row)
 {
     if (row < 0 || row >= 16) return;
-    session_.CurrentChannel = row;
+    SetCurrentChannel(session_, row);
     setWindowTitle(QString("Select Program (Mix Chn %1)").arg(row + 1));
     RefreshGuard guard(session_);
     strip_.programList()->setCurrentRow(row);

@@ -126,10 +126,84 @@ void drawMixer(QPainter& p)
     for (int i = 0; i < 4; ++i) p.drawRect(4 + i * 5, 8 + (i % 2) * 4, 3, 10 - (i % 2) * 4);
 }
 
+// A half-turn arrow: undo points left, redo right.
+void drawTurnArrow(QPainter& p, bool toLeft)
+{
+    p.save();
+    if (!toLeft) {
+        p.translate(kSize, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath arc;
+    arc.moveTo(8, 9);
+    arc.cubicTo(14, 3, 22, 8, 20, 14);
+    arc.cubicTo(19, 18, 15, 20, 11, 20);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(30, 30, 30), 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(arc);
+    p.setPen(QPen(QColor(40, 110, 200), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(arc);
+    QPainterPath head;
+    head.moveTo(2, 9);
+    head.lineTo(10, 3);
+    head.lineTo(11, 14);
+    head.closeSubpath();
+    p.setPen(QPen(QColor(30, 30, 30), 1));
+    p.setBrush(QColor(40, 110, 200));
+    p.drawPath(head);
+    p.restore();
+}
+
+// Two program pages, A behind B; lit, the pages glow amber.
+void drawCompare(QPainter& p, bool lit)
+{
+    if (lit) {
+        QRadialGradient glow(12, 12, 12);
+        glow.setColorAt(0, QColor(255, 200, 40, 230));
+        glow.setColorAt(1, QColor(255, 160, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(0, 0, kSize, kSize);
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+    }
+    QFont f = p.font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setBrush(lit ? QColor(255, 245, 200) : QColor(235, 235, 235));
+    p.drawRect(2, 3, 12, 15);
+    p.drawText(QRect(2, 3, 12, 15), Qt::AlignCenter, QStringLiteral("A"));
+    p.setBrush(lit ? QColor(255, 220, 90) : QColor(200, 215, 240));
+    p.drawRect(10, 7, 12, 15);
+    p.drawText(QRect(10, 7, 12, 15), Qt::AlignCenter, QStringLiteral("B"));
+}
+
+QPixmap blankPixmap()
+{
+    QPixmap pix(kSize, kSize);
+    pix.fill(Qt::transparent);
+    return pix;
+}
+
+QPixmap comparePixmap(bool lit)
+{
+    QPixmap pix = blankPixmap();
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 30, 30), 1));
+    drawCompare(p, lit);
+    return pix;
+}
+
 }  // namespace
 
 QIcon ToolbarIcon(const QString& key)
 {
+    if (key == QLatin1String("compare")) {
+        QIcon icon(comparePixmap(false));
+        icon.addPixmap(comparePixmap(true), QIcon::Normal, QIcon::On);
+        return icon;
+    }
     QPixmap pix(kSize, kSize);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
@@ -159,6 +233,10 @@ QIcon ToolbarIcon(const QString& key)
         drawSliders(p);
     } else if (key == QLatin1String("piano")) {
         drawPiano(p);
+    } else if (key == QLatin1String("undo")) {
+        drawTurnArrow(p, true);
+    } else if (key == QLatin1String("redo")) {
+        drawTurnArrow(p, false);
     } else {
         p.setBrush(Qt::NoBrush);
         p.drawRect(3, 3, 18, 18);

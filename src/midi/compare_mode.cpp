@@ -107,4 +107,11 @@ void EndCompare(Session& session)
         session.Compare->end();
 }
 
+void SetCurrentChannel(Session& session, int channel)
+{
+    if (channel != session.CurrentChannel)
+        EndCompare(session);
+    session.CurrentChannel = channel;
+}
+
 }  // namespace tonesmith

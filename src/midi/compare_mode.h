@@ -49,5 +49,7 @@ private:
 
 // End compare, if a session runs one (for windows that change what the program is).
 void EndCompare(Session& session);
+// Makes `channel` the current one; a change of channel ends compare first.
+void SetCurrentChannel(Session& session, int channel);
 
 }  // namespace tonesmith

@@ -1,5 +1,7 @@
 #include "midi/edit_history.h"
 
+#include <algorithm>
+
 #include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
@@ -212,7 +214,11 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
     const int drum = s_.CurrentDrum;
     const int channel = s_.CurrentChannel;
     Senders& send = *s_.Send;
-    if (step.batch)
+    // Taking back a type switch resends the whole sound: a long run of messages wants pacing.
+    const bool batch = step.batch || (!forward && std::ranges::any_of(step.changes, [](const EditChange& c) {
+                                          return c.kind == EditKind::SoundType;
+                                      }));
+    if (batch)
         send.BeginBatch();
     int selectedSound = -1;
     int selectedDrum = -1;
@@ -223,7 +229,7 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
         for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
             apply(*it, false, selectedSound, selectedDrum);
     }
-    if (step.batch)
+    if (batch)
         send.SendBatch();
     s_.CurrentChannel = channel;
     s_.CurrentSound = sound;
@@ -246,6 +252,13 @@ void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, i
         break;
     case EditKind::SoundType:
         send.SetSoundType(value);
+        // The module fills a sound afresh when its type changes; the edit buffer still holds the
+        // sound as it was, so taking the switch back sends all of it.
+        if (!forward) {
+            resendSound(c.sound);
+            selectedSound = c.sound;
+            selectedDrum = s_.CurrentDrum;
+        }
         break;
     case EditKind::SoundEnable:
         send.SetSoundEnable(c.channel, c.sound, value);
@@ -264,6 +277,26 @@ void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, i
         send.SendProgramName(forward ? c.newName : c.oldName);
         break;
     }
+}
+
+void EditHistory::resendSound(int sound)
+{
+    Senders& send = *s_.Send;
+    const auto& fields = s_.Program.SoundParams[static_cast<std::size_t>(sound)];
+    if (fields[0] == 1) {
+        for (int d = 0; d < kDrumCount; ++d) {
+            s_.CurrentDrum = d;
+            send.SetDrumParam(kDrumSelectEntry, d);
+            const auto& entries = s_.Program.DrumParams[static_cast<std::size_t>(d)][static_cast<std::size_t>(sound)];
+            for (int e = kDrumAddressFirst; e < kDrumSelectEntry; ++e)
+                send.SetDrumParam(e, entries[static_cast<std::size_t>(e)]);
+        }
+        return;
+    }
+    // The voice group first: it limits the wave number that follows.
+    send.SetVoiceGroup(fields[1]);
+    for (int f = 2; f < kSoundFieldCount - 1; ++f)
+        send.SetSoundParam(f, fields[static_cast<std::size_t>(f)]);
 }
 
 }  // namespace tonesmith

@@ -131,6 +131,8 @@ private:
     void commit(HistoryBuffer buffer);
     void replay(HistoryBuffer buffer, const EditStep& step, bool forward);
     void apply(const EditChange& change, bool forward, int& selectedDrumSound, int& selectedDrum);
+    // Sends every field of `sound` as the edit buffer holds it.
+    void resendSound(int sound);
     bool locked() const;
 
     Session& s_;

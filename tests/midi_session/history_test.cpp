@@ -4,6 +4,7 @@
 
 #include "codec/program_layout.h"
 #include "midi/compare_mode.h"
+#include "midi/edit_messages.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
@@ -250,6 +251,49 @@ TEST_F(History, ABatchIsOneStepAndGoesBackAsABatch)
     EXPECT_FALSE(senders->BatchSending);
 }
 
+TEST_F(History, TakingBackATypeSwitchResendsTheWholeSoundRedoingItDoesNot)
+{
+    // The module sets a switched sound up afresh; the edit buffer still holds the sound as it was.
+    s.CurrentChannel = 2;
+    s.CurrentSound = 1;
+    auto& kbd = s.Program.SoundParams[1];
+    for (int f = 1; f < 120; ++f)
+        kbd[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f % 40);
+    senders->SetSoundType(1);
+    takeSent();
+    s.CurrentSound = 3;
+    s.CurrentDrum = 8;
+
+    history->undo(P);
+    std::vector<MidiBytes> expected{SoundTypeMessage(2, 1, 0)->bytes(), VoiceGroupMessage(2, 1, kbd[1])->bytes()};
+    for (int f = 2; f < 120; ++f)
+        if (const auto m = SoundParamMessage(2, 1, f, kbd[static_cast<std::size_t>(f)]))
+            expected.push_back(m->bytes());
+    EXPECT_EQ(takeSent(), expected);
+    EXPECT_EQ(batchesShown, 1) << "paced behind the progress window";
+    EXPECT_EQ(s.CurrentSound, 3);
+    history->redo(P);
+    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{SoundTypeMessage(2, 1, 1)->bytes()}) << "redo repeats the switch only";
+
+    // A drum set comes back drum by drum, each selected first.
+    s.CurrentSound = 0;
+    s.Program.SoundParams[0][0] = 1;
+    for (int d = 0; d < kDrumCount; ++d)
+        for (int e = 2; e <= 16; ++e)
+            s.Program.DrumParams[static_cast<std::size_t>(d)][0][static_cast<std::size_t>(e)] = static_cast<std::int16_t>(d + e);
+    senders->SetSoundType(0);
+    takeSent();
+    history->undo(P);
+    std::vector<MidiBytes> drums{SoundTypeMessage(2, 0, 1)->bytes()};
+    for (int d = 0; d < kDrumCount; ++d) {
+        drums.push_back(DrumParamMessage(2, 0, 17, d)->bytes());
+        for (int e = 2; e <= 16; ++e)
+            drums.push_back(DrumParamMessage(2, 0, e, d + e)->bytes());
+    }
+    EXPECT_EQ(takeSent(), drums);
+    EXPECT_EQ(s.CurrentDrum, 8);
+}
+
 TEST_F(History, ADecodedProgramStartsAFreshHistory)
 {
     senders->SetSoundParam(3, 5);
@@ -287,10 +331,11 @@ TEST_F(History, EveryStoreIsReported)
     param.clear();
     history->undo(P);  // the name
     history->undo(P);  // the drum
-    history->undo(P);  // the sound type (the enable stored what it held: no step)
-    EXPECT_EQ(param.count(), 1) << "undo reports its stores too";
-    EXPECT_EQ(name.count(), 2);
+    EXPECT_EQ(name.count(), 2) << "undo reports its stores too";
     EXPECT_EQ(drum.count(), 3) << "the drum select and the entry";
+    history->undo(P);  // the sound type (the enable stored what it held: no step)
+    ASSERT_GE(param.count(), 1);
+    EXPECT_EQ(param[0], (QList<QVariant>{2, 0}));
 }
 
 // --- Compare ---

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -61,7 +62,59 @@ private:
     HistoryBuffer buffer_;
 };
 
+class GestureStepFilter : public QObject {
+public:
+    GestureStepFilter(QWidget* root, Session& session, HistoryBuffer buffer)
+        : QObject(root), root_(root), session_(session), buffer_(buffer)
+    {
+    }
+    ~GestureStepFilter() override { close(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !root_ || (w != root_ && !root_->isAncestorOf(w)))
+            return false;
+        if (t == QEvent::MouseButtonRelease) {
+            if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
+                close();
+            return false;
+        }
+        // A press whose release never came (a modal window took it) must not swallow later edits.
+        close();
+        if (session_.History) {
+            history_ = session_.History;
+            history_->beginStep(buffer_);
+        }
+        return false;
+    }
+
+private:
+    void close()
+    {
+        if (history_)
+            history_->endStep(buffer_);
+        history_ = nullptr;
+    }
+
+    QPointer<QWidget> root_;
+    Session& session_;
+    HistoryBuffer buffer_;
+    QPointer<EditHistory> history_;
+};
+
 }  // namespace
+
+void MarkGestureSteps(QWidget* root, Session& session, HistoryBuffer buffer)
+{
+    if (!root || !qApp)
+        return;
+    qApp->installEventFilter(new GestureStepFilter(root, session, buffer));
+}
 
 void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffer buffer)
 {

@@ -18,4 +18,9 @@ EditKey EditKeyOf(const QKeyEvent& event);
 
 void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffer buffer);
 
+// Makes every mouse gesture on `root` or inside it, from press to release, one history step: a
+// drag with all its moves, an arrow held down with its repeats. Menu choices need nothing: a
+// change with no open step is a step of its own.
+void MarkGestureSteps(QWidget* root, Session& session, HistoryBuffer buffer);
+
 }  // namespace tonesmith
