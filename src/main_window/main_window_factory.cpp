@@ -63,7 +63,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
     QObject::connect(programStrip, &oxprogpan::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
     QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
-    QObject::connect(sounds, &SoundWindows::enableToggled, programStrip, [programStrip](int) { programStrip->RefreshProgramStrip(); });
     QObject::connect(sounds, &SoundWindows::playerKeyDown, window, &oxmain::playerKeyDown);
     QObject::connect(sounds, &SoundWindows::playerKeyUp, window, &oxmain::playerKeyUp);
     const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,

@@ -722,7 +722,6 @@ void SoundWindow::toggleEnable(int k)
     senders_.SetSoundEnable(session_.CurrentChannel, k, next);
     endStep();
     sndenb[at(k)]->setOn(next != 0);
-    emit enableToggled(k);
 }
 
 void SoundWindow::sectionMenu(int section, const QPoint& globalPos)

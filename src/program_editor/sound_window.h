@@ -70,8 +70,6 @@ public:
 signals:
     void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    // A sound's enable flag was toggled here; the program strip shows it too.
-    void enableToggled(int sound);
     void becameActive(tonesmith::SoundWindow* window);
 
 protected:

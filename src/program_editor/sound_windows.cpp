@@ -33,7 +33,6 @@ SoundWindow* SoundWindows::ensure(int sound)
         if (programName_) w->setProgramNameSource(programName_);
         connect(w, &SoundWindow::playerKeyDown, this, &SoundWindows::playerKeyDown);
         connect(w, &SoundWindow::playerKeyUp, this, &SoundWindows::playerKeyUp);
-        connect(w, &SoundWindow::enableToggled, this, &SoundWindows::enableToggled);
         connect(w, &SoundWindow::becameActive, this, [this](SoundWindow* window) { active_ = window; });
     }
     return w;

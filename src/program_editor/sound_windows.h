@@ -42,7 +42,6 @@ public:
 signals:
     void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void enableToggled(int sound);
 
 private:
     SoundWindow* ensure(int sound);

@@ -14,6 +14,7 @@
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
+#include "main_window/oxprogpan.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/message_catalogue.h"
@@ -721,6 +722,13 @@ void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
     // Keys in a sound window reach the main window's keyboard player.
     QTest::keyClick(w, Qt::Key_Q);
     QCOMPARE(keys.count(), 1);
+    // An enable light here switches the strip's light too.
+    qobject_cast<oxprogpan*>(main->programStrip())->RefreshProgramStrip();
+    auto* stripLight = main->programStrip()->findChild<widgets::Light*>(QStringLiteral("sndenb_3"));
+    QVERIFY(stripLight && stripLight->isOn());
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("sndenb_3")), Qt::LeftButton);
+    QVERIFY(!stripLight->isOn());
+    rig.received.clear();
     // Mix mode closes the sub-editors.
     const int before = closing.count();
     MainCommands commands(rig.session);
