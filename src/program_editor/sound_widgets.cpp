@@ -25,8 +25,7 @@ const QColor kGraphLine(60, 230, 90);
 
 int pointerTwips(double px) { return static_cast<int>(std::lround(px * twips::kPerPixel)); }
 
-// Pixels for a twips coordinate, without rounding to whole pixels (smooth at any scale).
-double px(int t) { return t / double(twips::kPerPixel); }
+double px(int t) { return twips::toPxF(t); }
 
 }  // namespace
 

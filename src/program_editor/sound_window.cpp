@@ -504,6 +504,8 @@ void SoundWindow::activate()
 
 void SoundWindow::deactivate()
 {
+    // A key or button released elsewhere never comes back here: its step ends now.
+    while (openSteps_ > 0) endStep();
     keepAlive_ = false;
     active_ = false;
     repeatTarget_ = 0;
@@ -773,12 +775,6 @@ void SoundWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
-}
-
-void SoundWindow::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    // The maximum size holds the limit; nothing to lay out, positions are fixed.
 }
 
 namespace {
