@@ -16,7 +16,8 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
     sndx_->setObjectName(QStringLiteral("sndx"));
     auto* paste = new QMenu(QStringLiteral("&Paste From..."), sndx_);
     paste->setObjectName(QStringLiteral("mnuPasteFrom"));
-    for (int k = 1; k <= 4; ++k) paste->addAction(QStringLiteral("Sound &%1").arg(k))->setEnabled(false);
+    for (int k = 1; k <= 4; ++k)
+        paste->addAction(QStringLiteral("Sound &%1").arg(k))->setEnabled(false);
     pasteFrom_ = sndx_->addMenu(paste);
     pasteFrom_->setObjectName(QStringLiteral("mnuPasteFromItem"));
     // Section pastes arrive with their own issue; until then the item shows the section and waits.
@@ -52,14 +53,18 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
     connect(sound_, &QMenu::aboutToShow, this, &menu1::adjustSoundMenu);
 }
 
-void menu1::adjustSectionMenu() { sndxModulation_->setEnabled(bool(session_.SubEditors.modulation)); }
+void menu1::adjustSectionMenu()
+{
+    sndxModulation_->setEnabled(bool(session_.SubEditors.modulation));
+}
 
 void menu1::adjustSoundMenu()
 {
     for (int k = 0; k < 4; ++k)
-        soundItems_[k]->setEnabled(session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
-    soundModulation_->setEnabled(bool(session_.SubEditors.modulation) &&
-                                 session_.ActiveSubEditor != sub_editor::Modulation);
+        soundItems_[k]->setEnabled(
+            session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
+    soundModulation_->setEnabled(
+        bool(session_.SubEditors.modulation) && session_.ActiveSubEditor != sub_editor::Modulation);
 }
 
 void menu1::popupSection(int section, const QPoint& globalPos)
@@ -67,10 +72,13 @@ void menu1::popupSection(int section, const QPoint& globalPos)
     const sound_controls::Section s = sound_controls::SectionFor(section);
     if (s.number < 0) return;
     pasteFrom_->setText(QString::fromLatin1(s.pasteCaption));
-    pasteFrom_->setData(s.number);  // the tag: which section a paste copies
+    pasteFrom_->setData(s.number); // the tag: which section a paste copies
     sndx_->popup(globalPos);
 }
 
-void menu1::popupSound(const QPoint& globalPos) { sound_->popup(globalPos); }
+void menu1::popupSound(const QPoint& globalPos)
+{
+    sound_->popup(globalPos);
+}
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -38,4 +38,4 @@ private:
     QAction* soundItems_[4] = {};
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

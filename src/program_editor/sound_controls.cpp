@@ -14,18 +14,22 @@ std::vector<Control> BuildControls()
 {
     std::vector<Control> c;
     auto add = [&](int field, Kind kind, int lo, int hi, Choice choice = Choice::None, int envelope = -1,
-                   const char* name = "") { c.push_back({field, kind, lo, hi, choice, envelope, name}); };
+                   const char* name = "") {
+        c.push_back({field, kind, lo, hi, choice, envelope, name});
+    };
     // Pitch.
     add(8, Kind::VerticalSlider, -24, 24);
     add(9, Kind::VerticalSlider, -kBipolar, kBipolar);
     add(10, Kind::Choice, 0, 1, Choice::DetuneType, -1, "PitchL");
     add(11, Kind::Scrub, 0, 12);
-    for (int f = 12; f <= 14; ++f) add(f, Kind::Scrub, -kBipolar, kBipolar);
+    for (int f = 12; f <= 14; ++f)
+        add(f, Kind::Scrub, -kBipolar, kBipolar);
     // Filter.
     add(18, Kind::VerticalSlider, 0, 99);
     add(19, Kind::TwoState, 0, 1, Choice::None, -1, "FilterP");
     add(20, Kind::VerticalSlider, -kBipolar, kBipolar);
-    for (int f = 21; f <= 24; ++f) add(f, Kind::Scrub, -kBipolar, kBipolar);
+    for (int f = 21; f <= 24; ++f)
+        add(f, Kind::Scrub, -kBipolar, kBipolar);
     // Amp range.
     add(25, Kind::Choice, 0, 12, Choice::VelocityCurve, -1, "AmpRangL");
     add(26, Kind::Scrub, -kBipolar, kBipolar);
@@ -65,8 +69,7 @@ std::vector<Control> BuildControls()
     return c;
 }
 
-template <std::size_t N>
-std::vector<std::string> Texts(const std::array<std::string_view, N>& list)
+template<std::size_t N> std::vector<std::string> Texts(const std::array<std::string_view, N>& list)
 {
     return {list.begin(), list.end()};
 }
@@ -74,18 +77,25 @@ std::vector<std::string> Texts(const std::array<std::string_view, N>& list)
 std::vector<std::string> ListTexts(Choice list)
 {
     switch (list) {
-    case Choice::DetuneType: return Texts(kPitchModeNames);
-    case Choice::LfoWave: return Texts(kLfoWaveNames);
-    case Choice::LfoTrigger: return Texts(kLfoTriggerNames);
-    case Choice::EnvelopeTrigger: return Texts(kEnvelopeTriggerNames);
-    case Choice::VelocityCurve: return Texts(kVelocityCurveNames);
-    case Choice::GeneratorInput: return Texts(kModulationSourceNames);
-    case Choice::None: break;
+    case Choice::DetuneType:
+        return Texts(kPitchModeNames);
+    case Choice::LfoWave:
+        return Texts(kLfoWaveNames);
+    case Choice::LfoTrigger:
+        return Texts(kLfoTriggerNames);
+    case Choice::EnvelopeTrigger:
+        return Texts(kEnvelopeTriggerNames);
+    case Choice::VelocityCurve:
+        return Texts(kVelocityCurveNames);
+    case Choice::GeneratorInput:
+        return Texts(kModulationSourceNames);
+    case Choice::None:
+        break;
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<Control>& Controls()
 {
@@ -104,18 +114,28 @@ std::string ControlName(const Control& c)
 {
     static const char* const panels[3] = {"SndEnvP_", "SndEnvF_", "SndEnvA_"};
     switch (c.kind) {
-    case Kind::VerticalSlider: return "SndV_" + std::to_string(c.field);
+    case Kind::VerticalSlider:
+        return "SndV_" + std::to_string(c.field);
     case Kind::EnvelopeLevel:
-    case Kind::EnvelopeTime: return panels[c.envelope] + std::to_string(c.field);
-    case Kind::Scrub: return "SndS_" + std::to_string(c.field);
+    case Kind::EnvelopeTime:
+        return panels[c.envelope] + std::to_string(c.field);
+    case Kind::Scrub:
+        return "SndS_" + std::to_string(c.field);
     case Kind::Choice:
-    case Kind::TwoState: return c.name;
+    case Kind::TwoState:
+        return c.name;
     }
     return {};
 }
 
-bool IsVertical(Kind k) { return k == Kind::VerticalSlider || k == Kind::EnvelopeLevel; }
-bool IsSlider(Kind k) { return IsVertical(k) || k == Kind::EnvelopeTime; }
+bool IsVertical(Kind k)
+{
+    return k == Kind::VerticalSlider || k == Kind::EnvelopeLevel;
+}
+bool IsSlider(Kind k)
+{
+    return IsVertical(k) || k == Kind::EnvelopeTime;
+}
 
 long long NearestEven(long long num, long long den)
 {
@@ -160,10 +180,14 @@ int ScrubValue(int minimum, int maximum, int x)
 char DirectionLetter(Direction d)
 {
     switch (d) {
-    case Direction::Left: return 'L';
-    case Direction::Right: return 'R';
-    case Direction::Up: return 'U';
-    case Direction::Down: return 'D';
+    case Direction::Left:
+        return 'L';
+    case Direction::Right:
+        return 'R';
+    case Direction::Up:
+        return 'U';
+    case Direction::Down:
+        return 'D';
     }
     return ' ';
 }
@@ -195,15 +219,19 @@ std::vector<std::string> MenuCaptions(Choice list)
 {
     std::vector<std::string> texts = ListTexts(list);
     switch (list) {
-    case Choice::EnvelopeTrigger: texts[3] = "RESET-FREE"; break;
+    case Choice::EnvelopeTrigger:
+        texts[3] = "RESET-FREE";
+        break;
     case Choice::VelocityCurve:
-        for (std::size_t i = 1; i <= 9; ++i) texts[i][4] = 'x';
+        for (std::size_t i = 1; i <= 9; ++i)
+            texts[i][4] = 'x';
         break;
     case Choice::GeneratorInput:
         texts[18] = "Triger Rate";
         texts[21] = "Controller C";
         break;
-    default: break;
+    default:
+        break;
     }
     return texts;
 }
@@ -211,13 +239,20 @@ std::vector<std::string> MenuCaptions(Choice list)
 const char* MenuName(Choice list)
 {
     switch (list) {
-    case Choice::DetuneType: return "mnuPC";
-    case Choice::LfoWave: return "mnuWS";
-    case Choice::LfoTrigger: return "mnuLT";
-    case Choice::EnvelopeTrigger: return "mnuET";
-    case Choice::VelocityCurve: return "mnuAP";
-    case Choice::GeneratorInput: return "mnuGN";
-    case Choice::None: break;
+    case Choice::DetuneType:
+        return "mnuPC";
+    case Choice::LfoWave:
+        return "mnuWS";
+    case Choice::LfoTrigger:
+        return "mnuLT";
+    case Choice::EnvelopeTrigger:
+        return "mnuET";
+    case Choice::VelocityCurve:
+        return "mnuAP";
+    case Choice::GeneratorInput:
+        return "mnuGN";
+    case Choice::None:
+        break;
     }
     return "";
 }
@@ -225,28 +260,43 @@ const char* MenuName(Choice list)
 Section SectionFor(int number)
 {
     switch (number) {
-    case 0: return {0, "&Paste PITCH from"};
-    case 1: return {1, "&Paste FILTER from"};
-    case 2: return {2, "&Paste AMP RANGE from"};
-    case 3: return {3, "&Paste PITCH ENV from"};
-    case 4: return {4, "&Paste FILTER ENV from"};
-    case 5: return {5, "&Paste AMP ENV from"};
-    case 6: return {6, "&Paste LFO PITCH from"};
-    case 7: return {7, "&Paste LFO FILTER from"};
-    case 8: return {8, "&Paste LFO AMP from"};
-    case 11: return {11, "&Paste GENERATOR from"};
-    case 22: return {22, "&Paste AMP RANGE from"};
-    default: break;
+    case 0:
+        return {0, "&Paste PITCH from"};
+    case 1:
+        return {1, "&Paste FILTER from"};
+    case 2:
+        return {2, "&Paste AMP RANGE from"};
+    case 3:
+        return {3, "&Paste PITCH ENV from"};
+    case 4:
+        return {4, "&Paste FILTER ENV from"};
+    case 5:
+        return {5, "&Paste AMP ENV from"};
+    case 6:
+        return {6, "&Paste LFO PITCH from"};
+    case 7:
+        return {7, "&Paste LFO FILTER from"};
+    case 8:
+        return {8, "&Paste LFO AMP from"};
+    case 11:
+        return {11, "&Paste GENERATOR from"};
+    case 22:
+        return {22, "&Paste AMP RANGE from"};
+    default:
+        break;
     }
     return {-1, ""};
 }
 
-int EnvelopeBase(int envelope) { return 76 + 11 * envelope; }
+int EnvelopeBase(int envelope)
+{
+    return 76 + 11 * envelope;
+}
 
 std::array<Point, 6> EnvelopePoints(int attack, int decay, int sustain, int release, int delay, int sustainDecay)
 {
     constexpr int kUnit = 5, kBase = 650, kPeak = 150, kLeft = 30;
-    std::array<Point, 6> p{};
+    std::array<Point, 6> p {};
     p[0] = {kLeft, kBase};
     p[1] = {p[0].x + kUnit * delay, kBase};
     p[2] = {p[1].x + kUnit * attack, kPeak};
@@ -256,6 +306,9 @@ std::array<Point, 6> EnvelopePoints(int attack, int decay, int sustain, int rele
     return p;
 }
 
-int GeneratorBarTop(int pointValue) { return 570 - 6 * pointValue; }
+int GeneratorBarTop(int pointValue)
+{
+    return 570 - 6 * pointValue;
+}
 
-}  // namespace tonesmith::sound_controls
+} // namespace tonesmith::sound_controls

@@ -21,12 +21,12 @@ inline constexpr int kThumbLengthTwips = 2 * (kPointerOffsetTwips - kThumbMargin
 inline constexpr int kScrubSpanTwips = 800;
 
 enum class Kind {
-    VerticalSlider,    // SndV track
-    EnvelopeLevel,     // vertical slider inside an envelope panel
-    EnvelopeTime,      // horizontal slider inside an envelope panel
-    Scrub,             // SndS label with left/right arrows
-    Choice,            // label with a pop-up menu
-    TwoState,          // picture that flips 0/1
+    VerticalSlider, // SndV track
+    EnvelopeLevel, // vertical slider inside an envelope panel
+    EnvelopeTime, // horizontal slider inside an envelope panel
+    Scrub, // SndS label with left/right arrows
+    Choice, // label with a pop-up menu
+    TwoState, // picture that flips 0/1
 };
 
 enum class Choice { None, DetuneType, LfoWave, LfoTrigger, EnvelopeTrigger, VelocityCurve, GeneratorInput };
@@ -37,8 +37,8 @@ struct Control {
     int minimum = 0;
     int maximum = 0;
     Choice choice = Choice::None;
-    int envelope = -1;  // 0 pitch, 1 filter, 2 amp for controls inside an envelope panel
-    const char* name = "";  // the objectName of a choice label or two-state picture
+    int envelope = -1; // 0 pitch, 1 filter, 2 amp for controls inside an envelope panel
+    const char* name = ""; // the objectName of a choice label or two-state picture
 };
 
 // The 71 sound fields of the window, in field order.
@@ -102,4 +102,4 @@ inline constexpr int kEnableField = 120;
 inline constexpr int kGeneratorFirstPoint = 109;
 inline constexpr int kGeneratorPoints = 11;
 
-}  // namespace tonesmith::sound_controls
+} // namespace tonesmith::sound_controls

@@ -23,11 +23,17 @@ const QColor kThumbPressed(255, 200, 40);
 const QColor kGraphBack(8, 20, 12);
 const QColor kGraphLine(60, 230, 90);
 
-int pointerTwips(double px) { return static_cast<int>(std::lround(px * twips::kPerPixel)); }
+int pointerTwips(double px)
+{
+    return static_cast<int>(std::lround(px * twips::kPerPixel));
+}
 
-double px(int t) { return twips::toPxF(t); }
+double px(int t)
+{
+    return twips::toPxF(t);
+}
 
-}  // namespace
+} // namespace
 
 SoundTrack::SoundTrack(Kind kind, int minimum, int maximum, QWidget* parent)
     : QWidget(parent), kind_(kind), min_(minimum), max_(maximum)
@@ -264,7 +270,10 @@ void TwoStatePicture::paintEvent(QPaintEvent*)
     }
 }
 
-CurvePicture::CurvePicture(QWidget* parent) : QWidget(parent) { setFixedSize(twips::size(600, 330)); }
+CurvePicture::CurvePicture(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(twips::size(600, 330));
+}
 
 void CurvePicture::setCurve(int curve)
 {
@@ -278,7 +287,8 @@ double CurvePicture::Response(int curve, double in)
     if (curve == 0) return in;
     if (curve >= 1 && curve <= 9) {
         // Cross-fade k of n: full within its own velocity zone, fading into the neighbours.
-        static const int zones[10][2] = {{0, 0}, {1, 2}, {2, 2}, {1, 3}, {2, 3}, {3, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
+        static const int zones[10][2]
+            = {{0, 0}, {1, 2}, {2, 2}, {1, 3}, {2, 3}, {3, 3}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
         const int k = zones[curve][0], n = zones[curve][1];
         const double centre = (k - 0.5) / n;
         return std::clamp(1.0 - std::abs(in - centre) * n + 0.5, 0.0, 1.0);
@@ -298,7 +308,7 @@ void CurvePicture::paintEvent(QPaintEvent*)
     p.setBrush(kGraphBack);
     p.drawRect(r);
     const QRectF g = r.adjusted(3, 3, -3, -3);
-    if (Response(curve_, 0.0) < 0) return;  // no picture for this number
+    if (Response(curve_, 0.0) < 0) return; // no picture for this number
     QPainterPath path;
     for (int i = 0; i <= 40; ++i) {
         const double x = i / 40.0;
@@ -407,7 +417,7 @@ void GeneratorPreview::paintEvent(QPaintEvent*)
     p.drawLine(QPointF(0, px(kGeneratorBarBottom)), QPointF(width(), px(kGeneratorBarBottom)));
 }
 
-SectionTile::SectionTile(int section, QWidget* parent) : QWidget(parent), section_(section) {}
+SectionTile::SectionTile(int section, QWidget* parent) : QWidget(parent), section_(section) { }
 
 void SectionTile::mousePressEvent(QMouseEvent* e)
 {
@@ -434,4 +444,4 @@ void SectionTile::paintEvent(QPaintEvent*)
     p.drawLine(r.topRight(), r.bottomRight());
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -162,7 +162,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    std::array<sound_controls::Point, 6> points_{};
+    std::array<sound_controls::Point, 6> points_ {};
     bool down_ = false;
 };
 
@@ -186,7 +186,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    std::array<QWidget*, kBars> bars_{};
+    std::array<QWidget*, kBars> bars_ {};
     bool down_ = false;
 };
 
@@ -208,4 +208,4 @@ private:
     int section_;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -37,13 +37,22 @@ const QColor kValueBack(10, 14, 12);
 const QColor kChoiceText(255, 255, 255);
 const QColor kChoiceBack(24, 60, 120);
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
-int ChoiceSlot(Choice c) { return static_cast<int>(c); }
+int ChoiceSlot(Choice c)
+{
+    return static_cast<int>(c);
+}
 
-}  // namespace
+} // namespace
 
-QString SoundWindow::FormName(int sound) { return QStringLiteral("Sound%1").arg(QChar('A' + sound)); }
+QString SoundWindow::FormName(int sound)
+{
+    return QStringLiteral("Sound%1").arg(QChar('A' + sound));
+}
 
 SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int sound, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), senders_(senders), menus_(menus), sound_(sound)
@@ -86,7 +95,8 @@ SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int s
 
 SoundWindow::~SoundWindow()
 {
-    while (openSteps_ > 0) endStep();
+    while (openSteps_ > 0)
+        endStep();
 }
 
 // ---- building -------------------------------------------------------------------------------
@@ -100,7 +110,8 @@ SectionTile* SoundWindow::addTile(int section, const char* name, int x, int y, i
     return tile;
 }
 
-PanelLabel* SoundWindow::addTitle(QWidget* tile, const char* name, const QString& text, int section, int x, int y, int w)
+PanelLabel* SoundWindow::addTitle(
+    QWidget* tile, const char* name, const QString& text, int section, int x, int y, int w)
 {
     auto* l = new PanelLabel(text, tile);
     l->setObjectName(QString::fromLatin1(name));
@@ -346,7 +357,8 @@ void SoundWindow::build()
     t = addTile(-1, "tileLfo", 3180, 0, 4965, 2520);
     addTitle(t, "titleLfo", QStringLiteral("LFO"), -1, 60, 20, 800);
     const char* rowNames[] = {"Wave Shape", "Speed", "Delay", "Trigger", "Mod Wh Dp", "AfterT Mod"};
-    for (int r = 0; r < 6; ++r) addCaption(t, QString::fromLatin1(rowNames[r]), 20, 300 + 300 * r, 940, 225);
+    for (int r = 0; r < 6; ++r)
+        addCaption(t, QString::fromLatin1(rowNames[r]), 20, 300 + 300 * r, 940, 225);
     const char* lfoTitles[] = {"PITCH", "FILTER", "AMP"};
     const char* lfoTitleNames[] = {"titleLfoPitch", "titleLfoFilter", "titleLfoAmp"};
     for (int l = 0; l < 3; ++l) {
@@ -401,8 +413,7 @@ void SoundWindow::build()
         connect(g, &EnvelopeGraph::clicked, this, [this, e] {
             if (session_.SubEditors.envelope) session_.SubEditors.envelope(e);
         });
-        if (e == 2)
-            connect(g, &EnvelopeGraph::rightClicked, this, [this](const QPoint& p) { sectionMenu(5, p); });
+        if (e == 2) connect(g, &EnvelopeGraph::rightClicked, this, [this](const QPoint& p) { sectionMenu(5, p); });
         const struct {
             int offset;
             const char* caption;
@@ -417,8 +428,7 @@ void SoundWindow::build()
         addChoice(t, b + 6, 30, 2440, 760);
         addTwoState(t, b + 7, QStringLiteral("T.TRK"), 820, 2440, 440);
         addTwoState(t, b + 8, QStringLiteral("PEDAL"), 1280, 2440, 440);
-        static const char* const trackTips[] = {
-            "Time Tracking - Keyboard Affect on The Cycle Speed  of the Envelope.",
+        static const char* const trackTips[] = {"Time Tracking - Keyboard Affect on The Cycle Speed  of the Envelope.",
             "Time Tracking - Keyboard Affect on The Cycle Speed  of the Filter Envelope.",
             "Time Tracking - Keyboard Affect on The Cycle Speed  of the AMP Envelope."};
         fields_[at(b + 7)].picture->setToolTip(QString::fromLatin1(trackTips[e]));
@@ -484,9 +494,15 @@ void SoundWindow::buildStatusPanel(QWidget* tile)
 
 // ---- filling --------------------------------------------------------------------------------
 
-int SoundWindow::param(int field) const { return param(sound_, field); }
+int SoundWindow::param(int field) const
+{
+    return param(sound_, field);
+}
 
-int SoundWindow::param(int sound, int field) const { return session_.Program.SoundParams[at(sound)][at(field)]; }
+int SoundWindow::param(int sound, int field) const
+{
+    return session_.Program.SoundParams[at(sound)][at(field)];
+}
 
 void SoundWindow::activate()
 {
@@ -505,7 +521,8 @@ void SoundWindow::activate()
 void SoundWindow::deactivate()
 {
     // A key or button released elsewhere never comes back here: its step ends now.
-    while (openSteps_ > 0) endStep();
+    while (openSteps_ > 0)
+        endStep();
     keepAlive_ = false;
     active_ = false;
     repeatTarget_ = 0;
@@ -513,7 +530,10 @@ void SoundWindow::deactivate()
     Stats->setText({});
 }
 
-void SoundWindow::Snd_Refresh() { activate(); }
+void SoundWindow::Snd_Refresh()
+{
+    activate();
+}
 
 void SoundWindow::followProgram()
 {
@@ -547,9 +567,12 @@ void SoundWindow::followStored(int sound, int field)
 void SoundWindow::fillControls()
 {
     RefreshGuard guard(session_);
-    for (const Control& c : Controls()) showField(c.field);
-    for (int e = 0; e < 3; ++e) showEnvelope(e);
-    for (int i = 0; i < kGeneratorPoints; ++i) showField(kGeneratorFirstPoint + i);
+    for (const Control& c : Controls())
+        showField(c.field);
+    for (int e = 0; e < 3; ++e)
+        showEnvelope(e);
+    for (int i = 0; i < kGeneratorPoints; ++i)
+        showField(kGeneratorFirstPoint + i);
     showEnables();
     updateEnabled();
 }
@@ -571,12 +594,16 @@ void SoundWindow::showField(int field)
         fc.track->setValue(v);
         fc.value->setText(QString::number(v));
         break;
-    case Kind::Scrub: fc.scrub->setText(QString::number(v)); break;
+    case Kind::Scrub:
+        fc.scrub->setText(QString::number(v));
+        break;
     case Kind::Choice:
         fc.value->setText(QString::fromStdString(ChoiceText(fc.spec->choice, v)));
         if (field == 25) ampcur->setCurve(v);
         break;
-    case Kind::TwoState: fc.picture->setState(v); break;
+    case Kind::TwoState:
+        fc.picture->setState(v);
+        break;
     }
     if (fc.spec->envelope >= 0) showEnvelope(fc.spec->envelope);
 }
@@ -590,7 +617,8 @@ void SoundWindow::showEnvelope(int envelope)
 
 void SoundWindow::showEnables()
 {
-    for (int k = 0; k < 4; ++k) sndenb[at(k)]->setOn(param(k, kEnableField) != 0);
+    for (int k = 0; k < 4; ++k)
+        sndenb[at(k)]->setOn(param(k, kEnableField) != 0);
 }
 
 void SoundWindow::updateTitle()
@@ -599,8 +627,8 @@ void SoundWindow::updateTitle()
     const QString groupCaption = QString::fromStdString(KeyboardGroupName(group)) + QLatin1Char(' ');
     const QString waveCaption = QString::fromStdString(KeyboardVoiceName(group, wave)) + QLatin1Char(' ');
     const int channel = session_.CurrentChannel;
-    const QString name = programName_ ? programName_(channel)
-                                      : DisplayName(NameText(session_.Program.ProgramName)).trimmed();
+    const QString name
+        = programName_ ? programName_(channel) : DisplayName(NameText(session_.Program.ProgramName)).trimmed();
     setWindowTitle(QStringLiteral("Sound %1 - %2 / %3 (%4 %5)")
                        .arg(sound_ + 1)
                        .arg(groupCaption, waveCaption)
@@ -613,11 +641,14 @@ void SoundWindow::updateEnabled()
     const bool comparing = session_.Compare && session_.Compare->isOn();
     EditHistory* history = session_.History;
     content_->setEnabled(!comparing);
-    for (widgets::Light* l : sndenb) l->setEnabled(!comparing);
+    for (widgets::Light* l : sndenb)
+        l->setEnabled(!comparing);
     undoButton_->setEnabled(!comparing && history && history->canUndo(HistoryBuffer::Program));
     redoButton_->setEnabled(!comparing && history && history->canRedo(HistoryBuffer::Program));
-    undoButton_->setToolTip(history ? QString(history->undoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
-    redoButton_->setToolTip(history ? QString(history->redoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
+    undoButton_->setToolTip(
+        history ? QString(history->undoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
+    redoButton_->setToolTip(
+        history ? QString(history->redoText(HistoryBuffer::Program)).remove(QLatin1Char('&')) : QString());
     compareButton_->setEnabled(session_.Compare && (comparing || session_.Compare->available()));
     compareButton_->setBevel(comparing ? PanelLabel::Bevel::Sunken : PanelLabel::Bevel::Raised);
     SSPanel2->setEnabled(bool(session_.SubEditors.modulation));
@@ -668,7 +699,10 @@ void SoundWindow::startRepeat(Direction d)
     CntTmr->start();
 }
 
-void SoundWindow::stopRepeat() { CntTmr->stop(); }
+void SoundWindow::stopRepeat()
+{
+    CntTmr->stop();
+}
 
 void SoundWindow::cycleValue(int field)
 {
@@ -782,15 +816,20 @@ namespace {
 std::optional<Direction> ArrowKey(int key)
 {
     switch (key) {
-    case Qt::Key_Left: return Direction::Left;
-    case Qt::Key_Right: return Direction::Right;
-    case Qt::Key_Up: return Direction::Up;
-    case Qt::Key_Down: return Direction::Down;
-    default: return std::nullopt;
+    case Qt::Key_Left:
+        return Direction::Left;
+    case Qt::Key_Right:
+        return Direction::Right;
+    case Qt::Key_Up:
+        return Direction::Up;
+    case Qt::Key_Down:
+        return Direction::Down;
+    default:
+        return std::nullopt;
     }
 }
 
-}  // namespace
+} // namespace
 
 void SoundWindow::keyPressEvent(QKeyEvent* e)
 {
@@ -804,8 +843,8 @@ void SoundWindow::keyPressEvent(QKeyEvent* e)
         beginStep();
         startRepeat(*d);
     }
-    const bool ctrlAlone = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-                           Qt::ControlModifier;
+    const bool ctrlAlone
+        = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
     if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
     e->accept();
 }
@@ -820,4 +859,4 @@ void SoundWindow::keyReleaseEvent(QKeyEvent* e)
     e->accept();
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -34,7 +34,7 @@ namespace widgets {
 class Light;
 class PanelLabel;
 class PressLatch;
-}  // namespace widgets
+} // namespace widgets
 
 class SoundWindow : public QWidget {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     ~SoundWindow() override;
 
     int sound() const { return sound_; }
-    static QString FormName(int sound);  // "SoundA" .. "SoundD"
+    static QString FormName(int sound); // "SoundA" .. "SoundD"
 
     // Refills every control from the session (the work of an activation).
     void Snd_Refresh();
@@ -83,16 +83,17 @@ private:
     struct FieldControls {
         const sound_controls::Control* spec = nullptr;
         SoundTrack* track = nullptr;
-        widgets::PanelLabel* value = nullptr;  // SndP or SndS or the choice label
+        widgets::PanelLabel* value = nullptr; // SndP or SndS or the choice label
         ScrubLabel* scrub = nullptr;
         TwoStatePicture* picture = nullptr;
-        SoundArrow* lower = nullptr;  // SndD / SndL
-        SoundArrow* upper = nullptr;  // SndU / SndR
+        SoundArrow* lower = nullptr; // SndD / SndL
+        SoundArrow* upper = nullptr; // SndU / SndR
     };
 
     void build();
     SectionTile* addTile(int section, const char* name, int x, int y, int w, int h);
-    widgets::PanelLabel* addTitle(QWidget* tile, const char* name, const QString& text, int section, int x, int y, int w);
+    widgets::PanelLabel* addTitle(
+        QWidget* tile, const char* name, const QString& text, int section, int x, int y, int w);
     widgets::PanelLabel* addCaption(QWidget* tile, const QString& text, int x, int y, int w, int h = 200);
     void addVertical(QWidget* tile, int field, int x, int y, const QString& caption, bool stacked);
     void addHorizontal(QWidget* tile, int field, int x, int y, const QString& caption);
@@ -134,19 +135,19 @@ private:
     QPointer<menu1> menus_;
     int sound_;
 
-    std::array<FieldControls, 121> fields_{};
-    std::array<EnvelopeGraph*, 3> graphs_{};
+    std::array<FieldControls, 121> fields_ {};
+    std::array<EnvelopeGraph*, 3> graphs_ {};
     CurvePicture* ampcur = nullptr;
     GeneratorPreview* generator_ = nullptr;
-    std::array<widgets::Light*, 4> sndenb{};
+    std::array<widgets::Light*, 4> sndenb {};
     widgets::PanelLabel* SSPanel2 = nullptr;
     widgets::PanelLabel* SSCommand9 = nullptr;
     widgets::PanelLabel* Stats = nullptr;
     widgets::PanelLabel* undoButton_ = nullptr;
     widgets::PanelLabel* redoButton_ = nullptr;
     widgets::PanelLabel* compareButton_ = nullptr;
-    QWidget* content_ = nullptr;  // everything the compare lock disables
-    std::array<QMenu*, 7> choiceMenus_{};
+    QWidget* content_ = nullptr; // everything the compare lock disables
+    std::array<QMenu*, 7> choiceMenus_ {};
     QTimer* CntTmr = nullptr;
     widgets::PressLatch* latch_ = nullptr;
 
@@ -154,9 +155,9 @@ private:
     sound_controls::Direction direction_ = sound_controls::Direction::Right;
     bool keepAlive_ = false;
     bool active_ = false;
-    int menuField_ = 0;   // the field the open choice menu serves (its tag)
-    int openSteps_ = 0;   // history steps this window has open
+    int menuField_ = 0; // the field the open choice menu serves (its tag)
+    int openSteps_ = 0; // history steps this window has open
     std::function<QString(int)> programName_;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

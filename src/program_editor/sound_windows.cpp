@@ -69,4 +69,4 @@ void SoundWindows::closeAll()
         if (w) delete w.data();
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -55,4 +55,4 @@ private:
     std::function<QString(int)> programName_;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -10,7 +10,7 @@
 namespace tonesmith {
 
 struct SubEditorOpeners {
-    std::function<void(int envelope)> envelope;  // 0 pitch, 1 filter, 2 amp
+    std::function<void(int envelope)> envelope; // 0 pitch, 1 filter, 2 amp
     std::function<void()> generator;
     std::function<void()> modulation;
     std::function<void(int sound)> drumMaster;
@@ -26,6 +26,6 @@ inline constexpr int PitchEnvelope = 10;
 inline constexpr int FilterEnvelope = 11;
 inline constexpr int AmpEnvelope = 12;
 inline constexpr int Modulation = 13;
-}  // namespace sub_editor
+} // namespace sub_editor
 
-}  // namespace tonesmith
+} // namespace tonesmith

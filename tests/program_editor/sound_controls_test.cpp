@@ -37,7 +37,8 @@ TEST(SoundControls, SliderPointerToValue)
         {Kind::EnvelopeTime, 0, 99, 225, 16, "16.5 goes to the even 16"},
         {Kind::EnvelopeTime, 0, 99, 1349, 99, "98.93 rounds to 99"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SliderValue(c.kind, c.lo, c.hi, c.d), c.value) << c.why;
+    for (const auto& c : cases)
+        EXPECT_EQ(SliderValue(c.kind, c.lo, c.hi, c.d), c.value) << c.why;
 }
 
 TEST(SoundControls, ThumbPositions)
@@ -73,7 +74,8 @@ TEST(SoundControls, ScrubPointerToValue)
         {0, 99, 400, 50, "49.5 goes to the even 50"},
         {0, 99, 800, 99, "speed top"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScrubValue(c.lo, c.hi, c.x), c.value) << c.why;
+    for (const auto& c : cases)
+        EXPECT_EQ(ScrubValue(c.lo, c.hi, c.x), c.value) << c.why;
 }
 
 TEST(SoundControls, StepsStayInRangeAndFitTheKind)
@@ -107,7 +109,8 @@ TEST(SoundControls, StepsStayInRangeAndFitTheKind)
         {ControlFor(26), -99, Direction::Left, std::nullopt, "aftertouch depth ends at -99"},
         {ControlFor(27), 98, Direction::Right, 99, "amp LFO depth steps like the others"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Step(*c.c, c.value, c.d), c.result) << c.why;
+    for (const auto& c : cases)
+        EXPECT_EQ(Step(*c.c, c.value, c.d), c.result) << c.why;
 }
 
 TEST(SoundControls, TableCoversEveryShownFieldOnce)
@@ -118,8 +121,9 @@ TEST(SoundControls, TableCoversEveryShownFieldOnce)
         EXPECT_TRUE(fields.insert(c.field).second) << c.field;
         EXPECT_TRUE(names.insert(ControlName(c)).second) << ControlName(c);
     }
-    EXPECT_EQ(fields.size(), 71u);  // with the four enable pictures, 75 controls
-    for (int f : {0, 1, 2, 15, 28, 31, 54, 108 + 1, 120}) EXPECT_EQ(ControlFor(f), nullptr) << f;
+    EXPECT_EQ(fields.size(), 71u); // with the four enable pictures, 75 controls
+    for (int f : {0, 1, 2, 15, 28, 31, 54, 108 + 1, 120})
+        EXPECT_EQ(ControlFor(f), nullptr) << f;
     EXPECT_EQ(ControlName(*ControlFor(18)), "SndV_18");
     EXPECT_EQ(ControlName(*ControlFor(56)), "SndS_56");
     EXPECT_EQ(ControlName(*ControlFor(89)), "SndEnvF_89");
@@ -148,7 +152,8 @@ TEST(SoundControls, SectionsAndGraphs)
     EXPECT_STREQ(SectionFor(22).pasteCaption, "&Paste AMP RANGE from");
     EXPECT_EQ(SectionFor(9).number, -1);
     const auto g = EnvelopePoints(10, 20, 50, 30, 4, 6);
-    const std::array<std::pair<int, int>, 6> want = {{{30, 650}, {50, 650}, {100, 150}, {200, 400}, {230, 400}, {380, 650}}};
+    const std::array<std::pair<int, int>, 6> want
+        = {{{30, 650}, {50, 650}, {100, 150}, {200, 400}, {230, 400}, {380, 650}}};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(g[i].x, want[i].first) << i;
         EXPECT_EQ(g[i].y, want[i].second) << i;
@@ -166,5 +171,5 @@ TEST(SoundControls, NearestEvenHandlesSigns)
     EXPECT_EQ(NearestEven(-4, 3), -1);
 }
 
-}  // namespace
-}  // namespace tonesmith::sound_controls
+} // namespace
+} // namespace tonesmith::sound_controls

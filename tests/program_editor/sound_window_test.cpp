@@ -38,13 +38,14 @@ using widgets::PanelLabel;
 
 namespace {
 
-constexpr int kChannel = 4;  // channel 5
-constexpr int kSound = 2;    // sound 3
+constexpr int kChannel = 4; // channel 5
+constexpr int kSound = 2; // sound 3
 
 QString Hex(const std::vector<std::uint8_t>& bytes)
 {
     QStringList parts;
-    for (std::uint8_t b : bytes) parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    for (std::uint8_t b : bytes)
+        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     return parts.join(QLatin1Char(' '));
 }
 
@@ -61,7 +62,7 @@ struct Rig {
         session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions{false, 7});
+        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions {false, 7});
         ModuleSimulator* sim = &midi->simulator();
         midi->simulatorBackend().setModuleSink([this, sim](const MidiBytes& b) {
             received.push_back(b);
@@ -102,11 +103,7 @@ struct Rig {
         return w;
     }
 
-    template <class T>
-    static T* find(QWidget* w, const QString& name)
-    {
-        return w->findChild<T*>(name);
-    }
+    template<class T> static T* find(QWidget* w, const QString& name) { return w->findChild<T*>(name); }
 };
 
 void SendMove(QWidget* w, QPointF at)
@@ -133,7 +130,7 @@ void ChooseFromMenu(QWidget* window, const char* menuName, int index)
     menu->hide();
 }
 
-}  // namespace
+} // namespace
 
 class SoundWindowTest : public QObject {
     Q_OBJECT
@@ -162,7 +159,7 @@ enum class Action { Drag, Scrub, Menu, Click, Enable };
 struct ControlCase {
     const char* name;
     Action action;
-    int arg;  // d in twips, scrub x in twips, menu item, or the enable picture's sound
+    int arg; // d in twips, scrub x in twips, menu item, or the enable picture's sound
     int field;
     int value;
     const char* bytes;
@@ -171,81 +168,81 @@ struct ControlCase {
 // Sound 3 of channel 5 holds "PureStereo"'s sound 3; the bytes come from the address tables:
 // b1 = 64 + function, b2 = 2 x 32 + page, b3 = 4 x 8 + pot x 2 + sign.
 const ControlCase kControls[] = {
-        {"SndV_8", Action::Drag, 225, 8, 16, "F0 00 00 0E 0E 10 43 40 20 10 F7"},
-        {"SndV_9", Action::Drag, 225, 9, 66, "F0 00 00 0E 0E 10 43 40 24 42 F7"},
-        {"PitchL", Action::Menu, 1, 10, 1, "F0 00 00 0E 0E 10 43 40 26 01 F7"},
-        {"SndS_11", Action::Scrub, 300, 11, 4, "F0 00 00 0E 0E 10 43 41 20 04 F7"},
-        {"SndS_12", Action::Scrub, 0, 12, -74, "F0 00 00 0E 0E 10 43 41 23 36 F7"},
-        {"SndS_13", Action::Scrub, 0, 13, -74, "F0 00 00 0E 0E 10 43 41 25 36 F7"},
-        {"SndS_14", Action::Scrub, 0, 14, -74, "F0 00 00 0E 0E 10 43 41 27 36 F7"},
-        {"SndV_18", Action::Drag, 225, 18, 82, "F0 00 00 0E 0E 10 44 40 20 52 F7"},
-        {"FilterP", Action::Click, 0, 19, 0, "F0 00 00 0E 0E 10 44 40 22 00 F7"},
-        {"SndV_20", Action::Drag, 225, 20, 66, "F0 00 00 0E 0E 10 44 40 26 42 F7"},
-        {"SndS_21", Action::Scrub, 0, 21, -74, "F0 00 00 0E 0E 10 44 41 21 36 F7"},
-        {"SndS_22", Action::Scrub, 0, 22, -74, "F0 00 00 0E 0E 10 44 41 23 36 F7"},
-        {"SndS_23", Action::Scrub, 0, 23, -74, "F0 00 00 0E 0E 10 44 41 25 36 F7"},
-        {"SndS_24", Action::Scrub, 0, 24, -74, "F0 00 00 0E 0E 10 44 41 27 36 F7"},
-        {"AmpRangL", Action::Menu, 11, 25, 11, "F0 00 00 0E 0E 10 45 40 20 0B F7"},
-        {"SndS_26", Action::Scrub, 0, 26, -74, "F0 00 00 0E 0E 10 45 40 23 36 F7"},
-        {"SndS_27", Action::Scrub, 0, 27, -74, "F0 00 00 0E 0E 10 45 40 25 36 F7"},
-        {"LfoPit_0", Action::Menu, 5, 55, 5, "F0 00 00 0E 0E 10 49 40 20 05 F7"},
-        {"SndS_56", Action::Scrub, 500, 56, 62, "F0 00 00 0E 0E 10 49 40 22 3E F7"},
-        {"SndS_57", Action::Scrub, 500, 57, 62, "F0 00 00 0E 0E 10 49 40 24 3E F7"},
-        {"LfoPit_3", Action::Menu, 2, 58, 2, "F0 00 00 0E 0E 10 49 40 26 02 F7"},
-        {"SndV_59", Action::Drag, 225, 59, 82, "F0 00 00 0E 0E 10 49 41 20 52 F7"},
-        {"SndS_60", Action::Scrub, 0, 60, -74, "F0 00 00 0E 0E 10 49 41 23 36 F7"},
-        {"SndS_61", Action::Scrub, 0, 61, -74, "F0 00 00 0E 0E 10 49 41 25 36 F7"},
-        {"LfoFil_0", Action::Menu, 5, 62, 5, "F0 00 00 0E 0E 10 4A 40 20 05 F7"},
-        {"SndS_63", Action::Scrub, 500, 63, 62, "F0 00 00 0E 0E 10 4A 40 22 3E F7"},
-        {"SndS_64", Action::Scrub, 500, 64, 62, "F0 00 00 0E 0E 10 4A 40 24 3E F7"},
-        {"LfoFil_3", Action::Menu, 2, 65, 2, "F0 00 00 0E 0E 10 4A 40 26 02 F7"},
-        {"SndV_66", Action::Drag, 225, 66, 82, "F0 00 00 0E 0E 10 4A 41 20 52 F7"},
-        {"SndS_67", Action::Scrub, 0, 67, -74, "F0 00 00 0E 0E 10 4A 41 23 36 F7"},
-        {"SndS_68", Action::Scrub, 0, 68, -74, "F0 00 00 0E 0E 10 4A 41 25 36 F7"},
-        {"LfoAmp_0", Action::Menu, 5, 69, 5, "F0 00 00 0E 0E 10 4B 40 20 05 F7"},
-        {"SndS_70", Action::Scrub, 500, 70, 62, "F0 00 00 0E 0E 10 4B 40 22 3E F7"},
-        {"SndS_71", Action::Scrub, 500, 71, 62, "F0 00 00 0E 0E 10 4B 40 24 3E F7"},
-        {"LfoAmp_3", Action::Menu, 2, 72, 2, "F0 00 00 0E 0E 10 4B 40 26 02 F7"},
-        {"SndV_73", Action::Drag, 225, 73, 82, "F0 00 00 0E 0E 10 4B 41 20 52 F7"},
-        {"SndS_74", Action::Scrub, 0, 74, -74, "F0 00 00 0E 0E 10 4B 41 23 36 F7"},
-        {"SndS_75", Action::Scrub, 0, 75, -74, "F0 00 00 0E 0E 10 4B 41 25 36 F7"},
-        {"SndEnvP_76", Action::Drag, 225, 76, 16, "F0 00 00 0E 0E 10 4C 40 20 10 F7"},
-        {"SndEnvP_77", Action::Drag, 225, 77, 16, "F0 00 00 0E 0E 10 4C 40 22 10 F7"},
-        {"SndEnvP_78", Action::Drag, 225, 78, 82, "F0 00 00 0E 0E 10 4C 40 24 52 F7"},
-        {"SndEnvP_79", Action::Drag, 225, 79, 16, "F0 00 00 0E 0E 10 4C 40 26 10 F7"},
-        {"SndEnvP_80", Action::Drag, 225, 80, 16, "F0 00 00 0E 0E 10 4C 41 20 10 F7"},
-        {"SndEnvP_81", Action::Drag, 225, 81, 16, "F0 00 00 0E 0E 10 4C 41 22 10 F7"},
-        {"EnvTr_0", Action::Menu, 3, 82, 3, "F0 00 00 0E 0E 10 4C 41 26 03 F7"},
-        {"PitEnvT", Action::Click, 0, 83, 1, "F0 00 00 0E 0E 10 4C 42 20 01 F7"},
-        {"PitEnvS", Action::Click, 0, 84, 0, "F0 00 00 0E 0E 10 4C 42 22 00 F7"},
-        {"SndEnvP_85", Action::Drag, 225, 85, 82, "F0 00 00 0E 0E 10 4C 42 24 52 F7"},
-        {"SndS_86", Action::Scrub, 0, 86, -74, "F0 00 00 0E 0E 10 4C 42 27 36 F7"},
-        {"SndEnvF_87", Action::Drag, 225, 87, 16, "F0 00 00 0E 0E 10 4D 40 20 10 F7"},
-        {"SndEnvF_88", Action::Drag, 225, 88, 16, "F0 00 00 0E 0E 10 4D 40 22 10 F7"},
-        {"SndEnvF_89", Action::Drag, 225, 89, 82, "F0 00 00 0E 0E 10 4D 40 24 52 F7"},
-        {"SndEnvF_90", Action::Drag, 225, 90, 16, "F0 00 00 0E 0E 10 4D 40 26 10 F7"},
-        {"SndEnvF_91", Action::Drag, 225, 91, 16, "F0 00 00 0E 0E 10 4D 41 20 10 F7"},
-        {"SndEnvF_92", Action::Drag, 225, 92, 16, "F0 00 00 0E 0E 10 4D 41 22 10 F7"},
-        {"EnvTr_1", Action::Menu, 3, 93, 3, "F0 00 00 0E 0E 10 4D 41 26 03 F7"},
-        {"FiltEnvT", Action::Click, 0, 94, 0, "F0 00 00 0E 0E 10 4D 42 20 00 F7"},
-        {"FiltEnvS", Action::Click, 0, 95, 0, "F0 00 00 0E 0E 10 4D 42 22 00 F7"},
-        {"SndEnvF_96", Action::Drag, 225, 96, 82, "F0 00 00 0E 0E 10 4D 42 24 52 F7"},
-        {"SndS_97", Action::Scrub, 0, 97, -74, "F0 00 00 0E 0E 10 4D 42 27 36 F7"},
-        {"SndEnvA_98", Action::Drag, 225, 98, 16, "F0 00 00 0E 0E 10 4E 40 20 10 F7"},
-        {"SndEnvA_99", Action::Drag, 225, 99, 16, "F0 00 00 0E 0E 10 4E 40 22 10 F7"},
-        {"SndEnvA_100", Action::Drag, 225, 100, 82, "F0 00 00 0E 0E 10 4E 40 24 52 F7"},
-        {"SndEnvA_101", Action::Drag, 225, 101, 16, "F0 00 00 0E 0E 10 4E 40 26 10 F7"},
-        {"SndEnvA_102", Action::Drag, 225, 102, 16, "F0 00 00 0E 0E 10 4E 41 20 10 F7"},
-        {"SndEnvA_103", Action::Drag, 225, 103, 16, "F0 00 00 0E 0E 10 4E 41 22 10 F7"},
-        {"EnvTr_2", Action::Menu, 3, 104, 3, "F0 00 00 0E 0E 10 4E 41 26 03 F7"},
-        {"AmpEnvT", Action::Click, 0, 105, 0, "F0 00 00 0E 0E 10 4E 42 20 00 F7"},
-        {"AmpEnvS", Action::Click, 0, 106, 0, "F0 00 00 0E 0E 10 4E 42 22 00 F7"},
-        {"SndEnvA_107", Action::Drag, 225, 107, 82, "F0 00 00 0E 0E 10 4E 42 24 52 F7"},
-        {"GenPoint", Action::Menu, 19, 108, 19, "F0 00 00 0E 0E 10 4F 40 20 13 F7"},
-        {"sndenb_0", Action::Enable, 0, 120, 0, "F0 00 00 0E 0E 10 50 00 26 00 F7"},
-        {"sndenb_1", Action::Enable, 1, 120, 0, "F0 00 00 0E 0E 10 50 20 26 00 F7"},
-        {"sndenb_2", Action::Enable, 2, 120, 0, "F0 00 00 0E 0E 10 50 40 26 00 F7"},
-        {"sndenb_3", Action::Enable, 3, 120, 0, "F0 00 00 0E 0E 10 50 60 26 00 F7"},
+    {"SndV_8", Action::Drag, 225, 8, 16, "F0 00 00 0E 0E 10 43 40 20 10 F7"},
+    {"SndV_9", Action::Drag, 225, 9, 66, "F0 00 00 0E 0E 10 43 40 24 42 F7"},
+    {"PitchL", Action::Menu, 1, 10, 1, "F0 00 00 0E 0E 10 43 40 26 01 F7"},
+    {"SndS_11", Action::Scrub, 300, 11, 4, "F0 00 00 0E 0E 10 43 41 20 04 F7"},
+    {"SndS_12", Action::Scrub, 0, 12, -74, "F0 00 00 0E 0E 10 43 41 23 36 F7"},
+    {"SndS_13", Action::Scrub, 0, 13, -74, "F0 00 00 0E 0E 10 43 41 25 36 F7"},
+    {"SndS_14", Action::Scrub, 0, 14, -74, "F0 00 00 0E 0E 10 43 41 27 36 F7"},
+    {"SndV_18", Action::Drag, 225, 18, 82, "F0 00 00 0E 0E 10 44 40 20 52 F7"},
+    {"FilterP", Action::Click, 0, 19, 0, "F0 00 00 0E 0E 10 44 40 22 00 F7"},
+    {"SndV_20", Action::Drag, 225, 20, 66, "F0 00 00 0E 0E 10 44 40 26 42 F7"},
+    {"SndS_21", Action::Scrub, 0, 21, -74, "F0 00 00 0E 0E 10 44 41 21 36 F7"},
+    {"SndS_22", Action::Scrub, 0, 22, -74, "F0 00 00 0E 0E 10 44 41 23 36 F7"},
+    {"SndS_23", Action::Scrub, 0, 23, -74, "F0 00 00 0E 0E 10 44 41 25 36 F7"},
+    {"SndS_24", Action::Scrub, 0, 24, -74, "F0 00 00 0E 0E 10 44 41 27 36 F7"},
+    {"AmpRangL", Action::Menu, 11, 25, 11, "F0 00 00 0E 0E 10 45 40 20 0B F7"},
+    {"SndS_26", Action::Scrub, 0, 26, -74, "F0 00 00 0E 0E 10 45 40 23 36 F7"},
+    {"SndS_27", Action::Scrub, 0, 27, -74, "F0 00 00 0E 0E 10 45 40 25 36 F7"},
+    {"LfoPit_0", Action::Menu, 5, 55, 5, "F0 00 00 0E 0E 10 49 40 20 05 F7"},
+    {"SndS_56", Action::Scrub, 500, 56, 62, "F0 00 00 0E 0E 10 49 40 22 3E F7"},
+    {"SndS_57", Action::Scrub, 500, 57, 62, "F0 00 00 0E 0E 10 49 40 24 3E F7"},
+    {"LfoPit_3", Action::Menu, 2, 58, 2, "F0 00 00 0E 0E 10 49 40 26 02 F7"},
+    {"SndV_59", Action::Drag, 225, 59, 82, "F0 00 00 0E 0E 10 49 41 20 52 F7"},
+    {"SndS_60", Action::Scrub, 0, 60, -74, "F0 00 00 0E 0E 10 49 41 23 36 F7"},
+    {"SndS_61", Action::Scrub, 0, 61, -74, "F0 00 00 0E 0E 10 49 41 25 36 F7"},
+    {"LfoFil_0", Action::Menu, 5, 62, 5, "F0 00 00 0E 0E 10 4A 40 20 05 F7"},
+    {"SndS_63", Action::Scrub, 500, 63, 62, "F0 00 00 0E 0E 10 4A 40 22 3E F7"},
+    {"SndS_64", Action::Scrub, 500, 64, 62, "F0 00 00 0E 0E 10 4A 40 24 3E F7"},
+    {"LfoFil_3", Action::Menu, 2, 65, 2, "F0 00 00 0E 0E 10 4A 40 26 02 F7"},
+    {"SndV_66", Action::Drag, 225, 66, 82, "F0 00 00 0E 0E 10 4A 41 20 52 F7"},
+    {"SndS_67", Action::Scrub, 0, 67, -74, "F0 00 00 0E 0E 10 4A 41 23 36 F7"},
+    {"SndS_68", Action::Scrub, 0, 68, -74, "F0 00 00 0E 0E 10 4A 41 25 36 F7"},
+    {"LfoAmp_0", Action::Menu, 5, 69, 5, "F0 00 00 0E 0E 10 4B 40 20 05 F7"},
+    {"SndS_70", Action::Scrub, 500, 70, 62, "F0 00 00 0E 0E 10 4B 40 22 3E F7"},
+    {"SndS_71", Action::Scrub, 500, 71, 62, "F0 00 00 0E 0E 10 4B 40 24 3E F7"},
+    {"LfoAmp_3", Action::Menu, 2, 72, 2, "F0 00 00 0E 0E 10 4B 40 26 02 F7"},
+    {"SndV_73", Action::Drag, 225, 73, 82, "F0 00 00 0E 0E 10 4B 41 20 52 F7"},
+    {"SndS_74", Action::Scrub, 0, 74, -74, "F0 00 00 0E 0E 10 4B 41 23 36 F7"},
+    {"SndS_75", Action::Scrub, 0, 75, -74, "F0 00 00 0E 0E 10 4B 41 25 36 F7"},
+    {"SndEnvP_76", Action::Drag, 225, 76, 16, "F0 00 00 0E 0E 10 4C 40 20 10 F7"},
+    {"SndEnvP_77", Action::Drag, 225, 77, 16, "F0 00 00 0E 0E 10 4C 40 22 10 F7"},
+    {"SndEnvP_78", Action::Drag, 225, 78, 82, "F0 00 00 0E 0E 10 4C 40 24 52 F7"},
+    {"SndEnvP_79", Action::Drag, 225, 79, 16, "F0 00 00 0E 0E 10 4C 40 26 10 F7"},
+    {"SndEnvP_80", Action::Drag, 225, 80, 16, "F0 00 00 0E 0E 10 4C 41 20 10 F7"},
+    {"SndEnvP_81", Action::Drag, 225, 81, 16, "F0 00 00 0E 0E 10 4C 41 22 10 F7"},
+    {"EnvTr_0", Action::Menu, 3, 82, 3, "F0 00 00 0E 0E 10 4C 41 26 03 F7"},
+    {"PitEnvT", Action::Click, 0, 83, 1, "F0 00 00 0E 0E 10 4C 42 20 01 F7"},
+    {"PitEnvS", Action::Click, 0, 84, 0, "F0 00 00 0E 0E 10 4C 42 22 00 F7"},
+    {"SndEnvP_85", Action::Drag, 225, 85, 82, "F0 00 00 0E 0E 10 4C 42 24 52 F7"},
+    {"SndS_86", Action::Scrub, 0, 86, -74, "F0 00 00 0E 0E 10 4C 42 27 36 F7"},
+    {"SndEnvF_87", Action::Drag, 225, 87, 16, "F0 00 00 0E 0E 10 4D 40 20 10 F7"},
+    {"SndEnvF_88", Action::Drag, 225, 88, 16, "F0 00 00 0E 0E 10 4D 40 22 10 F7"},
+    {"SndEnvF_89", Action::Drag, 225, 89, 82, "F0 00 00 0E 0E 10 4D 40 24 52 F7"},
+    {"SndEnvF_90", Action::Drag, 225, 90, 16, "F0 00 00 0E 0E 10 4D 40 26 10 F7"},
+    {"SndEnvF_91", Action::Drag, 225, 91, 16, "F0 00 00 0E 0E 10 4D 41 20 10 F7"},
+    {"SndEnvF_92", Action::Drag, 225, 92, 16, "F0 00 00 0E 0E 10 4D 41 22 10 F7"},
+    {"EnvTr_1", Action::Menu, 3, 93, 3, "F0 00 00 0E 0E 10 4D 41 26 03 F7"},
+    {"FiltEnvT", Action::Click, 0, 94, 0, "F0 00 00 0E 0E 10 4D 42 20 00 F7"},
+    {"FiltEnvS", Action::Click, 0, 95, 0, "F0 00 00 0E 0E 10 4D 42 22 00 F7"},
+    {"SndEnvF_96", Action::Drag, 225, 96, 82, "F0 00 00 0E 0E 10 4D 42 24 52 F7"},
+    {"SndS_97", Action::Scrub, 0, 97, -74, "F0 00 00 0E 0E 10 4D 42 27 36 F7"},
+    {"SndEnvA_98", Action::Drag, 225, 98, 16, "F0 00 00 0E 0E 10 4E 40 20 10 F7"},
+    {"SndEnvA_99", Action::Drag, 225, 99, 16, "F0 00 00 0E 0E 10 4E 40 22 10 F7"},
+    {"SndEnvA_100", Action::Drag, 225, 100, 82, "F0 00 00 0E 0E 10 4E 40 24 52 F7"},
+    {"SndEnvA_101", Action::Drag, 225, 101, 16, "F0 00 00 0E 0E 10 4E 40 26 10 F7"},
+    {"SndEnvA_102", Action::Drag, 225, 102, 16, "F0 00 00 0E 0E 10 4E 41 20 10 F7"},
+    {"SndEnvA_103", Action::Drag, 225, 103, 16, "F0 00 00 0E 0E 10 4E 41 22 10 F7"},
+    {"EnvTr_2", Action::Menu, 3, 104, 3, "F0 00 00 0E 0E 10 4E 41 26 03 F7"},
+    {"AmpEnvT", Action::Click, 0, 105, 0, "F0 00 00 0E 0E 10 4E 42 20 00 F7"},
+    {"AmpEnvS", Action::Click, 0, 106, 0, "F0 00 00 0E 0E 10 4E 42 22 00 F7"},
+    {"SndEnvA_107", Action::Drag, 225, 107, 82, "F0 00 00 0E 0E 10 4E 42 24 52 F7"},
+    {"GenPoint", Action::Menu, 19, 108, 19, "F0 00 00 0E 0E 10 4F 40 20 13 F7"},
+    {"sndenb_0", Action::Enable, 0, 120, 0, "F0 00 00 0E 0E 10 50 00 26 00 F7"},
+    {"sndenb_1", Action::Enable, 1, 120, 0, "F0 00 00 0E 0E 10 50 20 26 00 F7"},
+    {"sndenb_2", Action::Enable, 2, 120, 0, "F0 00 00 0E 0E 10 50 40 26 00 F7"},
+    {"sndenb_3", Action::Enable, 3, 120, 0, "F0 00 00 0E 0E 10 50 60 26 00 F7"},
 };
 
 void SoundWindowTest::everyControlSendsItsMessage()
@@ -265,7 +262,8 @@ void SoundWindowTest::everyControlSendsItsMessage()
             const auto* track = qobject_cast<SoundTrack*>(control);
             QVERIFY2(track, c.name);
             const double along = (kPointerOffsetTwips + c.arg) / double(twips::kPerPixel);
-            const QPointF at = track->vertical() ? QPointF(track->width() / 2.0, along) : QPointF(along, track->height() / 2.0);
+            const QPointF at
+                = track->vertical() ? QPointF(track->width() / 2.0, along) : QPointF(along, track->height() / 2.0);
             Drag(control, QPoint(control->width() / 2, control->height() / 2), at);
             break;
         }
@@ -277,7 +275,9 @@ void SoundWindowTest::everyControlSendsItsMessage()
             ChooseFromMenu(w, MenuName(ControlFor(c.field)->choice), c.arg);
             break;
         case Action::Click:
-        case Action::Enable: QTest::mouseClick(control, Qt::LeftButton); break;
+        case Action::Enable:
+            QTest::mouseClick(control, Qt::LeftButton);
+            break;
         }
         QVERIFY2(rig.received.size() == 1, qPrintable(name + QStringLiteral(": %1 messages").arg(rig.received.size())));
         QCOMPARE(Hex(rig.received.back()), QString::fromLatin1(c.bytes));
@@ -287,13 +287,14 @@ void SoundWindowTest::everyControlSendsItsMessage()
         // The control shows what it sent.
         const Control* spec = ControlFor(c.field);
         if (c.action == Action::Drag) {
-            QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_%1").arg(c.field))->text(), QString::number(c.value));
+            QCOMPARE(
+                Rig::find<PanelLabel>(w, QStringLiteral("SndP_%1").arg(c.field))->text(), QString::number(c.value));
             QCOMPARE(qobject_cast<SoundTrack*>(control)->value(), c.value);
         } else if (c.action == Action::Scrub) {
             QCOMPARE(qobject_cast<PanelLabel*>(control)->text(), QString::number(c.value));
         } else if (c.action == Action::Menu) {
             QCOMPARE(qobject_cast<PanelLabel*>(control)->text(),
-                     QString::fromStdString(MenuCaptions(spec->choice)[std::size_t(c.value)]));
+                QString::fromStdString(MenuCaptions(spec->choice)[std::size_t(c.value)]));
         } else if (c.action == Action::Click) {
             QCOMPARE(qobject_cast<TwoStatePicture*>(control)->state(), c.value);
         } else {
@@ -324,15 +325,22 @@ void SoundWindowTest::fixturesShowTheirValues()
                 case Kind::EnvelopeTime: {
                     auto* track = Rig::find<SoundTrack>(w, name);
                     QCOMPARE(track->value(), value);
-                    QCOMPARE(track->thumbTwips(), ThumbTwips(c.kind, c.minimum, c.maximum, std::clamp(value, c.minimum, c.maximum)));
-                    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_%1").arg(c.field))->text(), QString::number(value));
+                    QCOMPARE(track->thumbTwips(),
+                        ThumbTwips(c.kind, c.minimum, c.maximum, std::clamp(value, c.minimum, c.maximum)));
+                    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_%1").arg(c.field))->text(),
+                        QString::number(value));
                     break;
                 }
-                case Kind::Scrub: QCOMPARE(Rig::find<PanelLabel>(w, name)->text(), QString::number(value)); break;
-                case Kind::Choice:
-                    QCOMPARE(Rig::find<PanelLabel>(w, name)->text(), QString::fromStdString(ChoiceText(c.choice, value)));
+                case Kind::Scrub:
+                    QCOMPARE(Rig::find<PanelLabel>(w, name)->text(), QString::number(value));
                     break;
-                case Kind::TwoState: QCOMPARE(Rig::find<TwoStatePicture>(w, name)->state(), value); break;
+                case Kind::Choice:
+                    QCOMPARE(
+                        Rig::find<PanelLabel>(w, name)->text(), QString::fromStdString(ChoiceText(c.choice, value)));
+                    break;
+                case Kind::TwoState:
+                    QCOMPARE(Rig::find<TwoStatePicture>(w, name)->state(), value);
+                    break;
                 }
             }
             QCOMPARE(Rig::find<CurvePicture>(w, QStringLiteral("ampcur"))->curve(), int(v[25]));
@@ -341,7 +349,8 @@ void SoundWindowTest::fixturesShowTheirValues()
                 QCOMPARE(bar->y(), twips::toPx(GeneratorBarTop(v[kGeneratorFirstPoint + i])));
             }
             for (int k = 0; k < 4; ++k)
-                QCOMPARE(Rig::find<widgets::Light>(w, QStringLiteral("sndenb_%1").arg(k))->isOn(), p.SoundParams[k][120] != 0);
+                QCOMPARE(Rig::find<widgets::Light>(w, QStringLiteral("sndenb_%1").arg(k))->isOn(),
+                    p.SoundParams[k][120] != 0);
             const auto graph = Rig::find<EnvelopeGraph>(w, QStringLiteral("enva"))->points();
             const auto want = EnvelopePoints(v[98], v[99], v[100], v[101], v[102], v[103]);
             for (std::size_t i = 0; i < 6; ++i) {
@@ -349,9 +358,10 @@ void SoundWindowTest::fixturesShowTheirValues()
                 QCOMPARE(graph[i].y, want[i].y);
             }
             QVERIFY(w->windowTitle().startsWith(QStringLiteral("Sound %1 - ").arg(s + 1)));
-            QVERIFY(w->windowTitle().endsWith(QStringLiteral("(5 %1)").arg(DisplayName(NameText(p.ProgramName)).trimmed())));
+            QVERIFY(w->windowTitle().endsWith(
+                QStringLiteral("(5 %1)").arg(DisplayName(NameText(p.ProgramName)).trimmed())));
         }
-        QVERIFY2(rig.received.empty(), file);  // showing never sends
+        QVERIFY2(rig.received.empty(), file); // showing never sends
         QCOMPARE(rig.simProgram(), rig.session.Program);
     }
 }
@@ -389,14 +399,16 @@ void SoundWindowTest::arrowsRepeatByTheTimerTickAndStopAtTheLimits()
         QTest::mousePress(arrow, Qt::LeftButton);
         QVERIFY2(w->repeatTimer()->isActive(), c.why);
         QCOMPARE(w->repeatTarget(), c.field);
-        for (int t = 0; t < c.ticks; ++t) w->CntTmr_Timer();
+        for (int t = 0; t < c.ticks; ++t)
+            w->CntTmr_Timer();
         // Released away from the arrow: no extra step.
         QTest::mouseRelease(arrow, Qt::LeftButton, {}, QPoint(-20, -20));
         QVERIFY(!w->repeatTimer()->isActive());
         QVERIFY2(int(rig.received.size()) == c.messages, c.why);
         QCOMPARE(int(rig.session.Program.SoundParams[kSound][c.field]), c.end);
         QCOMPARE(int(rig.simProgram().SoundParams[kSound][c.field]), c.end);
-        const QString label = ControlFor(c.field)->kind == Kind::Scrub ? QStringLiteral("SndS_%1") : QStringLiteral("SndP_%1");
+        const QString label
+            = ControlFor(c.field)->kind == Kind::Scrub ? QStringLiteral("SndS_%1") : QStringLiteral("SndP_%1");
         QCOMPARE(Rig::find<PanelLabel>(w, label.arg(c.field))->text(), QString::number(c.end));
     }
     // A short click steps once; at the limit it sends nothing.
@@ -456,7 +468,7 @@ void SoundWindowTest::arrowKeysStepTheLastPressedControl()
     QTest::keyClick(w, Qt::Key_Z);
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(keysDown.count(), 3);
-    QCOMPARE(keysUp.count(), 5);  // the Ctrl key itself comes up too
+    QCOMPARE(keysUp.count(), 5); // the Ctrl key itself comes up too
 }
 
 void SoundWindowTest::valueLabelsCycle()
@@ -522,11 +534,16 @@ void SoundWindowTest::sectionMenusNameTheirSection()
         int section;
         const char* caption;
     } cases[] = {
-        {"titlePitch", 0, "&Paste PITCH from"},        {"tileFilter", 1, "&Paste FILTER from"},
-        {"titleRange", 2, "&Paste AMP RANGE from"},    {"tilePitchEnv", 3, "&Paste PITCH ENV from"},
-        {"titleFilterEnv", 4, "&Paste FILTER ENV from"}, {"enva", 5, "&Paste AMP ENV from"},
-        {"titleLfoPitch", 6, "&Paste LFO PITCH from"}, {"titleLfoFilter", 7, "&Paste LFO FILTER from"},
-        {"titleLfoAmp", 8, "&Paste LFO AMP from"},     {"points", 11, "&Paste GENERATOR from"},
+        {"titlePitch", 0, "&Paste PITCH from"},
+        {"tileFilter", 1, "&Paste FILTER from"},
+        {"titleRange", 2, "&Paste AMP RANGE from"},
+        {"tilePitchEnv", 3, "&Paste PITCH ENV from"},
+        {"titleFilterEnv", 4, "&Paste FILTER ENV from"},
+        {"enva", 5, "&Paste AMP ENV from"},
+        {"titleLfoPitch", 6, "&Paste LFO PITCH from"},
+        {"titleLfoFilter", 7, "&Paste LFO FILTER from"},
+        {"titleLfoAmp", 8, "&Paste LFO AMP from"},
+        {"points", 11, "&Paste GENERATOR from"},
         {"titleGenerator", 22, "&Paste AMP RANGE from"},
     };
     for (const Case& c : cases) {
@@ -540,7 +557,8 @@ void SoundWindowTest::sectionMenusNameTheirSection()
         menus->sndx()->hide();
     }
     // The LFO area's background opens nothing.
-    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("tileLfo")), Qt::RightButton, {}, QPoint(4000 / 15, 2400 / 15));
+    QTest::mouseClick(
+        Rig::find<QWidget>(w, QStringLiteral("tileLfo")), Qt::RightButton, {}, QPoint(4000 / 15, 2400 / 15));
     QTest::qWait(20);
     QVERIFY(!menus->sndx()->isVisible());
     // "&Modulation" works once the matrix registered; piano and joystick wait for their windows.
@@ -565,7 +583,7 @@ void SoundWindowTest::soundMenuSwitchesWithoutSending()
 {
     Rig rig;
     rig.loadProgram("edit-program-purestereo.syx");
-    rig.session.Program.SoundParams[2][0] = 1;  // sound 3 a drum set
+    rig.session.Program.SoundParams[2][0] = 1; // sound 3 a drum set
     rig.session.ActiveSubEditor = sub_editor::AmpEnvelope;
     QSignalSpy switched(&rig.session, &Session::subEditorSoundSwitched);
     QVERIFY(rig.session.SubEditors.soundMenu);
@@ -577,7 +595,7 @@ void SoundWindowTest::soundMenuSwitchesWithoutSending()
     QVERIFY(items.at(0)->isEnabled());
     QVERIFY(!items.at(2)->isEnabled());
     QCOMPARE(items.at(4)->text(), QStringLiteral("&Modulation"));
-    QVERIFY(!items.at(4)->isEnabled());  // no matrix registered
+    QVERIFY(!items.at(4)->isEnabled()); // no matrix registered
     items.at(1)->trigger();
     menu->hide();
     QCOMPARE(rig.session.CurrentSound, 1);
@@ -611,7 +629,7 @@ void SoundWindowTest::drumSoundsHideAndGoToTheDrumMaster()
     QCOMPARE(closing.count(), 0);
     SoundWindow* w = rig.open(3);
     QVERIFY(w);
-    QCOMPARE(closing.count(), 1);  // the sub-editors close before a sound window opens
+    QCOMPARE(closing.count(), 1); // the sub-editors close before a sound window opens
     // The strip switches sound 4 to a drum set: its window hides.
     rig.session.CurrentSound = 3;
     rig.midi->senders().SetSoundType(1);
@@ -651,7 +669,7 @@ void SoundWindowTest::windowsFollowTheSession()
     QCOMPARE(Rig::find<SoundTrack>(w, QStringLiteral("SndEnvF_89"))->value(), 12);
     QCOMPARE(Rig::find<EnvelopeGraph>(w, QStringLiteral("envf"))->points()[3].y, 650 - 5 * 12);
     QCOMPARE(Rig::find<PanelLabel>(other, QStringLiteral("SndS_56"))->text(),
-             QString::number(rig.session.Program.SoundParams[0][56]));
+        QString::number(rig.session.Program.SoundParams[0][56]));
     QTest::mouseClick(Rig::find<QWidget>(other, QStringLiteral("sndenb_2")), Qt::LeftButton);
     QVERIFY(!Rig::find<widgets::Light>(w, QStringLiteral("sndenb_2"))->isOn());
     // Sound 3 becomes a drum set: its window hides, the other stays.
@@ -753,7 +771,8 @@ void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
     // A drag with many moves is one step.
     auto* track = Rig::find<SoundTrack>(w, QStringLiteral("SndV_18"));
     QTest::mousePress(track, Qt::LeftButton, {}, QPoint(5, 20));
-    for (int d : {0, 225, 675, 1000}) SendMove(track, QPointF(5, (kPointerOffsetTwips + d) / 15.0));
+    for (int d : {0, 225, 675, 1000})
+        SendMove(track, QPointF(5, (kPointerOffsetTwips + d) / 15.0));
     QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(5, 80));
     QCOMPARE(history.undoCount(HistoryBuffer::Program), 1);
     QVERIFY(undo->isEnabled());
@@ -780,26 +799,32 @@ void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
     const ProgramData afterData = rig.simProgram();
     QVERIFY(afterData != beforeData);
 
-    for (int i = 0; i < 8; ++i) QTest::mouseClick(undo, Qt::LeftButton);
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(undo, Qt::LeftButton);
     QVERIFY(!undo->isEnabled());
     QCOMPARE(rig.simProgram(), beforeData);
     QVERIFY(rig.sim().editProgram(kChannel + 1) == before);
     QCOMPARE(rig.session.Program, beforeData);
     // The window shows the old values again.
-    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(), QString::number(beforeData.SoundParams[kSound][18]));
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(),
+        QString::number(beforeData.SoundParams[kSound][18]));
     QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("LfoFil_0"))->text(),
-             QString::fromStdString(ChoiceText(Choice::LfoWave, beforeData.SoundParams[kSound][62])));
+        QString::fromStdString(ChoiceText(Choice::LfoWave, beforeData.SoundParams[kSound][62])));
     QCOMPARE(Rig::find<widgets::Light>(w, QStringLiteral("sndenb_0"))->isOn(), beforeData.SoundParams[0][120] != 0);
 
     // Redo by the keys: Ctrl+Y and Ctrl+Shift+Z; they never reach the keyboard player.
     QSignalSpy keys(rig.sounds.get(), &SoundWindows::playerKeyDown);
-    for (int i = 0; i < 4; ++i) QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
-    for (int i = 0; i < 4; ++i) QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!redo->isEnabled());
     QCOMPARE(rig.simProgram(), afterData);
     QVERIFY(rig.sim().editProgram(kChannel + 1) == after);
-    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(), QString::number(afterData.SoundParams[kSound][18]));
-    for (const auto& k : keys) QVERIFY(k.at(0).toInt() != Qt::Key_Y && k.at(0).toInt() != Qt::Key_Z);
+    QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(),
+        QString::number(afterData.SoundParams[kSound][18]));
+    for (const auto& k : keys)
+        QVERIFY(k.at(0).toInt() != Qt::Key_Y && k.at(0).toInt() != Qt::Key_Z);
     // Ctrl+Z takes the last step back.
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(history.redoCount(HistoryBuffer::Program), 1);
