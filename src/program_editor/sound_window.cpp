@@ -528,6 +528,7 @@ void SoundWindow::deactivate()
     repeatTarget_ = 0;
     CntTmr->stop();
     Stats->setText({});
+    updateEnabled();  // "COMPARE" stays while compare is on
 }
 
 void SoundWindow::Snd_Refresh()
