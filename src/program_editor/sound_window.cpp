@@ -439,6 +439,17 @@ void SoundWindow::build()
         }
     }
 
+    // Dims the locked controls while compare is on.
+    veil_ = new QWidget(this);
+    veil_->setObjectName(QStringLiteral("soundVeil"));
+    veil_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    veil_->setAutoFillBackground(true);
+    QPalette veilPalette = veil_->palette();
+    veilPalette.setColor(QPalette::Window, QColor(20, 20, 28, 130));
+    veil_->setPalette(veilPalette);
+    veil_->setGeometry(content_->geometry());
+    veil_->hide();
+
     auto* status = new SectionTile(-1, this);
     status->setObjectName(QStringLiteral("tileStatus"));
     status->setGeometry(twips::rect(0, 5265, kWidthTwips, kHeightTwips - 5265));
@@ -642,6 +653,8 @@ void SoundWindow::updateEnabled()
     const bool comparing = session_.Compare && session_.Compare->isOn();
     EditHistory* history = session_.History;
     content_->setEnabled(!comparing);
+    veil_->setVisible(comparing);
+    veil_->raise();
     for (widgets::Light* l : sndenb)
         l->setEnabled(!comparing);
     undoButton_->setEnabled(!comparing && history && history->canUndo(HistoryBuffer::Program));

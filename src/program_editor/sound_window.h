@@ -147,6 +147,7 @@ private:
     widgets::PanelLabel* redoButton_ = nullptr;
     widgets::PanelLabel* compareButton_ = nullptr;
     QWidget* content_ = nullptr; // everything the compare lock disables
+    QWidget* veil_ = nullptr;
     std::array<QMenu*, 7> choiceMenus_ {};
     QTimer* CntTmr = nullptr;
     widgets::PressLatch* latch_ = nullptr;

@@ -845,6 +845,7 @@ void SoundWindowTest::compareLocksTheControls()
     QVERIFY(rig.midi->compare().isOn());
     QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("Stats"))->text(), QStringLiteral("COMPARE"));
     QVERIFY(!Rig::find<QWidget>(w, QStringLiteral("SndV_18"))->isEnabled());
+    QVERIFY(Rig::find<QWidget>(w, QStringLiteral("soundVeil"))->isVisible());
     QVERIFY(!Rig::find<QWidget>(w, QStringLiteral("sndenb_1"))->isEnabled());
     QVERIFY(!Rig::find<QWidget>(w, QStringLiteral("SndUndo"))->isEnabled());
     ProgramData received;
@@ -882,6 +883,9 @@ void SoundWindowTest::screenshots()
         w->render(&image);
         QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("sound-window-x%1.png").arg(scale))));
     }
+    QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("SndCompare")), Qt::LeftButton);
+    QVERIFY(rig.midi->compare().isOn());
+    QVERIFY(w->grab().save(QDir(dir).filePath(QStringLiteral("sound-window-compare.png"))));
 }
 
 QTEST_MAIN(SoundWindowTest)
