@@ -159,7 +159,7 @@ void SoundWindow::wireArrow(SoundArrow* arrow, int field)
 void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QString& caption, bool stacked)
 {
     FieldControls& fc = fields_[at(field)];
-    fc.spec = ControlFor(field);
+    fc.control = ControlFor(field);
     const int w = stacked ? 280 : 390;
     addCaption(tile, caption, x, y, w)->setAlignment(Qt::AlignCenter);
     fc.value = new PanelLabel({}, tile);
@@ -169,8 +169,8 @@ void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QStr
     fc.value->setColours(kValueText, kValueBack);
     connect(fc.value, &PanelLabel::clicked, this, [this, field] { cycleValue(field); });
 
-    fc.track = new SoundTrack(fc.spec->kind, fc.spec->minimum, fc.spec->maximum, tile);
-    fc.track->setObjectName(QString::fromStdString(ControlName(*fc.spec)));
+    fc.track = new SoundTrack(fc.control->kind, fc.control->minimum, fc.control->maximum, tile);
+    fc.track->setObjectName(QString::fromStdString(ControlName(*fc.control)));
     fc.track->thumb()->setObjectName(QStringLiteral("SndT_%1").arg(field));
     fc.track->setPressLatch(latch_);
     fc.upper = new SoundArrow(Direction::Up, tile);
@@ -199,20 +199,20 @@ void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QStr
         c.track->setValue(v);
         send(field, v);
         c.value->setText(QString::number(v));
-        if (c.spec->envelope >= 0) showEnvelope(c.spec->envelope);
+        if (c.control->envelope >= 0) showEnvelope(c.control->envelope);
     });
 }
 
 void SoundWindow::addHorizontal(QWidget* tile, int field, int x, int y, const QString& caption)
 {
     FieldControls& fc = fields_[at(field)];
-    fc.spec = ControlFor(field);
+    fc.control = ControlFor(field);
     addCaption(tile, caption, x, y, 240, 240);
     fc.lower = new SoundArrow(Direction::Left, tile);
     fc.lower->setObjectName(QStringLiteral("SndL_%1").arg(field));
     fc.lower->move(twips::point(x + 240, y + 22));
-    fc.track = new SoundTrack(fc.spec->kind, fc.spec->minimum, fc.spec->maximum, tile);
-    fc.track->setObjectName(QString::fromStdString(ControlName(*fc.spec)));
+    fc.track = new SoundTrack(fc.control->kind, fc.control->minimum, fc.control->maximum, tile);
+    fc.track->setObjectName(QString::fromStdString(ControlName(*fc.control)));
     fc.track->thumb()->setObjectName(QStringLiteral("SndT_%1").arg(field));
     fc.track->setPressLatch(latch_);
     fc.track->move(twips::point(x + 435, y));
@@ -237,18 +237,18 @@ void SoundWindow::addHorizontal(QWidget* tile, int field, int x, int y, const QS
         c.track->setValue(v);
         send(field, v);
         c.value->setText(QString::number(v));
-        showEnvelope(c.spec->envelope);
+        showEnvelope(c.control->envelope);
     });
 }
 
 void SoundWindow::addScrub(QWidget* tile, int field, int x, int y, int labelWidth)
 {
     FieldControls& fc = fields_[at(field)];
-    fc.spec = ControlFor(field);
+    fc.control = ControlFor(field);
     fc.lower = new SoundArrow(Direction::Left, tile);
     fc.lower->setObjectName(QStringLiteral("SndL_%1").arg(field));
     fc.lower->move(twips::point(x, y + 15));
-    fc.scrub = new ScrubLabel(fc.spec->minimum, fc.spec->maximum, tile);
+    fc.scrub = new ScrubLabel(fc.control->minimum, fc.control->maximum, tile);
     fc.scrub->setObjectName(QStringLiteral("SndS_%1").arg(field));
     fc.scrub->setGeometry(twips::rect(x + 195, y, labelWidth, 225));
     fc.scrub->setBevel(PanelLabel::Bevel::Sunken);
@@ -267,28 +267,28 @@ void SoundWindow::addScrub(QWidget* tile, int field, int x, int y, int labelWidt
     connect(fc.scrub, &ScrubLabel::dragged, this, [this, field](int v) {
         send(field, v);
         fields_[at(field)].scrub->setText(QString::number(v));
-        if (fields_[at(field)].spec->envelope >= 0) showEnvelope(fields_[at(field)].spec->envelope);
+        if (fields_[at(field)].control->envelope >= 0) showEnvelope(fields_[at(field)].control->envelope);
     });
 }
 
 void SoundWindow::addChoice(QWidget* tile, int field, int x, int y, int w)
 {
     FieldControls& fc = fields_[at(field)];
-    fc.spec = ControlFor(field);
+    fc.control = ControlFor(field);
     fc.value = new PanelLabel({}, tile);
-    fc.value->setObjectName(QString::fromStdString(ControlName(*fc.spec)));
+    fc.value->setObjectName(QString::fromStdString(ControlName(*fc.control)));
     fc.value->setGeometry(twips::rect(x, y, w, 225));
     fc.value->setBevel(PanelLabel::Bevel::Raised);
     fc.value->setPressable(true);
     fc.value->setColours(kChoiceText, kChoiceBack);
     fc.value->setCursor(Qt::PointingHandCursor);
     connect(fc.value, &PanelLabel::clicked, this, [this, field] { openChoice(field); });
-    QMenu*& menu = choiceMenus_[at(ChoiceSlot(fc.spec->choice))];
+    QMenu*& menu = choiceMenus_[at(ChoiceSlot(fc.control->choice))];
     if (!menu) {
         menu = new QMenu(this);
-        menu->setObjectName(QString::fromLatin1(MenuName(fc.spec->choice)));
+        menu->setObjectName(QString::fromLatin1(MenuName(fc.control->choice)));
         int i = 0;
-        for (const std::string& caption : MenuCaptions(fc.spec->choice)) {
+        for (const std::string& caption : MenuCaptions(fc.control->choice)) {
             QAction* a = menu->addAction(QString::fromStdString(caption));
             connect(a, &QAction::triggered, this, [this, i] { chooseItem(i); });
             ++i;
@@ -299,9 +299,9 @@ void SoundWindow::addChoice(QWidget* tile, int field, int x, int y, int w)
 void SoundWindow::addTwoState(QWidget* tile, int field, const QString& caption, int x, int y, int w)
 {
     FieldControls& fc = fields_[at(field)];
-    fc.spec = ControlFor(field);
+    fc.control = ControlFor(field);
     fc.picture = new TwoStatePicture(caption, tile);
-    fc.picture->setObjectName(QString::fromStdString(ControlName(*fc.spec)));
+    fc.picture->setObjectName(QString::fromStdString(ControlName(*fc.control)));
     fc.picture->setFixedSize(twips::size(w, 225));
     fc.picture->move(twips::point(x, y));
     connect(fc.picture, &TwoStatePicture::pressed, this, [this] { repeatTarget_ = 0; });
@@ -539,7 +539,7 @@ void SoundWindow::deactivate()
     repeatTarget_ = 0;
     CntTmr->stop();
     Stats->setText({});
-    updateEnabled();  // "COMPARE" stays while compare is on
+    updateEnabled(); // "COMPARE" stays while compare is on
 }
 
 void SoundWindow::Snd_Refresh()
@@ -598,8 +598,8 @@ void SoundWindow::showField(int field)
         return;
     }
     FieldControls& fc = fields_[at(field)];
-    if (!fc.spec) return;
-    switch (fc.spec->kind) {
+    if (!fc.control) return;
+    switch (fc.control->kind) {
     case Kind::VerticalSlider:
     case Kind::EnvelopeLevel:
     case Kind::EnvelopeTime:
@@ -610,14 +610,14 @@ void SoundWindow::showField(int field)
         fc.scrub->setText(QString::number(v));
         break;
     case Kind::Choice:
-        fc.value->setText(QString::fromStdString(ChoiceText(fc.spec->choice, v)));
+        fc.value->setText(QString::fromStdString(ChoiceText(fc.control->choice, v)));
         if (field == 25) ampcur->setCurve(v);
         break;
     case Kind::TwoState:
         fc.picture->setState(v);
         break;
     }
-    if (fc.spec->envelope >= 0) showEnvelope(fc.spec->envelope);
+    if (fc.control->envelope >= 0) showEnvelope(fc.control->envelope);
 }
 
 void SoundWindow::showEnvelope(int envelope)
@@ -692,8 +692,8 @@ void SoundWindow::stepOnce()
 {
     if (repeatTarget_ <= 0) return;
     const FieldControls& fc = fields_[at(repeatTarget_)];
-    if (!fc.spec) return;
-    if (const std::optional<int> next = Step(*fc.spec, param(repeatTarget_), direction_)) send(repeatTarget_, *next);
+    if (!fc.control) return;
+    if (const std::optional<int> next = Step(*fc.control, param(repeatTarget_), direction_)) send(repeatTarget_, *next);
     RefreshGuard guard(session_);
     showField(repeatTarget_);
 }
@@ -722,7 +722,7 @@ void SoundWindow::cycleValue(int field)
 {
     repeatTarget_ = field;
     if (session_.refreshing()) return;
-    const Control& c = *fields_[at(field)].spec;
+    const Control& c = *fields_[at(field)].control;
     const int next = CycleSlider(param(field), c.minimum, c.maximum);
     beginStep();
     send(field, next);
@@ -734,7 +734,7 @@ void SoundWindow::cycleValue(int field)
 void SoundWindow::openChoice(int field)
 {
     const FieldControls& fc = fields_[at(field)];
-    QMenu* menu = choiceMenus_[at(ChoiceSlot(fc.spec->choice))];
+    QMenu* menu = choiceMenus_[at(ChoiceSlot(fc.control->choice))];
     if (!menu) return;
     menuField_ = field;
     menu->popup(fc.value->mapToGlobal(QPoint(0, fc.value->height())));
@@ -748,7 +748,7 @@ void SoundWindow::chooseItem(int index)
     send(field, index);
     endStep();
     FieldControls& fc = fields_[at(field)];
-    const std::vector<std::string> captions = MenuCaptions(fc.spec->choice);
+    const std::vector<std::string> captions = MenuCaptions(fc.control->choice);
     if (index >= 0 && index < static_cast<int>(captions.size()))
         fc.value->setText(QString::fromStdString(captions[at(index)]));
     if (field == 25) ampcur->setCurve(index);

@@ -81,7 +81,7 @@ protected:
 
 private:
     struct FieldControls {
-        const sound_controls::Control* spec = nullptr;
+        const sound_controls::Control* control = nullptr;
         SoundTrack* track = nullptr;
         widgets::PanelLabel* value = nullptr; // SndP or SndS or the choice label
         ScrubLabel* scrub = nullptr;

@@ -285,7 +285,7 @@ void SoundWindowTest::everyControlSendsItsMessage()
         QCOMPARE(int(rig.session.Program.SoundParams[sound][c.field]), c.value);
         QCOMPARE(int(rig.simProgram().SoundParams[sound][c.field]), c.value);
         // The control shows what it sent.
-        const Control* spec = ControlFor(c.field);
+        const Control* shown = ControlFor(c.field);
         if (c.action == Action::Drag) {
             QCOMPARE(
                 Rig::find<PanelLabel>(w, QStringLiteral("SndP_%1").arg(c.field))->text(), QString::number(c.value));
@@ -294,7 +294,7 @@ void SoundWindowTest::everyControlSendsItsMessage()
             QCOMPARE(qobject_cast<PanelLabel*>(control)->text(), QString::number(c.value));
         } else if (c.action == Action::Menu) {
             QCOMPARE(qobject_cast<PanelLabel*>(control)->text(),
-                QString::fromStdString(MenuCaptions(spec->choice)[std::size_t(c.value)]));
+                QString::fromStdString(MenuCaptions(shown->choice)[std::size_t(c.value)]));
         } else if (c.action == Action::Click) {
             QCOMPARE(qobject_cast<TwoStatePicture*>(control)->state(), c.value);
         } else {
