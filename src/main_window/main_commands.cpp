@@ -130,6 +130,7 @@ bool MainCommands::pasteProgram()
     if (!programClipboard_) return false;
     const int ch = session_.CurrentChannel;
     if (ch < 0 || ch >= 16) return false;
+    EndCompare(session_);
     session_.ChannelProgramDump[ch] = programClipboard_->retargeted(opcode::EditProgramDump, ch + 1);
     transmitProgram();
     return true;
@@ -158,6 +159,7 @@ void MainCommands::initializeProgram()
 {
     const int ch = session_.CurrentChannel;
     if (ch < 0 || ch >= 16) return;
+    EndCompare(session_);
     session_.ChannelProgramDump[ch] = MakeInitialProgram().retargeted(opcode::EditProgramDump, ch + 1);
     if (link_.send) link_.send(session_.ChannelProgramDump[ch]);
     session_.ReceiveMode = receive_mode::Normal;

@@ -112,7 +112,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(20, 20, 28, 120));
+        p.fillRect(rect(), QColor(16, 16, 24, 150));
     }
 };
 

@@ -32,25 +32,22 @@ bool touchesProgram(const SysexMessage& m, int channel)
         return false;
     }
     const std::optional<ParameterEdit> edit = ParseParameterEdit(m);
-    if (!edit)
-        return false;
-    if (edit->channel != channel)
-        return false;
-    if (edit->mode == EditMode::Program)
-        return true;
+    if (!edit) return false;
+    if (edit->channel != channel) return false;
+    if (edit->mode == EditMode::Program) return true;
     // A mix channel's program or bank picks another program for that channel.
     return edit->mode == EditMode::Mix && edit->function == 0 && edit->page == 0 && (edit->pot == 0 || edit->pot == 1);
 }
 
-}  // namespace
+} // namespace
 
-CompareMode::CompareMode(Session& session, QObject* parent) : QObject(parent), s_(session) {}
+CompareMode::CompareMode(Session& session, QObject* parent) : QObject(parent), s_(session) { }
 
 bool CompareMode::available() const
 {
     const int ch = s_.CurrentChannel;
-    return s_.Link && ch >= 0 && ch < kChannels &&
-           s_.ChannelProgramDump[static_cast<std::size_t>(ch)].size() == kProgramDumpLength;
+    return s_.Link && ch >= 0 && ch < kChannels
+        && s_.ChannelProgramDump[static_cast<std::size_t>(ch)].size() == kProgramDumpLength;
 }
 
 void CompareMode::sendHeaded(const SysexMessage& dump)
@@ -62,14 +59,12 @@ void CompareMode::sendHeaded(const SysexMessage& dump)
 
 void CompareMode::setOn(bool on)
 {
-    if (on == on_)
-        return;
+    if (on == on_) return;
     if (!on) {
         end();
         return;
     }
-    if (!available())
-        return;
+    if (!available()) return;
     channel_ = s_.CurrentChannel;
     on_ = true;
     sendHeaded(s_.ChannelProgramDump[static_cast<std::size_t>(channel_)]);
@@ -78,40 +73,35 @@ void CompareMode::setOn(bool on)
 
 void CompareMode::end()
 {
-    if (!on_)
-        return;
+    if (!on_) return;
     on_ = false;
     if (s_.Link)
-        sendHeaded(PackProgram(s_.Program, opcode::EditProgramDump, channel_ + 1,
-                               std::atoi(s_.Settings.ModelChoice.c_str())));
+        sendHeaded(
+            PackProgram(s_.Program, opcode::EditProgramDump, channel_ + 1, std::atoi(s_.Settings.ModelChoice.c_str())));
     emit changed(false);
 }
 
 void CompareMode::drop()
 {
-    if (!on_)
-        return;
+    if (!on_) return;
     on_ = false;
     emit changed(false);
 }
 
 void CompareMode::beforeSend(const SysexMessage& message)
 {
-    if (on_ && !sending_ && touchesProgram(message, channel_))
-        end();
+    if (on_ && !sending_ && touchesProgram(message, channel_)) end();
 }
 
 void EndCompare(Session& session)
 {
-    if (session.Compare)
-        session.Compare->end();
+    if (session.Compare) session.Compare->end();
 }
 
 void SetCurrentChannel(Session& session, int channel)
 {
-    if (channel != session.CurrentChannel)
-        EndCompare(session);
+    if (channel != session.CurrentChannel) EndCompare(session);
     session.CurrentChannel = channel;
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

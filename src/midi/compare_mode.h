@@ -52,4 +52,4 @@ void EndCompare(Session& session);
 // Makes `channel` the current one; a change of channel ends compare first.
 void SetCurrentChannel(Session& session, int channel);
 
-}  // namespace tonesmith
+} // namespace tonesmith

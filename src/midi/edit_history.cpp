@@ -18,47 +18,37 @@ EditHistory::EditHistory(Session& session, QObject* parent) : QObject(parent), s
 EditHistory::Step::Step(EditHistory* history, HistoryBuffer buffer, const QString& caption)
     : history_(history), buffer_(buffer)
 {
-    if (history_)
-        history_->beginStep(buffer_, caption);
+    if (history_) history_->beginStep(buffer_, caption);
 }
 
 EditHistory::Step::~Step()
 {
-    if (history_)
-        history_->endStep(buffer_);
+    if (history_) history_->endStep(buffer_);
 }
 
 void EditHistory::beginStep(HistoryBuffer buffer, const QString& caption)
 {
     // Undo's own batch opens steps too; they must not wrap what undo sends.
-    if (replaying_)
-        return;
+    if (replaying_) return;
     Track& t = track(buffer);
-    if (t.depth++ == 0)
-        t.open = EditStep{};
-    if (t.open.caption.isEmpty())
-        t.open.caption = caption;
+    if (t.depth++ == 0) t.open = EditStep {};
+    if (t.open.caption.isEmpty()) t.open.caption = caption;
 }
 
 void EditHistory::endStep(HistoryBuffer buffer)
 {
-    if (replaying_)
-        return;
+    if (replaying_) return;
     Track& t = track(buffer);
-    if (t.depth == 0)
-        return;
-    if (--t.depth == 0)
-        commit(buffer);
+    if (t.depth == 0) return;
+    if (--t.depth == 0) commit(buffer);
 }
 
 void EditHistory::record(HistoryBuffer buffer, const EditChange& change, bool batched)
 {
-    if (replaying_)
-        return;
+    if (replaying_) return;
     Track& t = track(buffer);
     const bool single = t.depth == 0;
-    if (single)
-        t.open = EditStep{};
+    if (single) t.open = EditStep {};
     t.open.batch = t.open.batch || batched;
     bool merged = false;
     for (EditChange& held : t.open.changes) {
@@ -69,20 +59,17 @@ void EditHistory::record(HistoryBuffer buffer, const EditChange& change, bool ba
             break;
         }
     }
-    if (!merged)
-        t.open.changes.push_back(change);
-    if (single)
-        commit(buffer);
+    if (!merged) t.open.changes.push_back(change);
+    if (single) commit(buffer);
 }
 
 void EditHistory::commit(HistoryBuffer buffer)
 {
     Track& t = track(buffer);
     EditStep step = std::move(t.open);
-    t.open = EditStep{};
+    t.open = EditStep {};
     std::erase_if(step.changes, [](const EditChange& c) { return c.isEmpty(); });
-    if (step.changes.empty())
-        return;
+    if (step.changes.empty()) return;
     t.undo.push_back(std::move(step));
     while (t.undo.size() > static_cast<std::size_t>(kHistoryDepth))
         t.undo.pop_front();
@@ -90,10 +77,22 @@ void EditHistory::commit(HistoryBuffer buffer)
     emit changed(buffer);
 }
 
-bool EditHistory::canUndo(HistoryBuffer buffer) const { return !locked() && !track(buffer).undo.empty(); }
-bool EditHistory::canRedo(HistoryBuffer buffer) const { return !locked() && !track(buffer).redo.empty(); }
-int EditHistory::undoCount(HistoryBuffer buffer) const { return static_cast<int>(track(buffer).undo.size()); }
-int EditHistory::redoCount(HistoryBuffer buffer) const { return static_cast<int>(track(buffer).redo.size()); }
+bool EditHistory::canUndo(HistoryBuffer buffer) const
+{
+    return !locked() && !track(buffer).undo.empty();
+}
+bool EditHistory::canRedo(HistoryBuffer buffer) const
+{
+    return !locked() && !track(buffer).redo.empty();
+}
+int EditHistory::undoCount(HistoryBuffer buffer) const
+{
+    return static_cast<int>(track(buffer).undo.size());
+}
+int EditHistory::redoCount(HistoryBuffer buffer) const
+{
+    return static_cast<int>(track(buffer).redo.size());
+}
 
 const EditStep* EditHistory::nextUndo(HistoryBuffer buffer) const
 {
@@ -105,14 +104,13 @@ namespace {
 
 QString menuText(const QString& verb, const EditStep* step)
 {
-    if (!step)
-        return verb;
+    if (!step) return verb;
     QString caption = EditHistory::StepCaption(*step);
     caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return verb + QLatin1Char(' ') + caption;
 }
 
-}  // namespace
+} // namespace
 
 QString EditHistory::undoText(HistoryBuffer buffer) const
 {
@@ -135,46 +133,41 @@ QString EditHistory::ChangeCaption(const EditChange& c)
     case EditKind::SoundEnable:
         return sound + QStringLiteral("Enable");
     case EditKind::DrumParam:
-        return sound + QStringLiteral("Drum %1 ").arg(c.drum + 1) +
-               QString::fromLatin1(DrumEntryName(c.field).data(), static_cast<qsizetype>(DrumEntryName(c.field).size()));
+        return sound + QStringLiteral("Drum %1 ").arg(c.drum + 1)
+            + QString::fromLatin1(DrumEntryName(c.field).data(), static_cast<qsizetype>(DrumEntryName(c.field).size()));
     case EditKind::SoundParam:
     case EditKind::VoiceGroup:
     case EditKind::SoundType:
         break;
     }
     const std::string_view name = SoundFieldName(c.field);
-    if (name.empty())
-        return sound + QStringLiteral("Field %1").arg(c.field);
+    if (name.empty()) return sound + QStringLiteral("Field %1").arg(c.field);
     return sound + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString EditHistory::StepCaption(const EditStep& step)
 {
-    if (!step.caption.isEmpty())
-        return step.caption;
-    if (step.changes.empty())
-        return {};
+    if (!step.caption.isEmpty()) return step.caption;
+    if (step.changes.empty()) return {};
     const QString first = ChangeCaption(step.changes.front());
-    if (step.changes.size() == 1)
-        return first;
+    if (step.changes.size() == 1) return first;
     return first + QStringLiteral(" and %1 more").arg(step.changes.size() - 1);
 }
 
-bool EditHistory::locked() const { return s_.Compare && s_.Compare->isOn(); }
+bool EditHistory::locked() const
+{
+    return s_.Compare && s_.Compare->isOn();
+}
 
 void EditHistory::undo(HistoryBuffer buffer)
 {
-    if (replaying_ || locked() || !s_.Send)
-        return;
+    // Ctrl+Z while a batch goes out behind the progress window waits for it.
+    if (replaying_ || locked() || !s_.Send || s_.Send->batchBusy()) return;
     Track& t = track(buffer);
-    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own.
-    if (t.depth > 0) {
-        const int depth = t.depth;
-        commit(buffer);
-        t.depth = depth;
-    }
-    if (t.undo.empty())
-        return;
+    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own; the rest of the
+    // drag, up to its release, makes another.
+    if (t.depth > 0) commit(buffer);
+    if (t.undo.empty()) return;
     EditStep step = std::move(t.undo.back());
     t.undo.pop_back();
     replay(buffer, step, false);
@@ -184,11 +177,9 @@ void EditHistory::undo(HistoryBuffer buffer)
 
 void EditHistory::redo(HistoryBuffer buffer)
 {
-    if (replaying_ || locked() || !s_.Send)
-        return;
+    if (replaying_ || locked() || !s_.Send || s_.Send->batchBusy()) return;
     Track& t = track(buffer);
-    if (t.redo.empty())
-        return;
+    if (t.redo.empty()) return;
     EditStep step = std::move(t.redo.back());
     t.redo.pop_back();
     replay(buffer, step, true);
@@ -202,9 +193,8 @@ void EditHistory::clear(HistoryBuffer buffer)
     const bool had = !t.undo.empty() || !t.redo.empty();
     t.undo.clear();
     t.redo.clear();
-    t.open = EditStep{};
-    if (had)
-        emit changed(buffer);
+    t.open = EditStep {};
+    if (had) emit changed(buffer);
 }
 
 void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
@@ -216,10 +206,9 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
     Senders& send = *s_.Send;
     // Taking back a type switch resends the whole sound: a long run of messages wants pacing.
     const bool batch = step.batch || (!forward && std::ranges::any_of(step.changes, [](const EditChange& c) {
-                                          return c.kind == EditKind::SoundType;
-                                      }));
-    if (batch)
-        send.BeginBatch();
+        return c.kind == EditKind::SoundType;
+    }));
+    if (batch) send.BeginBatch();
     int selectedSound = -1;
     int selectedDrum = -1;
     if (forward) {
@@ -229,8 +218,7 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
         for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
             apply(*it, false, selectedSound, selectedDrum);
     }
-    if (batch)
-        send.SendBatch();
+    if (batch) send.SendBatch();
     s_.CurrentChannel = channel;
     s_.CurrentSound = sound;
     s_.CurrentDrum = drum;
@@ -299,4 +287,4 @@ void EditHistory::resendSound(int sound)
         send.SetSoundParam(f, fields[static_cast<std::size_t>(f)]);
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

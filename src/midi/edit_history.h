@@ -29,10 +29,10 @@ struct EditChange {
     int channel = 0;
     int sound = 0;
     int drum = 0;
-    int field = 0;  // sound field, or drum entry
+    int field = 0; // sound field, or drum entry
     int oldValue = 0;
     int newValue = 0;
-    std::string oldName;  // ProgramName only
+    std::string oldName; // ProgramName only
     std::string newName;
 
     static EditChange Value(EditKind kind, int channel, int sound, int drum, int field, int oldValue, int newValue)
@@ -64,8 +64,8 @@ struct EditChange {
 
 struct EditStep {
     std::vector<EditChange> changes;
-    bool batch = false;  // went out as a batch, so it goes back as one
-    QString caption;     // set by whoever marked the step; else made from the changes
+    bool batch = false; // went out as a batch, so it goes back as one
+    QString caption; // set by whoever marked the step; else made from the changes
 };
 
 class EditHistory : public QObject {
@@ -140,4 +140,4 @@ private:
     bool replaying_ = false;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -265,6 +265,7 @@ void Senders::SendBatch()
     if (std::exchange(batchStepOpen_, false) && s_.History)
         s_.History->endStep(HistoryBuffer::Program);
     BatchRun run(link_, BatchQueue);
+    batchRunning_ = true;
     if (presenter_) {
         presenter_(run);
     } else if (run.count() > 0) {
@@ -274,6 +275,7 @@ void Senders::SendBatch()
         if (!run.done())
             loop.exec();
     }
+    batchRunning_ = false;
     emit s_.batchFinished();
 }
 

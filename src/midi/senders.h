@@ -80,6 +80,8 @@ public:
     // every message has gone. Without a presenter it waits in a local event loop.
     void SendBatch();
     void setBatchPresenter(std::function<void(BatchRun&)> presenter) { presenter_ = std::move(presenter); }
+    // A batch is being built or is on its way out.
+    bool batchBusy() const { return BatchSending || batchRunning_; }
 
 private:
     void emitEdit(const std::optional<SysexMessage>& message, bool batchable);
@@ -94,6 +96,7 @@ private:
     Session& s_;
     MidiLink& link_;
     bool batchStepOpen_ = false;
+    bool batchRunning_ = false;
     std::function<void(BatchRun&)> presenter_;
 };
 

@@ -7,11 +7,9 @@ namespace tonesmith {
 constexpr int CycleSlider(int value, int minimum, int maximum)
 {
     const int middle = minimum + (maximum - minimum) / 2;
-    if (value == minimum && middle != minimum)
-        return middle;
-    if (value == middle && maximum != middle)
-        return maximum;
+    if (value == minimum && middle != minimum) return middle;
+    if (value == middle && maximum != middle) return maximum;
     return minimum;
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -51,15 +51,15 @@ struct Rig {
         session.Settings.ModelChoice = "2";
         session.Settings.OutEnabled = true;
         session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions{false, 7});
+        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions {false, 7});
         midi->link().OpenPorts();
         window.reset(BuildMainWindow(session, *midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(window->programStrip()->isVisible() && session.ChannelProgramDump[0].size() == 408,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->programStrip()->isVisible() && session.ChannelProgramDump[0].size() == 408, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(session.Program, sim().model().editProgramData(1), 5000);
     }
     ~Rig()
@@ -70,8 +70,7 @@ struct Rig {
     ModuleSimulator& sim() { return midi->simulator(); }
     EditHistory& history() { return midi->history(); }
     CompareMode& compare() { return midi->compare(); }
-    template <class T>
-    T* find(const QString& name) { return window->findChild<T*>(name); }
+    template<class T> T* find(const QString& name) { return window->findChild<T*>(name); }
     QAction* action(const char* name) { return find<QAction>(QLatin1String(name)); }
     QToolButton* button(const char* key)
     {
@@ -118,7 +117,10 @@ void dragLabel(QWidget* w, int fromX, int toX)
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(toX, 5));
 }
 
-SysexMessage fixture(const char* file) { return test_data::ReadDump(file); }
+SysexMessage fixture(const char* file)
+{
+    return test_data::ReadDump(file);
+}
 
 // Where two program dumps differ, field by field, for a failure message.
 QString programDifference(const SysexMessage& a, const SysexMessage& b)
@@ -129,11 +131,20 @@ QString programDifference(const SysexMessage& a, const SysexMessage& b)
     for (int s = 0; s < 4; ++s) {
         for (int f = 0; f < kSoundFieldCount; ++f)
             if (pa.SoundParams[s][f] != pb.SoundParams[s][f])
-                out << QStringLiteral("sound %1 field %2: %3 vs %4").arg(s).arg(f).arg(pa.SoundParams[s][f]).arg(pb.SoundParams[s][f]);
+                out << QStringLiteral("sound %1 field %2: %3 vs %4")
+                           .arg(s)
+                           .arg(f)
+                           .arg(pa.SoundParams[s][f])
+                           .arg(pb.SoundParams[s][f]);
         for (int d = 0; d < kDrumCount; ++d)
             for (int e = 0; e < kDrumEntryCount; ++e)
                 if (pa.DrumParams[d][s][e] != pb.DrumParams[d][s][e])
-                    out << QStringLiteral("sound %1 drum %2 entry %3: %4 vs %5").arg(s).arg(d).arg(e).arg(pa.DrumParams[d][s][e]).arg(pb.DrumParams[d][s][e]);
+                    out << QStringLiteral("sound %1 drum %2 entry %3: %4 vs %5")
+                               .arg(s)
+                               .arg(d)
+                               .arg(e)
+                               .arg(pa.DrumParams[d][s][e])
+                               .arg(pb.DrumParams[d][s][e]);
     }
     if (pa.ProgramName != pb.ProgramName) out << QStringLiteral("name");
     if (pa.SoundTail != pb.SoundTail) out << QStringLiteral("tail");
@@ -155,7 +166,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override { releases += modifierOnly(e) ? 0 : 1; }
 };
 
-}  // namespace
+} // namespace
 
 class EditHistoryUiTest : public QObject {
     Q_OBJECT
@@ -178,7 +189,8 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
     // steps too, and taking them back must give the module its old sounds again.
     for (int s : {1, 2}) {
         const bool drum = rig.session.Program.SoundParams[s][0] != 0;
-        if (drum != (s == 2)) QTest::mouseClick(rig.find<PanelLabel>(QStringLiteral("sndtyp_%1").arg(s)), Qt::LeftButton);
+        if (drum != (s == 2))
+            QTest::mouseClick(rig.find<PanelLabel>(QStringLiteral("sndtyp_%1").arg(s)), Qt::LeftButton);
     }
     // The module filled the switched sounds afresh: receive them, so the edit buffer knows them.
     {
@@ -200,11 +212,12 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
     };
     dragFader(rig.find<Fader>("sndvolVS_1"), {40, 50, 60, 70, 80});
     expectSteps(1, "level drag with its moves");
-    for (int i = 0; i < 2; ++i) QTest::mouseClick(rig.find<widgets::ArrowButton>("sndpanL_1"), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(rig.find<widgets::ArrowButton>("sndpanL_1"), Qt::LeftButton);
     QTest::mouseClick(rig.find<widgets::ArrowButton>("sndpanR_1"), Qt::LeftButton);
     QTest::mouseClick(rig.find<widgets::ArrowButton>("sndpanR_1"), Qt::LeftButton);
     QTest::mouseClick(rig.find<widgets::ArrowButton>("sndpanR_1"), Qt::LeftButton);
-    QVERIFY(rig.history().undoCount(P) >= steps + 3);  // an arrow at its stop changes nothing
+    QVERIFY(rig.history().undoCount(P) >= steps + 3); // an arrow at its stop changes nothing
     steps = rig.history().undoCount(P);
     QTest::mouseClick(rig.find<PanelLabel>("sndout_1"), Qt::LeftButton);
     QTest::mouseClick(rig.find<PanelLabel>("sndbus_1"), Qt::LeftButton);
@@ -220,7 +233,7 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
     expectSteps(1, "overlap drag");
     QTest::mouseClick(rig.find<widgets::Light>("sndenb_3"), Qt::LeftButton);
     expectSteps(1, "enable");
-    QTest::mouseClick(rig.find<PanelLabel>("sndtyp_2"), Qt::LeftButton);  // drum set -> keyboard
+    QTest::mouseClick(rig.find<PanelLabel>("sndtyp_2"), Qt::LeftButton); // drum set -> keyboard
     QTest::mouseClick(rig.find<PanelLabel>("sndtyp_0"), Qt::LeftButton);
     expectSteps(2, "type switches");
     const SysexMessage after = rig.sim().editProgram(1);
@@ -241,7 +254,7 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
     int redone = 0;
     while (rig.history().canRedo(P) && redone < 100) {
         rig.keys(redone % 2 ? Qt::Key_Y : Qt::Key_Z,
-                 redone % 2 ? Qt::ControlModifier : (Qt::ControlModifier | Qt::ShiftModifier));
+            redone % 2 ? Qt::ControlModifier : (Qt::ControlModifier | Qt::ShiftModifier));
         ++redone;
     }
     QCOMPARE(redone, steps);
@@ -255,8 +268,7 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
 void EditHistoryUiTest::undoCaptionsAndEntriesFollowTheHistory()
 {
     Rig rig;
-    if (rig.session.Program.SoundParams[1][0] != 0)
-        QTest::mouseClick(rig.find<PanelLabel>("sndtyp_1"), Qt::LeftButton);
+    if (rig.session.Program.SoundParams[1][0] != 0) QTest::mouseClick(rig.find<PanelLabel>("sndtyp_1"), Qt::LeftButton);
     rig.history().clear(P);
     QVERIFY(!rig.action("mnuUndo")->isEnabled());
     QVERIFY(!rig.action("mnuRedo")->isEnabled());
@@ -305,7 +317,7 @@ void EditHistoryUiTest::historyKeysWorkInAnyWindowAndNeverReachThePlayer()
     QCOMPARE(rig.history().undoCount(P), 1);
     QCOMPARE(other.presses, 0);
     QCOMPARE(other.releases, 0);
-    QTest::keyClick(&other, Qt::Key_Z);  // a plain Z is the player's
+    QTest::keyClick(&other, Qt::Key_Z); // a plain Z is the player's
     QTest::keyClick(&other, Qt::Key_Z, Qt::AltModifier | Qt::ControlModifier);
     QCOMPARE(other.presses, 2);
     QCOMPARE(rig.history().undoCount(P), 1);
@@ -314,7 +326,8 @@ void EditHistoryUiTest::historyKeysWorkInAnyWindowAndNeverReachThePlayer()
 void EditHistoryUiTest::compareOnAndOffLeavesTheModuleHoldingEachFixture_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char* f : test_data::kRealDumps) QTest::newRow(f) << QString::fromLatin1(f);
+    for (const char* f : test_data::kRealDumps)
+        QTest::newRow(f) << QString::fromLatin1(f);
 }
 
 void EditHistoryUiTest::compareOnAndOffLeavesTheModuleHoldingEachFixture()
@@ -348,8 +361,7 @@ void EditHistoryUiTest::compareLocksEditsAndUndo()
 {
     Rig rig;
     rig.loadProgram(fixture("edit-program-purestereo.syx"), 4);
-    if (rig.session.Program.SoundParams[1][0] != 0)
-        QTest::mouseClick(rig.find<PanelLabel>("sndtyp_1"), Qt::LeftButton);
+    if (rig.session.Program.SoundParams[1][0] != 0) QTest::mouseClick(rig.find<PanelLabel>("sndtyp_1"), Qt::LeftButton);
     dragFader(rig.find<Fader>("sndvolVS_1"), {20, 90});
     const SysexMessage edited = rig.sim().editProgram(5);
     const ProgramData editBuffer = rig.session.Program;

@@ -3,14 +3,14 @@
 #include <QSignalSpy>
 
 #include "codec/program_layout.h"
+#include "link_fixture.h"
 #include "midi/compare_mode.h"
-#include "midi/edit_messages.h"
 #include "midi/edit_history.h"
+#include "midi/edit_messages.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
 #include "shell/session.h"
-#include "link_fixture.h"
 
 namespace tonesmith {
 namespace {
@@ -65,10 +65,10 @@ TEST_F(History, AStepKeepsEachFieldsFirstOldAndLastNewValue)
     s.CurrentSound = 1;
     {
         EditHistory::Step step(history.get(), P);
-        for (int v : {41, 42, 50, 60})  // a drag with its repeats
+        for (int v : {41, 42, 50, 60}) // a drag with its repeats
             senders->SetSoundParam(18, v);
         senders->SetSoundParam(19, 7);
-        senders->SetSoundParam(19, 3);  // back where it was: no change of 19 in the end
+        senders->SetSoundParam(19, 3); // back where it was: no change of 19 in the end
         EXPECT_EQ(history->undoCount(P), 0) << "an open step is not on the list yet";
     }
     ASSERT_EQ(history->undoCount(P), 1);
@@ -83,11 +83,11 @@ TEST_F(History, AStepKeepsEachFieldsFirstOldAndLastNewValue)
     history->undo(P);
     EXPECT_EQ(s.Program.SoundParams[1][18], 40);
     EXPECT_EQ(s.Program.SoundParams[1][19], 3);
-    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{edit(64 + 4, 32, 0, 40)}) << "one message: the first old value";
+    EXPECT_EQ(takeSent(), std::vector<MidiBytes> {edit(64 + 4, 32, 0, 40)}) << "one message: the first old value";
     EXPECT_EQ(history->redoText(P), "&Redo Sound 2 Filter Frq");
     history->redo(P);
     EXPECT_EQ(s.Program.SoundParams[1][18], 60);
-    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{edit(64 + 4, 32, 0, 60)});
+    EXPECT_EQ(takeSent(), std::vector<MidiBytes> {edit(64 + 4, 32, 0, 60)});
 }
 
 TEST_F(History, StepsFormDropAndNest)
@@ -99,31 +99,32 @@ TEST_F(History, StepsFormDropAndNest)
     };
     const Case cases[] = {
         {"a change with no open step is a step of its own",
-         [&] {
-             senders->SetSoundParam(3, 10);
-             senders->SetSoundParam(3, 11);
-         },
-         2},
+            [&] {
+                senders->SetSoundParam(3, 10);
+                senders->SetSoundParam(3, 11);
+            },
+            2},
         {"an empty step is dropped", [&] { EditHistory::Step step(history.get(), P); }, 0},
         {"a step whose changes cancel out is dropped",
-         [&] {
-             EditHistory::Step step(history.get(), P);
-             senders->SetSoundParam(3, 99);
-             senders->SetSoundParam(3, 0);
-         },
-         0},
+            [&] {
+                EditHistory::Step step(history.get(), P);
+                senders->SetSoundParam(3, 99);
+                senders->SetSoundParam(3, 0);
+            },
+            0},
         {"nested steps close with the outermost",
-         [&] {
-             EditHistory::Step outer(history.get(), P, QStringLiteral("Paste"));
-             senders->SetSoundParam(4, 5);
-             {
-                 EditHistory::Step inner(history.get(), P);
-                 senders->SetSoundParam(5, 1);
-             }
-             EXPECT_EQ(history->undoCount(P), 0);
-         },
-         1},
-        {"storing the value a field already holds records nothing", [&] { senders->SetSoundParam(6, s.Program.SoundParams[0][6]); }, 0},
+            [&] {
+                EditHistory::Step outer(history.get(), P, QStringLiteral("Paste"));
+                senders->SetSoundParam(4, 5);
+                {
+                    EditHistory::Step inner(history.get(), P);
+                    senders->SetSoundParam(5, 1);
+                }
+                EXPECT_EQ(history->undoCount(P), 0);
+            },
+            1},
+        {"storing the value a field already holds records nothing",
+            [&] { senders->SetSoundParam(6, s.Program.SoundParams[0][6]); }, 0},
         {"a mix edit is no program step", [&] { senders->SetMixParam(2, 16, 90); }, 0},
     };
     for (const Case& c : cases) {
@@ -163,7 +164,7 @@ TEST_F(History, ANewStepDropsRedoAndTheListHoldsAtLeast200Steps)
 TEST_F(History, UndoGoesBackThroughTheRecordedSoundDrumAndChannelThenRestoresTheSelection)
 {
     s.CurrentChannel = 3;
-    s.Program.SoundParams[2][0] = 1;  // sound 3 is a drum set
+    s.Program.SoundParams[2][0] = 1; // sound 3 is a drum set
     s.Program.DrumParams[4][2][13] = 36;
     s.Program.SoundParams[1][9] = -5;
     s.Program.SoundParams[1][120] = 1;
@@ -179,7 +180,7 @@ TEST_F(History, UndoGoesBackThroughTheRecordedSoundDrumAndChannelThenRestoresThe
     senders->SendProgramName("Pad");
     s.CurrentSound = 1;
     senders->SetSoundEnable(3, 1, 0);
-    senders->SetSoundEnable(5, 1, 0);  // another channel: not in the edit buffer, not recorded
+    senders->SetSoundEnable(5, 1, 0); // another channel: not in the edit buffer, not recorded
     EXPECT_EQ(history->undoCount(P), 4);
     EXPECT_EQ(history->undoText(P), "&Undo Sound 2 Enable");
     takeSent();
@@ -195,7 +196,7 @@ TEST_F(History, UndoGoesBackThroughTheRecordedSoundDrumAndChannelThenRestoresThe
         {"&Undo Sound 2 Enable", {edit(0x50, 0x20, 3 * 8 + 6, 1)}},
         {"&Undo Program Name", {}},
         {"&Undo Sound 3 Drum 5 Note",
-         {edit(64 + 8, 2 * 32, 3 * 8 + 3 * 2, 4), edit(64 + 6, 2 * 32, 3 * 8, 36)}},  // select drum 5 first
+            {edit(64 + 8, 2 * 32, 3 * 8 + 3 * 2, 4), edit(64 + 6, 2 * 32, 3 * 8, 36)}}, // select drum 5 first
         {"&Undo Sound 2 Pitch Detune", {edit(64 + 3, 32, 3 * 8 + 2 * 2 + 1, 123)}},
     };
     for (const Expect& e : expected) {
@@ -265,26 +266,27 @@ TEST_F(History, TakingBackATypeSwitchResendsTheWholeSoundRedoingItDoesNot)
     s.CurrentDrum = 8;
 
     history->undo(P);
-    std::vector<MidiBytes> expected{SoundTypeMessage(2, 1, 0)->bytes(), VoiceGroupMessage(2, 1, kbd[1])->bytes()};
+    std::vector<MidiBytes> expected {SoundTypeMessage(2, 1, 0)->bytes(), VoiceGroupMessage(2, 1, kbd[1])->bytes()};
     for (int f = 2; f < 120; ++f)
-        if (const auto m = SoundParamMessage(2, 1, f, kbd[static_cast<std::size_t>(f)]))
-            expected.push_back(m->bytes());
+        if (const auto m = SoundParamMessage(2, 1, f, kbd[static_cast<std::size_t>(f)])) expected.push_back(m->bytes());
     EXPECT_EQ(takeSent(), expected);
     EXPECT_EQ(batchesShown, 1) << "paced behind the progress window";
     EXPECT_EQ(s.CurrentSound, 3);
     history->redo(P);
-    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{SoundTypeMessage(2, 1, 1)->bytes()}) << "redo repeats the switch only";
+    EXPECT_EQ(takeSent(), std::vector<MidiBytes> {SoundTypeMessage(2, 1, 1)->bytes()})
+        << "redo repeats the switch only";
 
     // A drum set comes back drum by drum, each selected first.
     s.CurrentSound = 0;
     s.Program.SoundParams[0][0] = 1;
     for (int d = 0; d < kDrumCount; ++d)
         for (int e = 2; e <= 16; ++e)
-            s.Program.DrumParams[static_cast<std::size_t>(d)][0][static_cast<std::size_t>(e)] = static_cast<std::int16_t>(d + e);
+            s.Program.DrumParams[static_cast<std::size_t>(d)][0][static_cast<std::size_t>(e)]
+                = static_cast<std::int16_t>(d + e);
     senders->SetSoundType(0);
     takeSent();
     history->undo(P);
-    std::vector<MidiBytes> drums{SoundTypeMessage(2, 0, 1)->bytes()};
+    std::vector<MidiBytes> drums {SoundTypeMessage(2, 0, 1)->bytes()};
     for (int d = 0; d < kDrumCount; ++d) {
         drums.push_back(DrumParamMessage(2, 0, 17, d)->bytes());
         for (int e = 2; e <= 16; ++e)
@@ -292,6 +294,42 @@ TEST_F(History, TakingBackATypeSwitchResendsTheWholeSoundRedoingItDoesNot)
     }
     EXPECT_EQ(takeSent(), drums);
     EXPECT_EQ(s.CurrentDrum, 8);
+}
+
+TEST_F(History, UndoInTheMiddleOfADragTakesBackWhatTheDragDidSoFar)
+{
+    s.Program.SoundParams[0][18] = 10;
+    history->beginStep(P); // the press
+    senders->SetSoundParam(18, 20);
+    senders->SetSoundParam(18, 30);
+    history->undo(P);
+    EXPECT_EQ(s.Program.SoundParams[0][18], 10);
+    senders->SetSoundParam(18, 40); // the drag goes on
+    history->endStep(P); // the release
+    ASSERT_EQ(history->undoCount(P), 1);
+    EXPECT_FALSE(history->canRedo(P)) << "the rest of the drag is a new step";
+    EXPECT_EQ(history->nextUndo(P)->changes[0].oldValue, 10);
+    EXPECT_EQ(history->nextUndo(P)->changes[0].newValue, 40);
+}
+
+TEST_F(History, UndoWaitsWhileABatchGoesOut)
+{
+    senders->SetSoundParam(3, 11);
+    int undosTried = 0;
+    senders->setBatchPresenter([&](BatchRun& run) {
+        history->undo(P); // Ctrl+Z while the progress window shows
+        history->redo(P);
+        ++undosTried;
+        run.start();
+        while (!run.done())
+            run.tick();
+    });
+    senders->BeginBatch();
+    senders->SetSoundParam(4, 3);
+    senders->SendBatch();
+    EXPECT_EQ(undosTried, 1);
+    EXPECT_EQ(history->undoCount(P), 2);
+    EXPECT_EQ(s.Program.SoundParams[0][4], 3);
 }
 
 TEST_F(History, ADecodedProgramStartsAFreshHistory)
@@ -320,22 +358,22 @@ TEST_F(History, EveryStoreIsReported)
     senders->SetDrumParam(5, 2);
     senders->SendProgramName("X");
     ASSERT_EQ(param.count(), 4);
-    EXPECT_EQ(param[0], (QList<QVariant>{2, 18}));
-    EXPECT_EQ(param[1], (QList<QVariant>{2, 1}));
-    EXPECT_EQ(param[2], (QList<QVariant>{2, 0}));
-    EXPECT_EQ(param[3], (QList<QVariant>{1, 120}));
+    EXPECT_EQ(param[0], (QList<QVariant> {2, 18}));
+    EXPECT_EQ(param[1], (QList<QVariant> {2, 1}));
+    EXPECT_EQ(param[2], (QList<QVariant> {2, 0}));
+    EXPECT_EQ(param[3], (QList<QVariant> {1, 120}));
     ASSERT_EQ(drum.count(), 1);
-    EXPECT_EQ(drum[0], (QList<QVariant>{2, 6, 5}));
+    EXPECT_EQ(drum[0], (QList<QVariant> {2, 6, 5}));
     EXPECT_EQ(name.count(), 1);
 
     param.clear();
-    history->undo(P);  // the name
-    history->undo(P);  // the drum
+    history->undo(P); // the name
+    history->undo(P); // the drum
     EXPECT_EQ(name.count(), 2) << "undo reports its stores too";
     EXPECT_EQ(drum.count(), 3) << "the drum select and the entry";
-    history->undo(P);  // the sound type (the enable stored what it held: no step)
+    history->undo(P); // the sound type (the enable stored what it held: no step)
     ASSERT_GE(param.count(), 1);
-    EXPECT_EQ(param[0], (QList<QVariant>{2, 0}));
+    EXPECT_EQ(param[0], (QList<QVariant> {2, 0}));
 }
 
 // --- Compare ---
@@ -379,12 +417,12 @@ TEST_F(Compare, OnSendsTheReceivedDumpOffSendsTheEditAndTheEditBufferStays)
     std::vector<MidiBytes> sent = takeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], dump.bytes());
-    EXPECT_EQ(MidiBytes(sent[0].begin(), sent[0].begin() + 7), (MidiBytes{0xF0, 0, 0, 0x0E, 0x0E, 0x02, 5}));
+    EXPECT_EQ(MidiBytes(sent[0].begin(), sent[0].begin() + 7), (MidiBytes {0xF0, 0, 0, 0x0E, 0x0E, 0x02, 5}));
     EXPECT_EQ(s.Program.SoundParams, edited.SoundParams) << "never swapped";
 
     compare->setOn(false);
     EXPECT_FALSE(compare->isOn());
-    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{editBack()});
+    EXPECT_EQ(takeSent(), std::vector<MidiBytes> {editBack()});
     EXPECT_EQ(changed.count(), 2);
 
     s.ChannelProgramDump[4] = SysexMessage({0xF0, 0xF7});
@@ -424,7 +462,7 @@ TEST_F(Compare, WhileOnProgramEditsAndUndoAreRefused)
     EXPECT_TRUE(takeSent().empty());
     EXPECT_EQ(history->undoCount(P), 1);
 
-    senders->SetSoundEnable(9, 1, 0);  // another channel's program is not compared
+    senders->SetSoundEnable(9, 1, 0); // another channel's program is not compared
     EXPECT_EQ(takeSent().size(), 1u);
     compare->end();
     EXPECT_TRUE(history->canUndo(P));
@@ -476,7 +514,7 @@ TEST_F(Compare, AChannelChangeSendsTheEditBackToTheComparedChannel)
 {
     compare->setOn(true);
     takeSent();
-    s.CurrentChannel = 9;  // the strip picks another channel, then asks for its program
+    s.CurrentChannel = 9; // the strip picks another channel, then asks for its program
     link->RequestDump(1, 9);
     const std::vector<MidiBytes> sent = takeSent();
     ASSERT_EQ(sent.size(), 2u);
@@ -496,5 +534,5 @@ TEST_F(Compare, AProgramDumpArrivingAnywayEndsItWithoutSending)
     EXPECT_FALSE(history->canUndo(P)) << "the arrival started a fresh history";
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith

@@ -31,5 +31,5 @@ TEST(CycleSlider, StepsMinimumMiddleMaximumAndStartsOverElsewhere)
     static_assert(CycleSlider(0, 0, 127) == 63);
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith

@@ -12,16 +12,13 @@ namespace tonesmith {
 
 EditKey EditKeyOf(const QKeyEvent& event)
 {
-    const Qt::KeyboardModifiers mods =
-        event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers mods
+        = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event.key() == Qt::Key_Z) {
-        if (mods == Qt::ControlModifier)
-            return EditKey::Undo;
-        if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
-            return EditKey::Redo;
+        if (mods == Qt::ControlModifier) return EditKey::Undo;
+        if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return EditKey::Redo;
     }
-    if (event.key() == Qt::Key_Y && mods == Qt::ControlModifier)
-        return EditKey::Redo;
+    if (event.key() == Qt::Key_Y && mods == Qt::ControlModifier) return EditKey::Redo;
     return EditKey::None;
 }
 
@@ -39,14 +36,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
-            return false;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !window_ || w->window() != window_)
-            return false;
+        if (!w || !window_ || w->window() != window_) return false;
         const EditKey key = EditKeyOf(*static_cast<QKeyEvent*>(e));
-        if (key == EditKey::None)
-            return false;
+        if (key == EditKey::None) return false;
         if (e->type() == QEvent::KeyPress && session_.History) {
             if (key == EditKey::Undo)
                 session_.History->undo(buffer_);
@@ -77,11 +71,9 @@ protected:
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !root_ || (w != root_ && !root_->isAncestorOf(w)))
-            return false;
+        if (!w || !root_ || (w != root_ && !root_->isAncestorOf(w))) return false;
         if (t == QEvent::MouseButtonRelease) {
-            if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
-                close();
+            if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) close();
             return false;
         }
         // A press whose release never came (a modal window took it) must not swallow later edits.
@@ -96,8 +88,7 @@ protected:
 private:
     void close()
     {
-        if (history_)
-            history_->endStep(buffer_);
+        if (history_) history_->endStep(buffer_);
         history_ = nullptr;
     }
 
@@ -107,20 +98,18 @@ private:
     QPointer<EditHistory> history_;
 };
 
-}  // namespace
+} // namespace
 
 void MarkGestureSteps(QWidget* root, Session& session, HistoryBuffer buffer)
 {
-    if (!root || !qApp)
-        return;
+    if (!root || !qApp) return;
     qApp->installEventFilter(new GestureStepFilter(root, session, buffer));
 }
 
 void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffer buffer)
 {
-    if (!window || !qApp)
-        return;
+    if (!window || !qApp) return;
     qApp->installEventFilter(new EditKeyFilter(window, session, buffer));
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

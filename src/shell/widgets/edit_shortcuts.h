@@ -23,4 +23,4 @@ void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffer buffe
 // change with no open step is a step of its own.
 void MarkGestureSteps(QWidget* root, Session& session, HistoryBuffer buffer);
 
-}  // namespace tonesmith
+} // namespace tonesmith
