@@ -1,5 +1,7 @@
 #include "main_window/main_window_factory.h"
 
+#include <QComboBox>
+
 #include "main_window/main_commands.h"
 #include "main_window/oxmain.h"
 #include "main_window/oxmixpan.h"
@@ -7,9 +9,12 @@
 #include "codec/program_layout.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "program_editor/menu1.h"
+#include "program_editor/sound_windows.h"
 #include "program_editor/sub_editors.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
+#include "shell/display_name.h"
 #include "shell/session.h"
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
@@ -52,18 +57,37 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);
     QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
     QObject::connect(mixStrip, &oxmixpan::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
-    // Envelope editors and the modulation matrix; the sound windows reach them through this object
-    // (a child of the main window named "SoundSubEditors").
+    // Envelope editors and the modulation matrix (a child of the main window named "SoundSubEditors").
     auto* subEditors = new SoundSubEditors(session, midi.senders(), window, window);
     subEditors->setObjectName(QStringLiteral("SoundSubEditors"));
     window->registerWindow(window_key::Modulation, [subEditors] { subEditors->openModulation(); });
     QObject::connect(subEditors, &SoundSubEditors::playerKeyDown, window, &oxmain::playerKeyDown);
     QObject::connect(subEditors, &SoundSubEditors::playerKeyUp, window, &oxmain::playerKeyUp);
-    // A sound switched back to a keyboard sound closes the envelope, tracking and modulation windows
-    // (one that became a drum set hides its own editors as the stored type arrives).
-    QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, window, [&session](int, bool drumSound) {
-        if (!drumSound) emit session.closeSoundSubEditors();
+
+    // The sound windows: the strip's edit buttons and "Edit Sound &1".."&4" open them. A sound
+    // switched back to a keyboard sound closes the sub-editors; one that became a drum set hides
+    // its window.
+    auto* sounds = new SoundWindows(session, midi.senders(), window, window);
+    sounds->setProgramNameSource([window, &session](int channel) {
+        const QString row = window->soundnam()->itemText(channel).trimmed();
+        return row.isEmpty() ? DisplayName(NameText(session.Program.ProgramName)).trimmed() : row;
     });
+    QObject::connect(programStrip, &oxprogpan::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
+    QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
+    QObject::connect(sounds, &SoundWindows::playerKeyDown, window, &oxmain::playerKeyDown);
+    QObject::connect(sounds, &SoundWindows::playerKeyUp, window, &oxmain::playerKeyUp);
+    const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
+                                  window_key::EditSound4};
+    for (int i = 0; i < 4; ++i) window->registerWindow(soundKeys[i], [sounds, i] { sounds->open(i); });
+
+    // The sound windows reach the sub-editors through the session's openers; the "Sound" menu
+    // switches the one that is open.
+    session.SubEditors.envelope = [subEditors](int e) { subEditors->openEnvelope(static_cast<envelope::Kind>(e)); };
+    session.SubEditors.modulation = [subEditors] { subEditors->openModulation(); };
+    QObject::connect(subEditors, &SoundSubEditors::soundMenuRequested, sounds->menus(), &menu1::popupSound);
+    QObject::connect(&session, &Session::subEditorSoundSwitched, subEditors,
+                     [subEditors](int) { subEditors->refreshActiveSubEditor(); });
+
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
 

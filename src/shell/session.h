@@ -16,6 +16,7 @@
 #include "midi/sysex_message.h"
 #include "shell/editor_settings.h"
 #include "shell/settings_types.h"
+#include "shell/sub_editor_openers.h"
 
 namespace tonesmith {
 
@@ -136,6 +137,9 @@ public:
     EditHistory* History = nullptr;
     CompareMode* Compare = nullptr;
 
+    // The sound windows' sub-editors and sound menus, registered by whoever builds them.
+    SubEditorOpeners SubEditors;
+
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
 
@@ -195,6 +199,8 @@ signals:
     void soundStatusCleared();
     void batchFinished();
 
+    // The "Sound" menu made another sound current: the active sub-editor refills for it.
+    void subEditorSoundSwitched(int activeSubEditor);
     // A sender (undo and redo included) stored into the program edit buffer; open program windows
     // update the matching control under the refresh guard.
     void programParamStored(int sound, int field);

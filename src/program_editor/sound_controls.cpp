@@ -1,0 +1,314 @@
+#include "program_editor/sound_controls.h"
+
+#include <algorithm>
+
+#include "shell/option_names.h"
+
+namespace tonesmith::sound_controls {
+
+namespace {
+
+constexpr int kBipolar = 99;
+
+std::vector<Control> BuildControls()
+{
+    std::vector<Control> c;
+    auto add = [&](int field, Kind kind, int lo, int hi, Choice choice = Choice::None, int envelope = -1,
+                   const char* name = "") {
+        c.push_back({field, kind, lo, hi, choice, envelope, name});
+    };
+    // Pitch.
+    add(8, Kind::VerticalSlider, -24, 24);
+    add(9, Kind::VerticalSlider, -kBipolar, kBipolar);
+    add(10, Kind::Choice, 0, 1, Choice::DetuneType, -1, "PitchL");
+    add(11, Kind::Scrub, 0, 12);
+    for (int f = 12; f <= 14; ++f)
+        add(f, Kind::Scrub, -kBipolar, kBipolar);
+    // Filter.
+    add(18, Kind::VerticalSlider, 0, 99);
+    add(19, Kind::TwoState, 0, 1, Choice::None, -1, "FilterP");
+    add(20, Kind::VerticalSlider, -kBipolar, kBipolar);
+    for (int f = 21; f <= 24; ++f)
+        add(f, Kind::Scrub, -kBipolar, kBipolar);
+    // Amp range.
+    add(25, Kind::Choice, 0, 12, Choice::VelocityCurve, -1, "AmpRangL");
+    add(26, Kind::Scrub, -kBipolar, kBipolar);
+    add(27, Kind::Scrub, -kBipolar, kBipolar);
+    // LFOs.
+    static const char* const waveNames[3] = {"LfoPit_0", "LfoFil_0", "LfoAmp_0"};
+    static const char* const trigNames[3] = {"LfoPit_3", "LfoFil_3", "LfoAmp_3"};
+    for (int l = 0; l < 3; ++l) {
+        const int b = 55 + 7 * l;
+        add(b, Kind::Choice, 0, 7, Choice::LfoWave, -1, waveNames[l]);
+        add(b + 1, Kind::Scrub, 0, 99);
+        add(b + 2, Kind::Scrub, 0, 99);
+        add(b + 3, Kind::Choice, 0, 3, Choice::LfoTrigger, -1, trigNames[l]);
+        add(b + 4, Kind::VerticalSlider, 0, 99);
+        add(b + 5, Kind::Scrub, -kBipolar, kBipolar);
+        add(b + 6, Kind::Scrub, -kBipolar, kBipolar);
+    }
+    // Envelopes.
+    static const char* const trigger[3] = {"EnvTr_0", "EnvTr_1", "EnvTr_2"};
+    static const char* const timeTrack[3] = {"PitEnvT", "FiltEnvT", "AmpEnvT"};
+    static const char* const pedal[3] = {"PitEnvS", "FiltEnvS", "AmpEnvS"};
+    for (int e = 0; e < 3; ++e) {
+        const int b = EnvelopeBase(e);
+        add(b, Kind::EnvelopeTime, 0, 99, Choice::None, e);
+        add(b + 1, Kind::EnvelopeTime, 0, 99, Choice::None, e);
+        add(b + 2, Kind::EnvelopeLevel, 0, 99, Choice::None, e);
+        add(b + 3, Kind::EnvelopeTime, 0, 99, Choice::None, e);
+        add(b + 4, Kind::EnvelopeTime, 0, 99, Choice::None, e);
+        add(b + 5, Kind::EnvelopeTime, 0, 99, Choice::None, e);
+        add(b + 6, Kind::Choice, 0, 3, Choice::EnvelopeTrigger, e, trigger[e]);
+        add(b + 7, Kind::TwoState, 0, 1, Choice::None, e, timeTrack[e]);
+        add(b + 8, Kind::TwoState, 0, 1, Choice::None, e, pedal[e]);
+        add(b + 9, Kind::EnvelopeLevel, 0, 99, Choice::None, e);
+        if (e < 2) add(b + 10, Kind::Scrub, -kBipolar, kBipolar, Choice::None, e);
+    }
+    add(108, Kind::Choice, 0, 22, Choice::GeneratorInput, -1, "GenPoint");
+    return c;
+}
+
+template<std::size_t N> std::vector<std::string> Texts(const std::array<std::string_view, N>& list)
+{
+    return {list.begin(), list.end()};
+}
+
+std::vector<std::string> ListTexts(Choice list)
+{
+    switch (list) {
+    case Choice::DetuneType:
+        return Texts(kPitchModeNames);
+    case Choice::LfoWave:
+        return Texts(kLfoWaveNames);
+    case Choice::LfoTrigger:
+        return Texts(kLfoTriggerNames);
+    case Choice::EnvelopeTrigger:
+        return Texts(kEnvelopeTriggerNames);
+    case Choice::VelocityCurve:
+        return Texts(kVelocityCurveNames);
+    case Choice::GeneratorInput:
+        return Texts(kModulationSourceNames);
+    case Choice::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+const std::vector<Control>& Controls()
+{
+    static const std::vector<Control> controls = BuildControls();
+    return controls;
+}
+
+const Control* ControlFor(int field)
+{
+    for (const Control& c : Controls())
+        if (c.field == field) return &c;
+    return nullptr;
+}
+
+std::string ControlName(const Control& c)
+{
+    static const char* const panels[3] = {"SndEnvP_", "SndEnvF_", "SndEnvA_"};
+    switch (c.kind) {
+    case Kind::VerticalSlider:
+        return "SndV_" + std::to_string(c.field);
+    case Kind::EnvelopeLevel:
+    case Kind::EnvelopeTime:
+        return panels[c.envelope] + std::to_string(c.field);
+    case Kind::Scrub:
+        return "SndS_" + std::to_string(c.field);
+    case Kind::Choice:
+    case Kind::TwoState:
+        return c.name;
+    }
+    return {};
+}
+
+bool IsVertical(Kind k)
+{
+    return k == Kind::VerticalSlider || k == Kind::EnvelopeLevel;
+}
+bool IsSlider(Kind k)
+{
+    return IsVertical(k) || k == Kind::EnvelopeTime;
+}
+
+long long NearestEven(long long num, long long den)
+{
+    long long q = num / den;
+    long long r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    // q <= num/den < q + 1; r/den is the fraction.
+    if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
+    return q;
+}
+
+int SliderValue(Kind kind, int minimum, int maximum, int d)
+{
+    const long long span = maximum - minimum;
+    if (IsVertical(kind)) {
+        if (d <= 0) return maximum;
+        if (d >= kTravelTwips) return minimum;
+        return minimum + static_cast<int>(NearestEven(span * kTravelTwips - d * span, kTravelTwips));
+    }
+    if (d <= 0) return minimum;
+    if (d >= kTravelTwips) return maximum;
+    return minimum + static_cast<int>(NearestEven(d * span, kTravelTwips));
+}
+
+int ThumbTwips(Kind kind, int minimum, int maximum, int value)
+{
+    const long long span = std::max(1, maximum - minimum);
+    const long long offset = IsVertical(kind) ? maximum - value : value - minimum;
+    return kThumbMarginTwips + static_cast<int>(NearestEven(offset * kTravelTwips, span));
+}
+
+int ScrubValue(int minimum, int maximum, int x)
+{
+    const long long d = std::clamp<long long>(static_cast<long long>(x) - minimum, 0, kScrubSpanTwips);
+    const long long v = minimum + NearestEven((static_cast<long long>(maximum) - minimum) * d, kScrubSpanTwips);
+    return static_cast<int>(std::clamp<long long>(v, minimum, maximum));
+}
+
+char DirectionLetter(Direction d)
+{
+    switch (d) {
+    case Direction::Left:
+        return 'L';
+    case Direction::Right:
+        return 'R';
+    case Direction::Up:
+        return 'U';
+    case Direction::Down:
+        return 'D';
+    }
+    return ' ';
+}
+
+bool DirectionFits(Kind kind, Direction d)
+{
+    const bool horizontal = d == Direction::Left || d == Direction::Right;
+    if (kind == Kind::Scrub || kind == Kind::EnvelopeTime) return horizontal;
+    if (IsVertical(kind)) return !horizontal;
+    return false;
+}
+
+std::optional<int> Step(const Control& c, int value, Direction d)
+{
+    if (!DirectionFits(c.kind, d)) return std::nullopt;
+    const int next = value + ((d == Direction::Right || d == Direction::Up) ? 1 : -1);
+    if (next < c.minimum || next > c.maximum) return std::nullopt;
+    return next;
+}
+
+std::string ChoiceText(Choice list, int value)
+{
+    const std::vector<std::string> texts = ListTexts(list);
+    if (value >= 0 && value < static_cast<int>(texts.size())) return texts[static_cast<std::size_t>(value)];
+    return std::to_string(value);
+}
+
+std::vector<std::string> MenuCaptions(Choice list)
+{
+    std::vector<std::string> texts = ListTexts(list);
+    switch (list) {
+    case Choice::EnvelopeTrigger:
+        texts[3] = "RESET-FREE";
+        break;
+    case Choice::VelocityCurve:
+        for (std::size_t i = 1; i <= 9; ++i)
+            texts[i][4] = 'x';
+        break;
+    case Choice::GeneratorInput:
+        texts[18] = "Triger Rate";
+        texts[21] = "Controller C";
+        break;
+    default:
+        break;
+    }
+    return texts;
+}
+
+const char* MenuName(Choice list)
+{
+    switch (list) {
+    case Choice::DetuneType:
+        return "mnuPC";
+    case Choice::LfoWave:
+        return "mnuWS";
+    case Choice::LfoTrigger:
+        return "mnuLT";
+    case Choice::EnvelopeTrigger:
+        return "mnuET";
+    case Choice::VelocityCurve:
+        return "mnuAP";
+    case Choice::GeneratorInput:
+        return "mnuGN";
+    case Choice::None:
+        break;
+    }
+    return "";
+}
+
+Section SectionFor(int number)
+{
+    switch (number) {
+    case 0:
+        return {0, "&Paste PITCH from"};
+    case 1:
+        return {1, "&Paste FILTER from"};
+    case 2:
+        return {2, "&Paste AMP RANGE from"};
+    case 3:
+        return {3, "&Paste PITCH ENV from"};
+    case 4:
+        return {4, "&Paste FILTER ENV from"};
+    case 5:
+        return {5, "&Paste AMP ENV from"};
+    case 6:
+        return {6, "&Paste LFO PITCH from"};
+    case 7:
+        return {7, "&Paste LFO FILTER from"};
+    case 8:
+        return {8, "&Paste LFO AMP from"};
+    case 11:
+        return {11, "&Paste GENERATOR from"};
+    case 22:
+        return {22, "&Paste AMP RANGE from"};
+    default:
+        break;
+    }
+    return {-1, ""};
+}
+
+int EnvelopeBase(int envelope)
+{
+    return 76 + 11 * envelope;
+}
+
+std::array<Point, 6> EnvelopePoints(int attack, int decay, int sustain, int release, int delay, int sustainDecay)
+{
+    constexpr int kUnit = 5, kBase = 650, kPeak = 150, kLeft = 30;
+    std::array<Point, 6> p {};
+    p[0] = {kLeft, kBase};
+    p[1] = {p[0].x + kUnit * delay, kBase};
+    p[2] = {p[1].x + kUnit * attack, kPeak};
+    p[3] = {p[2].x + kUnit * decay, kBase - kUnit * sustain};
+    p[4] = {p[3].x + kUnit * sustainDecay, p[3].y};
+    p[5] = {p[4].x + kUnit * release, kBase};
+    return p;
+}
+
+int GeneratorBarTop(int pointValue)
+{
+    return 570 - 6 * pointValue;
+}
+
+} // namespace tonesmith::sound_controls
