@@ -1,6 +1,7 @@
 // The main window's side of the sub-editors: "&Modulation" opens the matrix, their keys reach the
 // keyboard player, a sound switched back to a keyboard sound closes them.
 #include <QAction>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,52 @@ using namespace tonesmith;
 class MainWindowWiringTest : public QObject {
     Q_OBJECT
 private slots:
+    // A sound window's envelope graphs and its "Modulation" button open the sub-editors, on the
+    // sound the window shows.
+    void soundWindowOpensItsSubEditors()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
+        midi.link().OpenPorts();
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(session.ChannelProgramDump[0].size() > 0, 5000);
+        int keyboardSound = -1;
+        for (int s = 3; s >= 0; --s)
+            if (session.Program.SoundParams[s][0] == 0) keyboardSound = s;
+        if (keyboardSound < 0) QSKIP("the simulator's first program has no keyboard sound");
+
+        const QString keys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
+                                 window_key::EditSound4};
+        window->actionFor(keys[keyboardSound])->trigger();
+        QWidget* sound = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QStringLiteral("Sound%1").arg(QChar('A' + keyboardSound))) sound = w;
+        QVERIFY(sound);
+        auto* subs = window->findChild<SoundSubEditors*>(QStringLiteral("SoundSubEditors"));
+
+        QWidget* amp = sound->findChild<QWidget*>(QStringLiteral("enva"));
+        QVERIFY(amp);
+        QTest::mouseClick(amp, Qt::LeftButton);
+        QVERIFY(subs->envelopeBuilt(envelope::Kind::Amp));
+        EnvelopeEditor* editor = subs->envelopeEditor(envelope::Kind::Amp);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(session.ActiveSubEditor, 12);
+        QVERIFY(editor->windowTitle().contains(QString::number(keyboardSound + 1)));
+
+        auto* modulation = sound->findChild<QWidget*>(QStringLiteral("SSPanel2"));
+        QVERIFY(modulation && modulation->isEnabled());
+        QTest::mouseClick(modulation, Qt::LeftButton);
+        QVERIFY(subs->matrix()->isVisible());
+    }
+
     void modulationEntryOpensTheMatrix()
     {
         QTemporaryDir dir;
