@@ -231,12 +231,14 @@ void CheckSent(const std::vector<MidiBytes>& sent)
 // Deterministic cuts from the header, so a crash replays.
 class Cuts {
 public:
+    // Shape: low nibble n, pieces of 1..2^(n mod 10) bytes, or the whole stream in one for 15;
+    // high nibble, the chance in 16 that the events run after a piece.
     Cuts(std::uint8_t seed, std::uint8_t shape)
         : state_(0x9E3779B9u ^ (seed * 0x01000193u)), maxPiece_(std::size_t{1} << (shape & 0x0F) % 10),
-          processChance_(shape >> 4)
+          uncut_((shape & 0x0F) == 0x0F), processChance_(shape >> 4)
     {
     }
-    std::size_t nextPiece() { return 1 + next() % maxPiece_; }
+    std::size_t nextPiece() { return uncut_ ? SIZE_MAX : 1 + next() % maxPiece_; }
     bool processNow() { return (next() & 15) < processChance_; }
 
 private:
@@ -249,6 +251,7 @@ private:
     }
     std::uint32_t state_;
     std::size_t maxPiece_;
+    bool uncut_;
     unsigned processChance_;
 };
 

@@ -86,6 +86,7 @@ for at in (50, 51, 200, 300):
     noisy.insert(at, rng.choice([0xF8, 0xFE, 0xF9, 0xFA]))
 receive("realtime-in-sysex", 0x00, 0, 9, 0xF2, b"\x90\x40\x7F\x3C\x7F" + bytes(noisy) + b"\xC0\x05\xB0\x07\x64" + globals_)
 receive("whole-messages", 0x00, 0x80, 5, 0x09, programs[0] + b"\x90\x40\x7F" + effects)
+receive("whole-program", 0x30, 0x81, 5, 0x0F, renumbered(programs[2], 2, 4))
 receive("identity", 0x00, 0, 13, 0x44, identity + b"\xF0\x7E\x7F\x06\x02\xF7")
 receive("interrupted", 0x00, 0, 14, 0x83, programs[0][:200] + programs[1] + b"\xF7\xF7" + mix[:100] + b"\x80\x40")
 receive("short-messages", 0x10, 0, 15, 0x31, bytes([0xF0, 0, 0, 0x0E, 0x0E, 0x10, 1, 2, 3, 4, 0xF7]) * 3)
