@@ -213,19 +213,19 @@ void CheckDispatch(const SysexMessage& m, Snapshot& before, const Session& s)
     }
 }
 
-// What went out: whole SysEx messages, or channel messages with seven-bit data.
-void CheckSent(const std::vector<MidiBytes>& sent)
+// What goes out: whole SysEx messages, or channel messages with seven-bit data.
+void CheckSent(const MidiBytes& b)
 {
-    for (const MidiBytes& b : sent) {
-        Check(!b.empty());
-        if (b.front() == 0xF0) {
-            Check(SysexMessage(b).isWellFormed());
-            continue;
-        }
-        Check(b.front() >= 0x80 && b.front() < 0xF0 && b.size() <= 3);
-        for (std::size_t i = 1; i < b.size(); ++i)
+    Check(!b.empty());
+    if (b.front() == 0xF0) {
+        Check(b.size() >= 2 && b.back() == 0xF7);
+        for (std::size_t i = 1; i + 1 < b.size(); ++i)
             Check(b[i] < 0x80);
+        return;
     }
+    Check(b.front() >= 0x80 && b.front() < 0xF0 && b.size() <= 3);
+    for (std::size_t i = 1; i < b.size(); ++i)
+        Check(b[i] < 0x80);
 }
 
 // Deterministic cuts from the header, so a crash replays.
@@ -311,8 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MidiDeviceRegistry registry;
     auto& sim = static_cast<SimulatorBackend&>(registry.addBackend(std::make_unique<SimulatorBackend>()));
-    std::vector<MidiBytes> sent;
-    sim.setModuleSink([&sent](const MidiBytes& b) { sent.push_back(b); });
+    sim.setModuleSink(CheckSent);
     MidiLink link(s, registry);
     ReceiveDispatcher dispatcher(s, link);
     link.OpenPorts();
@@ -349,6 +348,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProcessPosted();
     link.DrainNoteQueue();
     Check(pieced == uncut);
-    CheckSent(sent);
     return 0;
 }
