@@ -329,6 +329,10 @@ void MidiLink::ProcessSysexInput()
         if (bytes->size() < kShortestRouted || bytes->front() != 0xF0)
             continue;
         SysexMessage message(std::move(*bytes));
+        // A driver may hand over a frame cut short or glued to the next one; stored as a dump of
+        // the right length, it would be decoded and written back to the module.
+        if (!message.isWellFormed())
+            continue;
         s_.LastReceived = message;
         noteAnswer(message);
         const bool identityReply = message.isIdentityReply();

@@ -66,6 +66,28 @@ TEST_F(Link, ReceiveLoopRoutesOnlyMessagesLongerThanFifteenBytes)
     EXPECT_EQ(bank.count(), 4) << "above 110 goes to the bank receive";
 }
 
+TEST_F(Link, ReceiveLoopDropsMessagesThatAreNoWholeSysexFrame)
+{
+    QSignalSpy bank(&s, &Session::bankMessageReceived);
+    const MidiBytes program = familyMessage(0x02, 1, 408).bytes();
+    MidiBytes noEnd = program;
+    noEnd.back() = 0x00;
+    MidiBytes statusInside = program;
+    statusInside[100] = 0xF8;
+    MidiBytes glued(program.begin(), program.begin() + 200);  // a frame cut short, then the next one
+    glued.insert(glued.end(), program.begin(), program.begin() + 208);
+    for (int mode : {0, 111}) {
+        s.ReceiveMode = mode;
+        for (const MidiBytes& broken : {noEnd, statusInside, glued}) {
+            ASSERT_EQ(broken.size(), 408u);
+            fromModule(broken);
+        }
+    }
+    EXPECT_TRUE(dispatched.empty());
+    EXPECT_EQ(bank.count(), 0);
+    EXPECT_TRUE(s.LastReceived.empty());
+}
+
 TEST_F(Link, ClockAndActiveSensingNeverReachTheEditorWhileOpen)
 {
     MidiInput* in = link->sysexIn();

@@ -30,7 +30,8 @@ inline QWidget* visibleTopLevel(const QString& name)
 inline std::shared_ptr<Seen> clickWhenShown(const QString& window, const QString& button)
 {
     auto seen = std::make_shared<Seen>();
-    auto* timer = new QTimer;
+    // Owned by the application, so a window that never showed leaves no timer behind at exit.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, seen, window, button] {
         QWidget* w = visibleTopLevel(window);
