@@ -103,8 +103,9 @@ std::string ItemFault(RecordKind kind, std::span<const std::uint8_t> bytes)
 {
     const std::size_t size = ItemSize(kind);
     if (bytes.size() != size)
-        return std::to_string(bytes.size()) + " bytes, not the " + std::to_string(size) + " of a " +
-               std::string(KindName(kind)) + (kind == RecordKind::Sound ? " record" : " dump");
+        return std::to_string(bytes.size()) + " bytes, not the " + std::to_string(size) +
+               (kind == RecordKind::Effects ? " of an " : " of a ") + std::string(KindName(kind)) +
+               (kind == RecordKind::Sound ? " record" : " dump");
     if (kind == RecordKind::Sound)
         return {};
     for (std::size_t i = 0; i < kFamilyHeader.size(); ++i)
