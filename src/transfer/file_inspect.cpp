@@ -132,10 +132,11 @@ FileBytes Refused(std::string why) { return FileBytes{{}, std::move(why)}; }
 
 std::string OutputName(FileShape shape, RecordKind kind)
 {
+    const std::string article = kind == RecordKind::Effects ? "an " : "a ";
     switch (shape) {
     case FileShape::Item: return "a single-" + std::string(KindName(kind)) + " file";
-    case FileShape::Library: return "a " + std::string(KindName(kind)) + " library";
-    case FileShape::Bank: return "a " + std::string(KindName(kind)) + " bank";
+    case FileShape::Library: return article + std::string(KindName(kind)) + " library";
+    case FileShape::Bank: return article + std::string(KindName(kind)) + " bank";
     default: return "this file";
     }
 }
