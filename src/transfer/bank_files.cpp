@@ -43,6 +43,19 @@ void ReadSection(const Section& section, std::span<const std::uint8_t> bytes, Re
                read.records, read.problems);
 }
 
+// `read` applied to the file's bytes, or the reason it could not be read.
+template <typename Reader>
+RecordsRead FromFile(const std::string& path, Reader read)
+{
+    // No bank, cache or dump-all file is longer than a dump-all: one byte more tells a file is too long.
+    FileRead file = ReadFileBytes(path, kDumpAllLength + 1);
+    if (!file.problem.empty() && file.problem.rfind("too large", 0) == 0)
+        return {{}, {{0, std::nullopt, "longer than a dump-all file (" + std::to_string(kDumpAllLength) + " bytes)"}}};
+    if (!file.problem.empty())
+        return {{}, {{0, std::nullopt, file.problem}}};
+    return read(std::span<const std::uint8_t>(file.bytes));
+}
+
 void AppendNumbered(RecordKind kind, std::span<const SysexMessage> items, std::vector<std::uint8_t>& out)
 {
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -108,6 +121,11 @@ RecordsRead ReadBank(RecordKind kind, std::span<const std::uint8_t> bytes)
     }
     ReadSection(*section, bytes, read);
     return read;
+}
+
+RecordsRead ReadBankFile(RecordKind kind, const std::string& path)
+{
+    return FromFile(path, [kind](std::span<const std::uint8_t> bytes) { return ReadBank(kind, bytes); });
 }
 
 std::optional<std::vector<SysexMessage>> CompleteBank(RecordKind kind, const RecordsRead& read)
@@ -185,6 +203,11 @@ RecordsRead ReadCache(RecordKind kind, std::span<const std::uint8_t> bytes)
     return read;
 }
 
+RecordsRead ReadCacheFile(RecordKind kind, const std::string& path)
+{
+    return FromFile(path, [kind](std::span<const std::uint8_t> bytes) { return ReadCache(kind, bytes); });
+}
+
 FileBytes CacheBytes(RecordKind kind, std::span<const SysexMessage> slots)
 {
     FileBytes file;
@@ -243,6 +266,11 @@ RecordsRead ReadDumpAll(std::span<const std::uint8_t> bytes)
         if (std::find(seen.begin(), seen.end(), kind) == seen.end())
             read.problems.push_back({0, std::nullopt, NoSection(kind)});
     return read;
+}
+
+RecordsRead ReadDumpAllFile(const std::string& path)
+{
+    return FromFile(path, [](std::span<const std::uint8_t> bytes) { return ReadDumpAll(bytes); });
 }
 
 FileBytes DumpAllBytes(std::span<const SysexMessage> programs, std::span<const SysexMessage> effects,

@@ -29,6 +29,9 @@ std::optional<RecordKind> BankKindOfPath(std::string_view path);
 // of the kind, gives a problem and no records. Records keep their headers as read.
 RecordsRead ReadBank(RecordKind kind, std::span<const std::uint8_t> bytes);
 
+// The same from a file. A file longer than a dump-all is refused before it is read.
+RecordsRead ReadBankFile(RecordKind kind, const std::string& path);
+
 // The items of a complete bank of `kind`, slot k from record k, when every slot was accepted.
 std::optional<std::vector<SysexMessage>> CompleteBank(RecordKind kind, const RecordsRead& read);
 
@@ -50,6 +53,9 @@ std::size_t CacheSlotOffset(RecordKind kind, std::size_t number);
 // user or an edit header alike; also a dump-all file, the section found by the scan. A damaged slot is a problem and leaves that slot out.
 RecordsRead ReadCache(RecordKind kind, std::span<const std::uint8_t> bytes);
 
+// The same from a file; a missing or unreadable file is a problem like any other.
+RecordsRead ReadCacheFile(RecordKind kind, const std::string& path);
+
 // Exactly BankCount(kind) whole items, headers kept as they are. Anything else is refused.
 FileBytes CacheBytes(RecordKind kind, std::span<const SysexMessage> slots);
 
@@ -67,6 +73,8 @@ inline constexpr std::string_view kDumpAllExtension = "._qs";
 // programs, effects, mixes and the global dump, each record with its kind and index in its
 // section. A missing section is a problem.
 RecordsRead ReadDumpAll(std::span<const std::uint8_t> bytes);
+
+RecordsRead ReadDumpAllFile(const std::string& path);
 
 // programs, effects, mixes and the global dump, in this order, each bank numbered k. Refused
 // unless each bank is complete and whole and the global dump is one whole message.

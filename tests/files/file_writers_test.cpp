@@ -413,6 +413,24 @@ TEST_F(RoundTrip, BanksCachesAndDumpAll)
     EXPECT_EQ(p + e + m, 356u);
 }
 
+TEST_F(RoundTrip, FileReadersJudgeLengthFirst)
+{
+    // A cache that is not there, one cut short, one far too long: problems, no records.
+    EXPECT_FALSE(ReadCacheFile(RecordKind::Program, Path("usprbk.dat")).problems.empty());
+    std::vector<std::uint8_t> cache = CacheBytes(RecordKind::Program, Programs(128)).bytes;
+    cache.pop_back();
+    Write("usprbk.dat", cache);
+    EXPECT_TRUE(ReadCacheFile(RecordKind::Program, Path("usprbk.dat")).records.empty());
+    Write("huge.qbp", std::vector<std::uint8_t>(200000, 0xF0));
+    const RecordsRead huge = ReadBankFile(RecordKind::Program, Path("huge.qbp"));
+    ASSERT_EQ(huge.problems.size(), 1u);
+    EXPECT_EQ(huge.problems[0].text, "longer than a dump-all file (79479 bytes)");
+    Write("all._qs", DumpAllBytes(Programs(128), Effects(128), Mixes(100), Module().globalDump()).bytes);
+    EXPECT_EQ(ReadDumpAllFile(Path("all._qs")).records.size(), 357u);
+    EXPECT_EQ(ReadBankFile(RecordKind::Mix, Path("all._qs")).records.size(), 100u);
+    EXPECT_EQ(ReadCacheFile(RecordKind::Effects, Path("all._qs")).records.size(), 128u);
+}
+
 TEST_F(RoundTrip, AWriteKeepsTheFilesPermissions)
 {
     ASSERT_EQ(WriteFileBytes(Path("x.qlp"), LibraryBytes(RecordKind::Program, AsRecords(RecordKind::Program, Programs(1)))), "");
