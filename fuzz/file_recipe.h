@@ -62,13 +62,17 @@ inline void Check(bool ok)
     if (!ok) __builtin_trap();
 }
 
-// Every accepted record lies inside `bytes`, is whole, and is what the file holds there.
+// Every accepted record lies inside `bytes`, is whole, and is what the file holds there, after
+// `labelSize` label bytes that are its label.
 inline void CheckRecords(const RecordsRead& read, std::span<const std::uint8_t> bytes, std::size_t labelSize)
 {
     for (const FileRecord& r : read.records) {
         const std::size_t size = ItemSize(r.kind);
         Check(r.offset <= bytes.size() && bytes.size() - r.offset >= labelSize + size);
-        Check(r.label.size() == labelSize);
+        if (labelSize > 0)
+            Check(r.label.size() == labelSize &&
+                  std::equal(r.label.begin(), r.label.end(), bytes.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                             [](char c, std::uint8_t b) { return static_cast<unsigned char>(c) == b; }));
         if (r.kind == RecordKind::Sound) continue;
         Check(IsWholeItem(r.kind, r.message.bytes()));
         Check(std::equal(r.message.bytes().begin(), r.message.bytes().end(), bytes.begin() + static_cast<std::ptrdiff_t>(r.offset + labelSize)));

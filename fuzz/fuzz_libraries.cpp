@@ -17,13 +17,17 @@ namespace {
 void Library(RecordKind kind, std::string_view name, std::span<const std::uint8_t> bytes)
 {
     const LibraryRead read = ReadLibrary(kind, name, bytes);
-    CheckRecords(read, bytes, read.format.find("library") != std::string::npos ? LabelSize(kind)
-                                                                                 : 0);
+    const bool library = read.format.find("library") != std::string::npos;
+    CheckRecords(read, bytes, library ? LabelSize(kind) : 0);
     if (!read.recognised) {
         Check(read.records.empty());
         return;
     }
-    if (read.format.find("library") != std::string::npos) {
+    // Effects from a bank are labelled with their index; nothing else from a bank has a label.
+    if (!library)
+        for (const FileRecord& r : read.records)
+            Check(r.label == (kind == RecordKind::Effects ? EffectsIndexLabel(r.index) : std::string()));
+    if (library) {
         const std::size_t whole = bytes.size() / LibraryRecordSize(kind);
         Check(read.records.size() <= whole);
         for (const FileRecord& r : read.records) Check(r.index < whole && r.offset == r.index * LibraryRecordSize(kind));

@@ -1,8 +1,9 @@
 #pragma once
-// What every item, library, bank, cache and dump-all file is made of: records of one of four
-// kinds, each judged by its exact size and framing before a byte of it is trusted. A reader hands
-// back the records it accepted, each with its place in the file, and names everything else as a
-// problem; it never turns a damaged record or a short tail into a record.
+// What every item, library, bank, cache and dump-all file is made of: records of programs,
+// mixes, effects, sounds or the global data, each judged by its exact size and framing before a
+// byte of it is trusted. A reader hands back the records it accepted, each with its place in the
+// file, and names everything else as a problem; it never turns a damaged record or a short tail
+// into a record.
 
 #include <cstddef>
 #include <cstdint>
