@@ -1,5 +1,5 @@
-// Arbitrary bytes as a library list file. Traps when a path holds a line break or is empty, or
-// when a list that can be written does not read back the same.
+// Arbitrary bytes as a library list file. Traps when a path holds a line break or a zero byte or
+// is empty, or when a list that can be written does not read back the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> paths = ParseListFile(std::span<const std::uint8_t>(data, size));
     std::size_t total = 0;
     for (const std::string& p : paths) {
-        Check(!p.empty() && p.find('\n') == std::string::npos);
+        Check(!p.empty() && p.find('\n') == std::string::npos && p.find('\0') == std::string::npos);
         total += p.size();
     }
     Check(total <= size);

@@ -240,7 +240,11 @@ std::vector<std::string> ParseListFile(std::span<const std::uint8_t> bytes)
         std::size_t stop = end;
         if (stop > start && bytes[stop - 1] == '\r')
             --stop;
-        if (stop > start)
+        // No path holds a zero byte; such a line names no file.
+        const bool named = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(stop), 0) ==
+                           bytes.begin() + static_cast<std::ptrdiff_t>(stop);
+        if (stop > start && named)
             paths.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                                bytes.begin() + static_cast<std::ptrdiff_t>(stop));
         start = end + 1;

@@ -78,7 +78,8 @@ std::string WriteLibraryFile(RecordKind kind, const std::string& path, std::span
 std::string_view ListFileName(RecordKind kind);
 
 // One path per line, lines ending in CR LF (a bare LF is taken as well), in list order; empty
-// lines are skipped. Paths are the file's bytes, unchanged.
+// lines, and lines holding a zero byte (no path can), are skipped. Paths are the file's bytes,
+// unchanged.
 std::vector<std::string> ParseListFile(std::span<const std::uint8_t> bytes);
 // Each path and CR LF. A path holding CR, LF or a zero byte cannot be kept and is refused.
 FileBytes ListFileBytes(std::span<const std::string> paths);

@@ -257,6 +257,7 @@ TEST(ListFiles, Parse)
         {"bare LF", "/a.qlp\n/b.qlp\n", {"/a.qlp", "/b.qlp"}},
         {"empty lines skipped", "\r\n/a.qlp\r\n\r\n\n/b.qlp\r\n", {"/a.qlp", "/b.qlp"}},
         {"blanks are part of a path", " /a b.qlp \r\n", {" /a b.qlp "}},
+        {"a line with a zero byte names no file", std::string("/a\0b.qlp\r\n/c.qlp\r\n", 18), {"/c.qlp"}},
         {"bytes that are no UTF-8 kept", "/m\xFC\x73ik/\xE9t\xE9.qlm\r\n", {"/m\xFC\x73ik/\xE9t\xE9.qlm"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseListFile(Bytes(c.text)), c.paths) << c.what;
