@@ -145,9 +145,9 @@ std::string EffectsIndexLabel(std::size_t index)
 
 std::string EmptyEffectsLabel() { return std::string(kEffectsLabelLength, '\0'); }
 
-std::string SoundLabel(std::string_view groupLabel, std::string_view caption)
+std::string SoundLabel(std::string_view waveCaption, std::string_view groupCaption)
 {
-    std::string label = std::string(groupLabel) + " (" + std::string(caption) + ")";
+    std::string label = std::string(waveCaption) + " (" + std::string(groupCaption) + ")";
     label.resize(kSoundLabelLength, ' ');
     return label;
 }

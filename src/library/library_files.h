@@ -49,8 +49,9 @@ std::optional<std::string> PaddedLabel(std::string_view text, std::size_t width)
 std::string EffectsIndexLabel(std::size_t index);
 // The label of an effect that came as a bare dump: 85 zero bytes.
 std::string EmptyEffectsLabel();
-// label + " (" + caption + ")", padded to 80 (cut there when longer): the sound copy label.
-std::string SoundLabel(std::string_view groupLabel, std::string_view caption);
+// The label a copied sound carries: its wave caption + " (" + its group caption + ")", as the
+// program strip shows them, padded to 80 (cut there when longer).
+std::string SoundLabel(std::string_view waveCaption, std::string_view groupCaption);
 // True when a label holds anything but zero bytes and blanks.
 bool HasLabelText(std::string_view label);
 
