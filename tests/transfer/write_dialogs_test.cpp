@@ -237,7 +237,10 @@ void WriteDialogsTest::renameBoxTakesTenStorableCharacters()
     rig.showFor(0);
     auto* sper = rig.child<QLineEdit>("sper");
     sper->clear();
-    QTest::keyClicks(sper, QStringLiteral("Caf\u00e9 1234567890"));
+    QTest::keyClicks(sper, QStringLiteral("Caf"));
+    // A character the module cannot store (typed on a keyboard that has it) is refused.
+    QTest::sendKeyEvent(QTest::Click, sper, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+    QTest::keyClicks(sper, QStringLiteral(" 1234567890"));
     QCOMPARE(sper->text(), QStringLiteral("Caf 123456"));
 }
 
