@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,11 +47,6 @@ enum class WorkMode { Program = 0, Mix = 1, MixProgramEdit = 2 };
 struct MixPosition {
     int bank = 1;
     int number = 0;
-};
-
-// Windows that other parts open without knowing them (the effect editor's "&Write").
-struct TransferOpeners {
-    std::function<void()> writeEffects;
 };
 
 // Pending actions that wait for the current dump to arrive.
@@ -154,7 +148,6 @@ public:
     SubEditorOpeners SubEditors;
 
     MixPosition CurrentMix;
-    TransferOpeners Transfers;
 
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }

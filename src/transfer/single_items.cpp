@@ -9,24 +9,11 @@
 #include "midi/receive_dispatcher.h"
 #include "shell/display_name.h"
 #include "shell/session.h"
-#include "shell/whole_file.h"
+#include "transfer/item_files.h"
 
 namespace tonesmith {
 
 namespace {
-
-std::size_t ItemLength(UserItemKind kind)
-{
-    switch (kind) {
-    case UserItemKind::Program:
-        return kProgramDumpLength;
-    case UserItemKind::Mix:
-        return kMixDumpLength;
-    case UserItemKind::Effects:
-        return kEffectsDumpLength;
-    }
-    return 0;
-}
 
 int ItemOpcode(UserItemKind kind)
 {
@@ -41,19 +28,17 @@ int ItemOpcode(UserItemKind kind)
     return -1;
 }
 
-// A file holding exactly one well-formed message of `length` bytes; else nothing.
-std::optional<SysexMessage> ReadItem(const QString& path, std::size_t length)
+RecordKind FileKind(UserItemKind kind)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() != static_cast<qint64>(length))
-        return std::nullopt;
-    const QByteArray bytes = f.read(static_cast<qint64>(length) + 1);
-    if (bytes.size() != static_cast<qsizetype>(length))
-        return std::nullopt;
-    SysexMessage m(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (!m.isWellFormed())
-        return std::nullopt;
-    return m;
+    switch (kind) {
+    case UserItemKind::Program:
+        return RecordKind::Program;
+    case UserItemKind::Mix:
+        return RecordKind::Mix;
+    case UserItemKind::Effects:
+        break;
+    }
+    return RecordKind::Effects;
 }
 
 }  // namespace
@@ -122,7 +107,7 @@ QString SingleItems::choose(FileDialogSpec spec)
 
 bool SingleItems::save(UserItemKind kind, const SysexMessage& dump)
 {
-    if (dump.size() != ItemLength(kind) || dump.opcode() != ItemOpcode(kind) || !dump.isWellFormed())
+    if (dump.opcode() != ItemOpcode(kind) || !IsWholeItem(FileKind(kind), dump.bytes()))
         return false;
     s_.ReceiveMode = receive_mode::Normal;
     QString proposed;
@@ -133,7 +118,7 @@ bool SingleItems::save(UserItemKind kind, const SysexMessage& dump)
     const QString path = choose(SaveDialogSpec(kind, proposed.trimmed()));
     if (path.isEmpty())
         return false;
-    const std::string error = WriteWholeFileBytes(QFile::encodeName(path).toStdString(), dump.bytes());
+    const std::string error = WriteItemFile(FileKind(kind), QFile::encodeName(path).toStdString(), dump);
     if (!error.empty()) {
         emit s_.messageToShow(QString::fromStdString(error));
         return false;
@@ -148,10 +133,11 @@ bool SingleItems::loadMix()
         const QString path = choose(LoadMixDialogSpec());
         if (path.isEmpty())
             return false;
-        const std::optional<SysexMessage> item = ReadItem(path, kMixDumpLength);
-        if (!item)
+        // Any 166 bytes are not a mix: only a whole, well-formed one goes to the module.
+        const ItemRead read = ReadItemFile(RecordKind::Mix, QFile::encodeName(path).toStdString());
+        if (!read.item)
             continue;
-        s_.MixDump = item->retargeted(opcode::MixDump, kEditMixNumber);
+        s_.MixDump = read.item->retargeted(opcode::MixDump, kEditMixNumber);
         if (s_.Link)
             s_.Link->SendDump(s_.MixDump);
         s_.ReceiveMode = receive_mode::Normal;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QPointer>
 
 #include "main_window/main_commands.h"
 #include "main_window/oxmain.h"
@@ -66,8 +65,6 @@ TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCo
     window->registerWindow(window_key::WriteProgram, [dialogFor] { dialogFor(UserItemKind::Program); });
     window->registerWindow(window_key::WriteMix, [dialogFor] { dialogFor(UserItemKind::Mix); });
     window->registerWindow(window_key::WriteEffect, [dialogFor] { dialogFor(UserItemKind::Effects); });
-    session.Transfers.writeEffects = [dialogFor] { dialogFor(UserItemKind::Effects); };
-    QObject::connect(window, &QObject::destroyed, &session, [&session] { session.Transfers.writeEffects = nullptr; });
     window->registerWindow(window_key::LoadMix, [items] {
         items->loadMix();
     });

@@ -27,7 +27,7 @@ struct TransferServices {
     SingleItems* items = nullptr;
 };
 
-// Owned by the main window. The effect editor reaches its "&Write" through Session::Transfers.
+// Owned by the main window. The effect editor's "&Write" follows the main window's entry.
 TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCommands& commands);
 
 }  // namespace tonesmith

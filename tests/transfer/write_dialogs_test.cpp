@@ -296,7 +296,6 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
         QVERIFY2(window->findChild<QAction*>(QLatin1String(entry))->isEnabled(), entry);
     for (const char* button : {"Toolbar1_writeprg", "Toolbar1_writemix", "Toolbar1_openfile"})
         QVERIFY2(window->findChild<QAction*>(QLatin1String(button))->isEnabled(), button);
-    QVERIFY(rig.s.Transfers.writeEffects);
 
     // "&Write Current Mix" opens writeMIX modally; a person presses Cancel.
     bool seen = false;
@@ -307,14 +306,14 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     });
     window->findChild<QAction*>(QStringLiteral("mnuMixWrite"))->trigger();
     QVERIFY(seen);
-    // The effect editor's "&Write" reaches writeFX.
+    // The effects "&Write" (the effect editor's follows it) reaches writeFX; Escape cancels.
     seen = false;
     QTimer::singleShot(0, [&] {
         auto* d = window->findChild<WriteDialog*>(QStringLiteral("writeFX"));
         seen = d && d->isVisible();
         if (d) QTest::keyClick(d, Qt::Key_Escape);
     });
-    rig.s.Transfers.writeEffects();
+    window->findChild<QAction*>(QStringLiteral("mnuFxWrite"))->trigger();
     QVERIFY(seen);
 
     // "&Load Mix From Disk" through the file dialog.
