@@ -18,6 +18,7 @@
 #include "shell/session.h"
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
+#include "transfer/transfer_windows.h"
 
 namespace tonesmith {
 
@@ -90,6 +91,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
+    // Writes to user memory and single-item files.
+    InstallTransferWindows(window, session, *commands);
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

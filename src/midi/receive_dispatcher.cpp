@@ -78,6 +78,10 @@ void ReceiveDispatcher::DispatchReceived(const SysexMessage& message)
     case receive_mode::ReceiveChain:
         mixLoaderChain(message);
         return;
+    case receive_mode::WriteVerify:
+        // The read-back of a write never reaches the edit buffers.
+        emit s_.writeReadBack(message);
+        return;
     default:
         dispatchNormal(message);
     }

@@ -34,6 +34,7 @@ inline constexpr int EffectCopy = 80;
 inline constexpr int MixLoader = 81;
 inline constexpr int EffectLibrary = 82;
 inline constexpr int ReceiveChain = 99;
+inline constexpr int WriteVerify = 90;  // reading back a user location just written
 inline constexpr int ProgramBank = 111;
 inline constexpr int MixBank = 222;
 inline constexpr int EffectsBank = 333;
@@ -41,6 +42,12 @@ inline constexpr int Off = 999;
 }  // namespace receive_mode
 
 enum class WorkMode { Program = 0, Mix = 1, MixProgramEdit = 2 };
+
+// Bank and number of the mix last loaded or written.
+struct MixPosition {
+    int bank = 1;
+    int number = 0;
+};
 
 // Pending actions that wait for the current dump to arrive.
 struct PendingFlags {
@@ -140,6 +147,8 @@ public:
     // The sound windows' sub-editors and sound menus, registered by whoever builds them.
     SubEditorOpeners SubEditors;
 
+    MixPosition CurrentMix;
+
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
 
@@ -209,6 +218,8 @@ signals:
     // The envelope editors, the tracking generator and the modulation matrix close: another
     // sound's window opens, the working mode changes, or a sound's type switches.
     void closeSoundSubEditors();
+    // A message that arrived while a written user location is read back (ReceiveMode 90).
+    void writeReadBack(const tonesmith::SysexMessage& message);
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill

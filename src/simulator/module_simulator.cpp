@@ -29,7 +29,9 @@ void ModuleSimulator::receive(const std::vector<std::uint8_t>& message)
         if (b == 0xF7) {
             partial_.push_back(b);
             inSysex_ = false;
-            const auto replies = model_.handle(SysexMessage(std::exchange(partial_, {})));
+            SysexMessage message(std::exchange(partial_, {}));
+            corruptStore(message);
+            const auto replies = model_.handle(message);
             for (const auto& reply : replies)
                 answer(reply);
             continue;
@@ -48,6 +50,22 @@ void ModuleSimulator::receive(const std::vector<std::uint8_t>& message)
         }
         partial_.push_back(b);
     }
+}
+
+void ModuleSimulator::corruptStore(SysexMessage& message)
+{
+    if (faults_.corruptStores <= 0)
+        return;
+    const int op = message.opcode();
+    const bool userStore = (op == opcode::UserProgramDump || op == opcode::UserEffectsDump ||
+                            (op == opcode::MixDump && message.number() < kEditMixNumber)) &&
+                           message.dumpKind() != DumpKind::None;
+    if (!userStore)
+        return;
+    --faults_.corruptStores;
+    // A data byte in the middle of the packed data, changed but still seven bits.
+    auto& b = message.bytes()[message.size() / 2];
+    b = static_cast<std::uint8_t>(b ^ 0x01);
 }
 
 void ModuleSimulator::answer(const SysexMessage& reply)

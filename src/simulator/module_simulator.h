@@ -26,6 +26,7 @@ struct SimulatorFaults {
     int lateMs = 1500;
     double junkRate = 0.0;       // stray bytes and foreign messages go out ahead of the answer
     int activeSensingFlood = 0;  // this many single-byte 0xFE messages ahead of each answer
+    int corruptStores = 0;       // the next this many user-memory stores keep one data byte altered
 };
 
 class ModuleSimulator : public QObject {
@@ -67,6 +68,7 @@ private:
     void transmit(std::vector<std::uint8_t> bytes);
     void pumpWire();
     std::vector<std::uint8_t> junk();
+    void corruptStore(SysexMessage& message);
 
     ModuleModel model_;
     sim::SimRandom random_;

@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         {"late-ms", "Delay of a late answer in ms.", "ms", "1500"},
         {"junk", "Probability of junk ahead of an answer.", "p"},
         {"sensing-flood", "Active-sensing bytes ahead of each answer.", "n", "0"},
+        {"corrupt-stores", "Alter one data byte of the next N user-memory stores.", "n", "0"},
     });
     parser.process(app);
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     faults.lateMs = parser.value("late-ms").toInt();
     faults.junkRate = rateOption(parser, "junk");
     faults.activeSensingFlood = parser.value("sensing-flood").toInt();
+    faults.corruptStores = parser.value("corrupt-stores").toInt();
     sim.setFaults(faults);
 
     // Several simulators can share one JACK server when each has a name of its own.

@@ -1,0 +1,152 @@
+#include "transfer/single_items.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
+#include "midi/midi_link.h"
+#include "midi/receive_dispatcher.h"
+#include "shell/display_name.h"
+#include "shell/session.h"
+#include "transfer/item_files.h"
+
+namespace tonesmith {
+
+namespace {
+
+int ItemOpcode(UserItemKind kind)
+{
+    switch (kind) {
+    case UserItemKind::Program:
+        return opcode::EditProgramDump;
+    case UserItemKind::Mix:
+        return opcode::MixDump;
+    case UserItemKind::Effects:
+        return opcode::EditEffectsDump;
+    }
+    return -1;
+}
+
+RecordKind FileKind(UserItemKind kind)
+{
+    switch (kind) {
+    case UserItemKind::Program:
+        return RecordKind::Program;
+    case UserItemKind::Mix:
+        return RecordKind::Mix;
+    case UserItemKind::Effects:
+        break;
+    }
+    return RecordKind::Effects;
+}
+
+}  // namespace
+
+FileDialogSpec SaveDialogSpec(UserItemKind kind, const QString& fileName)
+{
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.fileName = fileName;
+    const QStringList tail{QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
+    switch (kind) {
+    case UserItemKind::Program:
+        spec.title = QStringLiteral("Save OX Single Program ");
+        spec.defaultSuffix = QStringLiteral("qsp");
+        spec.filters = QStringList{QStringLiteral("Single OX Program (*.qsp)")} + tail;
+        break;
+    case UserItemKind::Mix:
+        spec.title = QStringLiteral("Save OX Single Mix ");
+        spec.defaultSuffix = QStringLiteral("qsm");
+        spec.filters = QStringList{QStringLiteral("Single OX Mix (*.qsm)")} + tail;
+        break;
+    case UserItemKind::Effects:
+        spec.title = QStringLiteral("Save OX Single Effect ");
+        spec.defaultSuffix = QStringLiteral("qfx");
+        spec.filters = QStringList{QStringLiteral("Single OX Effect (*.qfx)")} + tail;
+        spec.fileName.clear();
+        break;
+    }
+    return spec;
+}
+
+FileDialogSpec LoadMixDialogSpec()
+{
+    FileDialogSpec spec;
+    spec.save = false;
+    spec.title = QStringLiteral("Single OX Mix");
+    spec.filters = SaveDialogSpec(UserItemKind::Mix, {}).filters;
+    return spec;
+}
+
+SingleItems::SingleItems(Session& session, QObject* parent) : QObject(parent), s_(session)
+{
+    directory_ = s_.StartDirectory;
+    connect(&s_, &Session::programSaveDue, this, [this](const SysexMessage& d) { save(UserItemKind::Program, d); });
+    connect(&s_, &Session::mixSaveDue, this, [this](const SysexMessage& d) { save(UserItemKind::Mix, d); });
+    connect(&s_, &Session::effectsSaveDue, this, [this](const SysexMessage& d) { save(UserItemKind::Effects, d); });
+}
+
+QString SingleItems::choose(FileDialogSpec spec)
+{
+    if (!chooseFile)
+        return {};
+    spec.directory = directory_;
+    // No dump or note may act while the user picks a file.
+    if (s_.Link) {
+        s_.Link->SetSysexDelivery(false);
+        s_.Link->SetKeyboardSysexDelivery(false);
+    }
+    const QString path = chooseFile(spec);
+    if (s_.Link)
+        s_.Link->SetKeyboardSysexDelivery(true);
+    if (!path.isEmpty())
+        directory_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+bool SingleItems::save(UserItemKind kind, const SysexMessage& dump)
+{
+    if (dump.opcode() != ItemOpcode(kind) || !IsWholeItem(FileKind(kind), dump.bytes()))
+        return false;
+    s_.ReceiveMode = receive_mode::Normal;
+    QString proposed;
+    if (kind == UserItemKind::Program)
+        proposed = programBoxText ? programBoxText() : DisplayName(PeekProgramName(dump));
+    else if (kind == UserItemKind::Mix)
+        proposed = DisplayName(PeekMixName(dump));
+    const QString path = choose(SaveDialogSpec(kind, proposed.trimmed()));
+    if (path.isEmpty())
+        return false;
+    const std::string error = WriteItemFile(FileKind(kind), QFile::encodeName(path).toStdString(), dump);
+    if (!error.empty()) {
+        emit s_.messageToShow(QString::fromStdString(error));
+        return false;
+    }
+    emit saved(path);
+    return true;
+}
+
+bool SingleItems::loadMix()
+{
+    for (;;) {
+        const QString path = choose(LoadMixDialogSpec());
+        if (path.isEmpty())
+            return false;
+        // Any 166 bytes are not a mix: only a whole, well-formed one goes to the module.
+        const ItemRead read = ReadItemFile(RecordKind::Mix, QFile::encodeName(path).toStdString());
+        if (!read.item)
+            continue;
+        s_.MixDump = read.item->retargeted(opcode::MixDump, kEditMixNumber);
+        if (s_.Link)
+            s_.Link->SendDump(s_.MixDump);
+        s_.ReceiveMode = receive_mode::Normal;
+        // A mix from a file is no user mix: the user bank copy stays as it is.
+        if (s_.Dispatcher)
+            s_.Dispatcher->ShowMixDump();
+        emit mixLoaded(path);
+        return true;
+    }
+}
+
+}  // namespace tonesmith

@@ -1,0 +1,74 @@
+#include "transfer/transfer_windows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+
+#include "main_window/main_commands.h"
+#include "main_window/oxmain.h"
+#include "shell/message_windows.h"
+#include "shell/session.h"
+#include "transfer/user_writes.h"
+#include "transfer/write_dialogs.h"
+
+namespace tonesmith {
+
+QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec)
+{
+    QFileDialog dialog(parent, spec.title, spec.directory);
+    dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(spec.filters);
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    if (!spec.fileName.isEmpty())
+        dialog.selectFile(spec.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCommands& commands)
+{
+    auto* writes = new UserWrites(session, window);
+    writes->setObjectName(QStringLiteral("UserWrites"));
+    auto* items = new SingleItems(session, window);
+    items->setObjectName(QStringLiteral("SingleItems"));
+
+    writes->askWriteAgain = [&session, window](const QString& question) {
+        A_MESSBOX(session, question, true, window);
+        return session.MessageAnswer == 1;
+    };
+    items->chooseFile = [window](const FileDialogSpec& spec) { return RunFileDialog(window, spec); };
+    items->programBoxText = [window] { return window->soundnam()->currentText().trimmed(); };
+
+    // Built on first use and kept; each opening refills it from the session.
+    auto dialogFor = [window, writes, &session, &commands](UserItemKind kind) {
+        static const char* const names[] = {"writePRG", "writeMIX", "writeFX"};
+        auto* dialog = window->findChild<WriteDialog*>(QLatin1String(names[static_cast<int>(kind)]));
+        if (!dialog) {
+            switch (kind) {
+            case UserItemKind::Program:
+                dialog = new writePRG(session, *writes, commands.names(), window);
+                break;
+            case UserItemKind::Mix:
+                dialog = new writeMIX(session, *writes, commands.names(), window);
+                break;
+            case UserItemKind::Effects:
+                dialog = new writeFX(session, *writes, commands.names(), window);
+                break;
+            }
+            QObject::connect(dialog, &WriteDialog::playerKeyDown, window, &oxmain::playerKeyDown);
+            QObject::connect(dialog, &WriteDialog::playerKeyUp, window, &oxmain::playerKeyUp);
+        }
+        dialog->exec();
+    };
+    window->registerWindow(window_key::WriteProgram, [dialogFor] { dialogFor(UserItemKind::Program); });
+    window->registerWindow(window_key::WriteMix, [dialogFor] { dialogFor(UserItemKind::Mix); });
+    window->registerWindow(window_key::WriteEffect, [dialogFor] { dialogFor(UserItemKind::Effects); });
+    window->registerWindow(window_key::LoadMix, [items] {
+        items->loadMix();
+    });
+    return {writes, items};
+}
+
+}  // namespace tonesmith
