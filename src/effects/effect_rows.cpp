@@ -46,6 +46,7 @@ struct SendBlocks {
 };
 
 constexpr int kEqFields[4] = {62, 64, 66, 68};
+constexpr int kPreDelayMaximum = 319;
 
 // Shared by configurations 0, 2 and 3.
 const SendBlocks& Send2Common()
@@ -271,7 +272,9 @@ std::vector<EffectRow> ReverbRows(const SendBlocks& b)
     Add(rows, 3, " Balance", r.balance, -99, 99);
     Add(rows, 4, " Input Level", r.level, 0, 127);
     if (r.list != ReverbList::Full) return rows;
-    Add(rows, 5, " PreDelay", r.preTens, 0, 127, EffectDisplay::Milliseconds, r.preUnits);
+    // Five bits of tens and four of units hold up to 319 ms; a 0..127 slider could not show what
+    // the module holds.
+    Add(rows, 5, " PreDelay", r.preTens, 0, kPreDelayMaximum, EffectDisplay::Milliseconds, r.preUnits);
     // The premix is stored like a balance; a 0..127 slider could neither show nor reach its lower half.
     Add(rows, 6, " Input Premix", r.premix, -99, 99);
     Add(rows, 7, " Input Filter", r.filter, 0, 127);

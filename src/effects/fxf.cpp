@@ -37,13 +37,13 @@ const QColor kTabBack(84, 90, 104);
 const QColor kTabPressed(255, 200, 40);
 
 constexpr int kMargin = 120;
-constexpr int kPanelWidth = 3700;
+constexpr int kPanelWidth = 3990;
 constexpr int kRowPitch = 300;
 constexpr int kRowHeight = 255;
-constexpr int kCaptionWidth = 1230;
-constexpr int kSliderLeft = 1320;
-constexpr int kValueLeft = 3000;
-constexpr int kValueWidth = 640;
+constexpr int kCaptionWidth = 1380;
+constexpr int kSliderLeft = 1470;
+constexpr int kValueLeft = 3150;
+constexpr int kValueWidth = 780;
 constexpr int kListHeight = 300;
 
 QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -296,41 +296,43 @@ void fxf::buildControls()
     }
 
     // The modulation routings, shared by every send.
-    const int modTop = top + 645 + 7 * kRowPitch + 60 + 90;
+    // Under the pitch and equaliser column and the delay column: one line per routing.
+    const int modTop = eqTop + 315 + 4 * kRowPitch + 60 + 90;
+    const int modWidth = 2 * kPanelWidth + 110;
     Modulat = new QWidget(central);
     Modulat->setObjectName(QStringLiteral("Modulat"));
     Modulat->setAutoFillBackground(true);
     QPalette mp = Modulat->palette();
     mp.setColor(QPalette::Window, kPanelBack);
     Modulat->setPalette(mp);
-    Modulat->setGeometry(twips::rect(middle, modTop, kPanelWidth, 300 + 2 * 690));
+    Modulat->setGeometry(twips::rect(kMargin, modTop, modWidth, 300 + 2 * 345 + 60));
     auto* modTitle = MakeLabel(Modulat, QStringLiteral("ModulatTitle"), kTitleText, kPanelBack);
     modTitle->setText(QStringLiteral(" Modulation"));
     QFont bold = modTitle->font();
     bold.setBold(true);
     modTitle->setFont(bold);
-    modTitle->setGeometry(twips::rect(30, 15, kPanelWidth - 60, kRowHeight));
+    modTitle->setGeometry(twips::rect(30, 15, modWidth - 60, kRowHeight));
     for (int m = 0; m < 2; ++m) {
-        const int y = 300 + m * 690;
+        const int y = 300 + m * 345;
         const auto i = static_cast<std::size_t>(m);
         auto word = [&](const QString& text, int x, int w, int yy) {
             auto* l = MakeLabel(Modulat, QStringLiteral("ModWord_%1_%2").arg(m).arg(x), kCaptionText, kPanelBack);
             l->setText(text);
             l->setGeometry(twips::rect(x, yy, w, kRowHeight));
         };
-        word(QStringLiteral("OSrc %1").arg(m + 1), 60, 600, y + 15);
+        word(QStringLiteral("OSrc %1").arg(m + 1), 60, 700, y + 15);
         MSor[i] = MakeList(Modulat, QStringLiteral("MSor%1").arg(m + 1));
-        MSor[i]->setGeometry(twips::rect(660, y, 1320, kListHeight));
-        word(QStringLiteral("Dst %1").arg(m + 1), 2040, 480, y + 15);
+        MSor[i]->setGeometry(twips::rect(780, y, 1680, kListHeight));
+        word(QStringLiteral("Dst %1").arg(m + 1), 2530, 540, y + 15);
         MDes[i] = MakeList(Modulat, QStringLiteral("MDes%1").arg(m + 1));
-        MDes[i]->setGeometry(twips::rect(2520, y, kPanelWidth - 2580, kListHeight));
-        word(QStringLiteral("Lev"), 60, 600, y + 345);
+        MDes[i]->setGeometry(twips::rect(3080, y, 1740, kListHeight));
+        word(QStringLiteral("Lev"), 4890, 420, y + 15);
         Mlev[i] = new SoundTrack(sound_controls::Kind::EnvelopeTime, kModulationLevelMinimum, kModulationLevelMaximum, Modulat);
         Mlev[i]->setObjectName(QStringLiteral("Mlev%1").arg(m + 1));
-        Mlev[i]->move(twips::point(kSliderLeft, y + 353));
+        Mlev[i]->move(twips::point(5320, y + 23));
         FXml[i] = MakeLabel(Modulat, QStringLiteral("FXml%1").arg(m + 1), kValueText, kValueBack, Qt::AlignCenter);
         FXml[i]->setBevel(PanelLabel::Bevel::Sunken);
-        FXml[i]->setGeometry(twips::rect(kValueLeft, y + 345, kValueWidth, kRowHeight));
+        FXml[i]->setGeometry(twips::rect(7020, y + 15, kValueWidth, kRowHeight));
         FillList(MSor[i], kModulationSources);
 
         const ModulationRow fields = kModulationRows[i];

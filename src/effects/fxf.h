@@ -30,8 +30,8 @@ class PanelLabel;
 class fxf : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kWidthTwips = 11670;
-    static constexpr int kHeightTwips = 6030;
+    static constexpr int kWidthTwips = 12430;
+    static constexpr int kHeightTwips = 5670;
 
     explicit fxf(Session& session, QWidget* parent = nullptr);
     ~fxf() override;

@@ -154,7 +154,7 @@ TEST(EffectRowsTest, CaptionsFieldsAndRanges)
          "stereo"},
         {0, 0, B::Delay, 2, "1 Delay 19/20 0..399 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99", "ping-pong"},
         {0, 0, B::Reverb, 3,
-         "1 Input 1 27 0..1 | 2 Input 2 28 0..2 | 3 Balance 29 -99..99 | 4 Input Level 30 0..127 | 5 PreDelay 31/32 0..127 | "
+         "1 Input 1 27 0..1 | 2 Input 2 28 0..2 | 3 Balance 29 -99..99 | 4 Input Level 30 0..127 | 5 PreDelay 31/32 0..319 | "
          "6 Input Premix 33 -99..99 | 7 Input Filter 34 0..127 | 8 Decay Time 35 0..127 | 9 Diffusion 36 0..127 | "
          "10 Density 37 0..127 | 11 Low Decay 38 0..127 | 12 High Decay 39 0..127 | 13 Reverb Mix 40 0..127",
          "own reverb"},
@@ -167,14 +167,14 @@ TEST(EffectRowsTest, CaptionsFieldsAndRanges)
          "two reverbs: chorus"},
         {1, 0, B::Delay, 0, "1 Delay 11/12 0..799 | 4 Feedback 13 0..99 | 7 Delay Mix 14 0..99", "two reverbs: delay"},
         {1, 0, B::Reverb, 0,
-         "4 Input Level 22 0..127 | 5 PreDelay 23/24 0..127 | 6 Input Premix 25 -99..99 | 7 Input Filter 26 0..127 | "
+         "4 Input Level 22 0..127 | 5 PreDelay 23/24 0..319 | 6 Input Premix 25 -99..99 | 7 Input Filter 26 0..127 | "
          "8 Decay Time 27 0..127 | 9 Diffusion 28 0..127 | 10 Density 29 0..127 | 11 Low Decay 30 0..127 | "
          "12 High Decay 31 0..127 | 13 Reverb Mix 32 0..127",
          "reverb 1 in full on send 1"},
         {1, 1, B::Reverb, 0, "4 Input Level 33 0..127", "send 2 to reverb 1"},
         {1, 2, B::Pitch, 0, "1 Speed 34 0..127 | 2 Shape 35 0..1 | 3 Depth 36 0..127", "send 3 chorus"},
         {1, 2, B::Reverb, 0,
-         "4 Input Level 38 0..127 | 5 PreDelay 39/40 0..127 | 6 Input Premix 41 -99..99 | 7 Input Filter 42 0..127 | "
+         "4 Input Level 38 0..127 | 5 PreDelay 39/40 0..319 | 6 Input Premix 41 -99..99 | 7 Input Filter 42 0..127 | "
          "8 Decay Time 43 0..127 | 9 Diffusion 44 0..127 | 10 Density 45 0..127 | 11 Low Decay 46 0..127 | "
          "12 High Decay 47 0..127 | 13 Reverb Mix 48 0..127",
          "reverb 2"},
@@ -189,7 +189,7 @@ TEST(EffectRowsTest, CaptionsFieldsAndRanges)
          "6 Input Bal 28 -99..99 | 7 Delay Mix 36 0..99",
          "overdrive config: stereo delay"},
         {4, 0, B::Reverb, 0,
-         "1 Input 1 38 0..1 | 2 Input 2 39 0..2 | 3 Balance 40 -99..99 | 4 Input Level 41 0..127 | 5 PreDelay 42/43 0..127 | "
+         "1 Input 1 38 0..1 | 2 Input 2 39 0..2 | 3 Balance 40 -99..99 | 4 Input Level 41 0..127 | 5 PreDelay 42/43 0..319 | "
          "6 Input Premix 44 -99..99 | 7 Input Filter 45 0..127 | 8 Decay Time 46 0..127 | 9 Diffusion 47 0..127 | "
          "10 Density 48 0..127 | 11 Low Decay 49 0..127 | 12 High Decay 50 0..127 | 13 Reverb Mix 51 0..127",
          "overdrive config: reverb"},
