@@ -22,7 +22,7 @@ QString ConfigurationName(int configuration)
     return QString::fromLatin1(n.data(), static_cast<qsizetype>(n.size()));
 }
 
-}  // namespace
+} // namespace
 
 EffectEditing::EffectEditing(Session& session, QObject* parent) : QObject(parent), s_(session)
 {
@@ -47,8 +47,8 @@ void EffectEditing::EditEffectField(int field, int value)
     const int configuration = s_.EffectConfigurationShown;
     if (s_.History) {
         s_.History->record(HistoryBuffer::Effects,
-                           EditChange::Effect(EditKind::EffectField, s_.CurrentChannel, configuration, field, old, value),
-                           s_.Send && s_.Send->BatchSending);
+            EditChange::Effect(EditKind::EffectField, s_.CurrentChannel, configuration, field, old, value),
+            s_.Send && s_.Send->BatchSending);
     }
     if (configuration < 0) return;
     const std::optional<EffectAddress> a = EffectFieldAddress(configuration, field);
@@ -97,9 +97,9 @@ void EffectEditing::chooseConfiguration(int configuration)
     if (!userChoice) return;
     if (s_.History && previous != configuration) {
         s_.History->record(HistoryBuffer::Effects,
-                           EditChange::Effect(EditKind::EffectConfig, s_.CurrentChannel, previous,
-                                              kEffectsConfigurationIndex, previous, configuration),
-                           false);
+            EditChange::Effect(EditKind::EffectConfig, s_.CurrentChannel, previous, kEffectsConfigurationIndex,
+                previous, configuration),
+            false);
     }
     if (s_.Send) s_.Send->SetEffectConfig(configuration);
     // The fields were decoded under the old layout; what the module holds now is read back.
@@ -132,7 +132,10 @@ int EffectEditing::typeOf(const std::optional<EffectPanel>& p) const
     return s_.Effects[static_cast<std::size_t>(p->typeField)];
 }
 
-int EffectEditing::panelType(EffectBlock block) const { return typeOf(panel(block)); }
+int EffectEditing::panelType(EffectBlock block) const
+{
+    return typeOf(panel(block));
+}
 
 void EffectEditing::chooseType(EffectBlock block, int index)
 {
@@ -218,7 +221,8 @@ void EffectEditing::replay(const EditChange& c, bool forward)
         const int from = forward ? c.oldValue : c.newValue;
         const int to = forward ? c.newValue : c.oldValue;
         if (shownNow != from || to < 0) {
-            emit note(QStringLiteral(" %1 passed over: the configuration is no longer %2").arg(verb, ConfigurationName(from)));
+            emit note(QStringLiteral(" %1 passed over: the configuration is no longer %2")
+                          .arg(verb, ConfigurationName(from)));
             return;
         }
         s_.EffectConfigurationShown = to;
@@ -231,7 +235,7 @@ void EffectEditing::replay(const EditChange& c, bool forward)
     if (c.configuration != shownNow) {
         emit note(QStringLiteral(" %1 passed over: %2 was changed in %3")
                       .arg(verb, QString::fromStdString(EffectFieldName(c.configuration, c.field)),
-                           ConfigurationName(c.configuration)));
+                          ConfigurationName(c.configuration)));
         return;
     }
     EditEffectField(c.field, forward ? c.newValue : c.oldValue);
@@ -246,4 +250,4 @@ void EffectEditing::replay(const EditChange& c, bool forward)
             }
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

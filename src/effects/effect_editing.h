@@ -75,4 +75,4 @@ private:
     bool lezlieTab_ = false;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -51,63 +51,46 @@ constexpr int kPreDelayMaximum = 319;
 // Shared by configurations 0, 2 and 3.
 const SendBlocks& Send2Common()
 {
-    static const SendBlocks s{
-        {PitchList::Full, 41, 42, 43, 44, 45, 46},
-        {DelayList::Full, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1},
-        {ReverbList::ToReverb1, -1, 57, 58, 59, 60},
+    static const SendBlocks s {{PitchList::Full, 41, 42, 43, 44, 45, 46},
+        {DelayList::Full, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1}, {ReverbList::ToReverb1, -1, 57, 58, 59, 60},
         false, {}, {}};
     return s;
 }
 const SendBlocks& Send3Common()
 {
-    static const SendBlocks s{
-        {PitchList::Short, 61, 62, 63, 64, 65, 66},
-        {DelayList::Mono, -1, 67, 68, 69, -1, -1, 70, -1, 71, -1, -1},
-        {ReverbList::ToReverb1, -1, 72, 73, 74, 75},
+    static const SendBlocks s {{PitchList::Short, 61, 62, 63, 64, 65, 66},
+        {DelayList::Mono, -1, 67, 68, 69, -1, -1, 70, -1, 71, -1, -1}, {ReverbList::ToReverb1, -1, 72, 73, 74, 75},
         false, {}, {}};
     return s;
 }
 const SendBlocks& Send4Common()
 {
-    static const SendBlocks s{
-        {},
-        {DelayList::Mono, -1, -1, 76, 77, -1, -1, 78, -1, 79, -1, -1},
-        {ReverbList::ToReverb1, -1, -1, -1, 80, 81},
-        false, {}, {}};
+    static const SendBlocks s {{}, {DelayList::Mono, -1, -1, 76, 77, -1, -1, 78, -1, 79, -1, -1},
+        {ReverbList::ToReverb1, -1, -1, -1, 80, 81}, false, {}, {}};
     return s;
 }
-const ReverbFields kReverbOfSend1{ReverbList::Full, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+const ReverbFields kReverbOfSend1 {ReverbList::Full, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 
 const SendBlocks* BlocksOf(int configuration, int send)
 {
-    static const SendBlocks c0s1{{PitchList::Full, 11, 12, 13, 14, 15, 16},
-                                 {DelayList::Full, 17, 18, 19, 20, 21, 22, 23, 24, 25, -1, -1},
-                                 kReverbOfSend1, false, {}, {}};
-    static const SendBlocks c3s1{c0s1.pitch, c0s1.delay, kReverbOfSend1, true, {}, {}};
+    static const SendBlocks c0s1 {{PitchList::Full, 11, 12, 13, 14, 15, 16},
+        {DelayList::Full, 17, 18, 19, 20, 21, 22, 23, 24, 25, -1, -1}, kReverbOfSend1, false, {}, {}};
+    static const SendBlocks c3s1 {c0s1.pitch, c0s1.delay, kReverbOfSend1, true, {}, {}};
     // Reverb 1 is shown in full on send 1: its fields have edit addresses and no other tab shows them.
-    static const SendBlocks c1s1{{PitchList::Chorus, 16, 17, 18, 19, 15, 20},
-                                 {DelayList::Mono, -1, -1, 11, 12, -1, -1, 13, -1, 14, -1, -1},
-                                 {ReverbList::Full, 21, -1, -1, -1, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32},
-                                 false, {}, {}};
-    static const SendBlocks c1s2{{}, {}, {ReverbList::ToReverb1, -1, -1, -1, -1, 33}, false, {}, {}};
-    static const SendBlocks c1s3{{PitchList::MonoChorus, -1, 34, 35, 36, -1, -1},
-                                 {},
-                                 {ReverbList::Full, 37, -1, -1, -1, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48},
-                                 false, {}, {}};
-    static const SendBlocks c1s4{{}, {}, {ReverbList::ToReverb1, -1, -1, -1, -1, 49}, false, {}, {}};
-    static const SendBlocks c2s1{{PitchList::Lezlie, -1, 12, 13, 14, -1, 16},
-                                 {DelayList::Mono, -1, 18, 19, 20, -1, -1, 23, -1, 25, -1, -1},
-                                 kReverbOfSend1, false, {}, {}};
-    static const SendBlocks c4s1{{PitchList::Short, 11, 15, 16, 17, 18, 19},
-                                 {DelayList::Full, 27, -1, 30, 31, 32, 33, 34, 35, 36, 29, 28},
-                                 {ReverbList::Full, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51},
-                                 true, {}, {}};
-    static const SendBlocks c4s2{{PitchList::LezlieInput, 13, -1, -1, -1, -1, 14},
-                                 {DelayList::Overdrive},
-                                 {ReverbList::Lezlie},
-                                 false,
-                                 {52, 53, 54, 55, 56},
-                                 {20, 21, 22, 23, 25, 24, 26}};
+    static const SendBlocks c1s1 {{PitchList::Chorus, 16, 17, 18, 19, 15, 20},
+        {DelayList::Mono, -1, -1, 11, 12, -1, -1, 13, -1, 14, -1, -1},
+        {ReverbList::Full, 21, -1, -1, -1, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}, false, {}, {}};
+    static const SendBlocks c1s2 {{}, {}, {ReverbList::ToReverb1, -1, -1, -1, -1, 33}, false, {}, {}};
+    static const SendBlocks c1s3 {{PitchList::MonoChorus, -1, 34, 35, 36, -1, -1}, {},
+        {ReverbList::Full, 37, -1, -1, -1, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48}, false, {}, {}};
+    static const SendBlocks c1s4 {{}, {}, {ReverbList::ToReverb1, -1, -1, -1, -1, 49}, false, {}, {}};
+    static const SendBlocks c2s1 {{PitchList::Lezlie, -1, 12, 13, 14, -1, 16},
+        {DelayList::Mono, -1, 18, 19, 20, -1, -1, 23, -1, 25, -1, -1}, kReverbOfSend1, false, {}, {}};
+    static const SendBlocks c4s1 {{PitchList::Short, 11, 15, 16, 17, 18, 19},
+        {DelayList::Full, 27, -1, 30, 31, 32, 33, 34, 35, 36, 29, 28},
+        {ReverbList::Full, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51}, true, {}, {}};
+    static const SendBlocks c4s2 {{PitchList::LezlieInput, 13, -1, -1, -1, -1, 14}, {DelayList::Overdrive},
+        {ReverbList::Lezlie}, false, {52, 53, 54, 55, 56}, {20, 21, 22, 23, 25, 24, 26}};
     switch (configuration) {
     case 0:
     case 2: {
@@ -128,22 +111,29 @@ const SendBlocks* BlocksOf(int configuration, int send)
     }
 }
 
-constexpr std::array<std::string_view, 1> kLezlieList{"Lezlie"};
-constexpr std::array<std::string_view, 1> kMonoChorusList{"Mono Chorus"};
-constexpr std::array<std::string_view, 1> kMonoDelayList{"Mono Delay"};
-constexpr std::array<std::string_view, 1> kToReverb1List{"> To Reverb 1"};
-constexpr std::array<std::string_view, 1> kLezlieReverbList{"LEZLIE"};
+constexpr std::array<std::string_view, 1> kLezlieList {"Lezlie"};
+constexpr std::array<std::string_view, 1> kMonoChorusList {"Mono Chorus"};
+constexpr std::array<std::string_view, 1> kMonoDelayList {"Mono Delay"};
+constexpr std::array<std::string_view, 1> kToReverb1List {"> To Reverb 1"};
+constexpr std::array<std::string_view, 1> kLezlieReverbList {"LEZLIE"};
 
 std::span<const std::string_view> PitchTypes(PitchList l)
 {
     switch (l) {
-    case PitchList::Full: return kPitchTypesFull;
-    case PitchList::Short: return kPitchTypesShort;
-    case PitchList::Chorus: return kPitchTypesChorus;
-    case PitchList::MonoChorus: return kMonoChorusList;
-    case PitchList::Lezlie: return kLezlieList;
-    case PitchList::LezlieInput: return kLezlieInputs;
-    case PitchList::None: break;
+    case PitchList::Full:
+        return kPitchTypesFull;
+    case PitchList::Short:
+        return kPitchTypesShort;
+    case PitchList::Chorus:
+        return kPitchTypesChorus;
+    case PitchList::MonoChorus:
+        return kMonoChorusList;
+    case PitchList::Lezlie:
+        return kLezlieList;
+    case PitchList::LezlieInput:
+        return kLezlieInputs;
+    case PitchList::None:
+        break;
     }
     return {};
 }
@@ -157,12 +147,13 @@ PitchKind PitchKindOf(PitchList l, int type)
         if (type == 5) return PitchKind::Resonator;
         return type >= 2 ? PitchKind::Flange : PitchKind::Chorus;
     }
-    if (l == PitchList::Short) return type == 2 ? PitchKind::Resonator : type == 1 ? PitchKind::Flange : PitchKind::Chorus;
+    if (l == PitchList::Short)
+        return type == 2 ? PitchKind::Resonator : type == 1 ? PitchKind::Flange : PitchKind::Chorus;
     return PitchKind::Chorus;
 }
 
 void Add(std::vector<EffectRow>& rows, int row, const char* caption, int field, int minimum, int maximum,
-         EffectDisplay display = EffectDisplay::Number, int units = -1)
+    EffectDisplay display = EffectDisplay::Number, int units = -1)
 {
     if (field < 0) return;
     EffectRow r;
@@ -176,7 +167,8 @@ void Add(std::vector<EffectRow>& rows, int row, const char* caption, int field, 
     rows.push_back(std::move(r));
 }
 
-void AddList(std::vector<EffectRow>& rows, int row, const char* caption, int field, std::span<const std::string_view> list)
+void AddList(
+    std::vector<EffectRow>& rows, int row, const char* caption, int field, std::span<const std::string_view> list)
 {
     if (field < 0) return;
     Add(rows, row, caption, field, 0, static_cast<int>(list.size()) - 1, EffectDisplay::List);
@@ -297,7 +289,8 @@ std::vector<EffectRow> EqualizerRows()
     return rows;
 }
 
-constexpr std::array<std::string_view, 6> kDelayInput2Texts{"Send 1", "Send 2", "Send 3", "Send 4", "OverDr", "Pitch IN"};
+constexpr std::array<std::string_view, 6> kDelayInput2Texts {
+    "Send 1", "Send 2", "Send 3", "Send 4", "OverDr", "Pitch IN"};
 
 std::string Pick(int value, std::string_view off, std::string_view on)
 {
@@ -306,7 +299,7 @@ std::string Pick(int value, std::string_view off, std::string_view on)
     return std::to_string(value);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<EffectTab> EffectTabs(int configuration)
 {
@@ -355,19 +348,36 @@ std::optional<EffectPanel> EffectPanelOf(int configuration, int send, EffectBloc
         return p;
     case EffectBlock::Delay:
         switch (b->delay.list) {
-        case DelayList::None: return std::nullopt;
-        case DelayList::Full: p.types = kDelayTypes; p.typeField = b->delay.type; break;
-        case DelayList::Mono: p.types = kMonoDelayList; break;
-        case DelayList::Overdrive: p.types = kOverdriveTypes; p.typeField = b->overdrive.type; break;
+        case DelayList::None:
+            return std::nullopt;
+        case DelayList::Full:
+            p.types = kDelayTypes;
+            p.typeField = b->delay.type;
+            break;
+        case DelayList::Mono:
+            p.types = kMonoDelayList;
+            break;
+        case DelayList::Overdrive:
+            p.types = kOverdriveTypes;
+            p.typeField = b->overdrive.type;
+            break;
         }
         p.caption = b->delay.list == DelayList::Overdrive ? "Overdrive" : "Delay";
         return p;
     case EffectBlock::Reverb:
         switch (b->reverb.list) {
-        case ReverbList::None: return std::nullopt;
-        case ReverbList::Full: p.types = kReverbTypes; p.typeField = b->reverb.type; break;
-        case ReverbList::ToReverb1: p.types = kToReverb1List; break;
-        case ReverbList::Lezlie: p.types = kLezlieReverbList; break;
+        case ReverbList::None:
+            return std::nullopt;
+        case ReverbList::Full:
+            p.types = kReverbTypes;
+            p.typeField = b->reverb.type;
+            break;
+        case ReverbList::ToReverb1:
+            p.types = kToReverb1List;
+            break;
+        case ReverbList::Lezlie:
+            p.types = kLezlieReverbList;
+            break;
         }
         p.caption = "Reverb";
         return p;
@@ -384,10 +394,14 @@ std::vector<EffectRow> EffectRows(int configuration, int send, EffectBlock block
     const SendBlocks* b = BlocksOf(configuration, send);
     if (!b || !EffectPanelOf(configuration, send, block)) return {};
     switch (block) {
-    case EffectBlock::Pitch: return PitchRows(*b, type);
-    case EffectBlock::Delay: return DelayRows(*b, type);
-    case EffectBlock::Reverb: return ReverbRows(*b);
-    case EffectBlock::Equalizer: return EqualizerRows();
+    case EffectBlock::Pitch:
+        return PitchRows(*b, type);
+    case EffectBlock::Delay:
+        return DelayRows(*b, type);
+    case EffectBlock::Reverb:
+        return ReverbRows(*b);
+    case EffectBlock::Equalizer:
+        return EqualizerRows();
     }
     return {};
 }
@@ -398,19 +412,28 @@ std::string EffectDisplayText(EffectDisplay display, int value)
     case EffectDisplay::Number:
     case EffectDisplay::List:
         break;
-    case EffectDisplay::Milliseconds: return std::to_string(value) + " ms";
-    case EffectDisplay::ChorusShape: return Pick(value, "SIN", "SQR");
-    case EffectDisplay::FlangeShape: return Pick(value, "NOR", "INV");
-    case EffectDisplay::SlowFast: return Pick(value, "SL", "FT");
-    case EffectDisplay::OffOn: return Pick(value, "OFF", "ON");
-    case EffectDisplay::Horn: return std::to_string(value >= 100 ? value - 128 : value);
+    case EffectDisplay::Milliseconds:
+        return std::to_string(value) + " ms";
+    case EffectDisplay::ChorusShape:
+        return Pick(value, "SIN", "SQR");
+    case EffectDisplay::FlangeShape:
+        return Pick(value, "NOR", "INV");
+    case EffectDisplay::SlowFast:
+        return Pick(value, "SL", "FT");
+    case EffectDisplay::OffOn:
+        return Pick(value, "OFF", "ON");
+    case EffectDisplay::Horn:
+        return std::to_string(value >= 100 ? value - 128 : value);
     case EffectDisplay::DelayInput2:
         if (value >= 0 && value < static_cast<int>(kDelayInput2Texts.size()))
             return std::string(kDelayInput2Texts[static_cast<std::size_t>(value)]);
         break;
-    case EffectDisplay::EqLowFrequency: return std::to_string(30 + 30 * value) + " Hz";
-    case EffectDisplay::Decibel: return std::to_string(value) + " dB";
-    case EffectDisplay::EqHighFrequency: return std::to_string(3 + value) + " kHz";
+    case EffectDisplay::EqLowFrequency:
+        return std::to_string(30 + 30 * value) + " Hz";
+    case EffectDisplay::Decibel:
+        return std::to_string(value) + " dB";
+    case EffectDisplay::EqHighFrequency:
+        return std::to_string(3 + value) + " kHz";
     }
     return std::to_string(value);
 }
@@ -424,8 +447,8 @@ std::string EffectFieldName(int configuration, int field)
         if (field == kModulationRows[m].destinationField) return mod + " Destination";
         if (field == kModulationRows[m].levelField) return mod + " Level";
     }
-    static constexpr EffectBlock kBlocks[] = {EffectBlock::Pitch, EffectBlock::Delay, EffectBlock::Reverb,
-                                              EffectBlock::Equalizer};
+    static constexpr EffectBlock kBlocks[]
+        = {EffectBlock::Pitch, EffectBlock::Delay, EffectBlock::Reverb, EffectBlock::Equalizer};
     for (int send = 0; send < 4; ++send) {
         const std::string prefix = "Send " + std::to_string(send + 1) + " ";
         for (EffectBlock block : kBlocks) {
@@ -442,13 +465,12 @@ std::string EffectFieldName(int configuration, int field)
 
 const SysexMessage& InitialEffectsDump()
 {
-    static const SysexMessage dump{
-        0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x06, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x30, 0x0C, 0x00, 0x00,
-        0x63, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x63, 0x00, 0x00, 0x66,
-        0x00, 0x0A, 0x00, 0x30, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x03,
+    static const SysexMessage dump {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x06, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x30, 0x0C,
+        0x00, 0x00, 0x63, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x63, 0x00, 0x00,
+        0x66, 0x00, 0x0A, 0x00, 0x30, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x03,
         0x00, 0x00, 0x00, 0x00, 0x63, 0x00, 0x00, 0x30, 0x0C, 0x00, 0x46, 0x01, 0x00, 0x00, 0xF7};
     return dump;
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -46,7 +46,10 @@ constexpr int kValueLeft = 3150;
 constexpr int kValueWidth = 780;
 constexpr int kListHeight = 300;
 
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Latin(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QComboBox* MakeList(QWidget* parent, const QString& name)
 {
@@ -59,7 +62,7 @@ QComboBox* MakeList(QWidget* parent, const QString& name)
 }
 
 PanelLabel* MakeLabel(QWidget* parent, const QString& name, const QColor& fg, const QColor& bg,
-                      Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto* l = new PanelLabel(QString(), parent);
     l->setObjectName(name);
@@ -71,10 +74,11 @@ PanelLabel* MakeLabel(QWidget* parent, const QString& name, const QColor& fg, co
 void FillList(QComboBox* box, std::span<const std::string_view> items)
 {
     box->clear();
-    for (std::string_view item : items) box->addItem(Latin(item));
+    for (std::string_view item : items)
+        box->addItem(Latin(item));
 }
 
-}  // namespace
+} // namespace
 
 fxf::fxf(Session& session, QWidget* parent) : QMainWindow(parent), session_(session)
 {
@@ -101,7 +105,10 @@ fxf::fxf(Session& session, QWidget* parent) : QMainWindow(parent), session_(sess
 
 fxf::~fxf() = default;
 
-void fxf::setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+void fxf::setHooks(Hooks hooks)
+{
+    hooks_ = std::move(hooks);
+}
 
 void fxf::setOpener(Opener which, std::function<void()> open)
 {
@@ -164,7 +171,7 @@ void fxf::buildMenus()
 }
 
 fxf::Panel fxf::buildPanel(const char* name, const char* title, const char* typeList, int left, int top, int width,
-                           int rowCount, const std::function<QString(int, const char*)>& names)
+    int rowCount, const std::function<QString(int, const char*)>& names)
 {
     Panel p;
     const bool hasList = typeList != nullptr;
@@ -220,14 +227,16 @@ void fxf::buildControls()
     central->setFixedSize(twips::size(kWidthTwips, kHeightTwips));
 
     Conf = MakeList(central, QStringLiteral("Conf"));
-    for (std::string_view n : kEffectsConfigurationNames) Conf->addItem(Latin(n));
+    for (std::string_view n : kEffectsConfigurationNames)
+        Conf->addItem(Latin(n));
     Conf->setGeometry(twips::rect(kMargin, 90, 2700, 330));
     connect(Conf, &QComboBox::activated, this, [this](int index) {
         if (session_.refreshing()) return;
         editing_->chooseConfiguration(index);
     });
 
-    Command1 = MakeLabel(central, QStringLiteral("Command1"), QColor(10, 10, 10), QColor(200, 204, 214), Qt::AlignCenter);
+    Command1
+        = MakeLabel(central, QStringLiteral("Command1"), QColor(10, 10, 10), QColor(200, 204, 214), Qt::AlignCenter);
     Command1->setText(QStringLiteral("Refresh"));
     Command1->setBevel(PanelLabel::Bevel::Raised);
     Command1->setPressable(true);
@@ -235,7 +244,8 @@ void fxf::buildControls()
     connect(Command1, &PanelLabel::clicked, this, [this] { editing_->refresh(); });
 
     for (int t = 0; t < 4; ++t) {
-        auto* tab = MakeLabel(central, QStringLiteral("BusCom_%1").arg(t), QColor(240, 240, 240), kTabBack, Qt::AlignCenter);
+        auto* tab
+            = MakeLabel(central, QStringLiteral("BusCom_%1").arg(t), QColor(240, 240, 240), kTabBack, Qt::AlignCenter);
         tab->setPressable(true);
         tab->setBevel(PanelLabel::Bevel::Raised);
         connect(tab, &PanelLabel::clicked, this, [this, t] {
@@ -247,32 +257,36 @@ void fxf::buildControls()
     constexpr int top = 540;
     const int middle = kMargin + kPanelWidth + 110;
     const int right = middle + kPanelWidth + 110;
-    panelOf(EffectBlock::Pitch) = buildPanel("Pitch", " Pitch", "Pit1", kMargin, top, kPanelWidth, 5, [](int s, const char* part) {
-        const QString p = QString::fromLatin1(part);
-        if (p == QLatin1String("list")) return QString();
-        if (p == QLatin1String("v")) return QStringLiteral("pit%1v").arg(s);
-        return QStringLiteral("pit%1_%2").arg(p).arg(s);
-    });
-    panelOf(EffectBlock::Delay) = buildPanel("Delay", " Delay", "Del1", middle, top, kPanelWidth, 7, [](int s, const char* part) {
-        const QString p = QString::fromLatin1(part);
-        if (p == QLatin1String("list")) return QString();
-        if (p == QLatin1String("v")) return QStringLiteral("del%1v").arg(s);
-        return QStringLiteral("del%1_%2").arg(p).arg(s);
-    });
-    panelOf(EffectBlock::Reverb) = buildPanel("Reverb", " Reverb", "Rev1", right, top, kPanelWidth, 13, [](int s, const char* part) {
-        const QString p = QString::fromLatin1(part);
-        if (p == QLatin1String("list")) return s <= 2 ? QStringLiteral("Inco%1").arg(s) : QString();
-        if (p == QLatin1String("v")) return QStringLiteral("rev%1v").arg(s);
-        return QStringLiteral("rev%1_%2").arg(p).arg(s);
-    });
+    panelOf(EffectBlock::Pitch)
+        = buildPanel("Pitch", " Pitch", "Pit1", kMargin, top, kPanelWidth, 5, [](int s, const char* part) {
+              const QString p = QString::fromLatin1(part);
+              if (p == QLatin1String("list")) return QString();
+              if (p == QLatin1String("v")) return QStringLiteral("pit%1v").arg(s);
+              return QStringLiteral("pit%1_%2").arg(p).arg(s);
+          });
+    panelOf(EffectBlock::Delay)
+        = buildPanel("Delay", " Delay", "Del1", middle, top, kPanelWidth, 7, [](int s, const char* part) {
+              const QString p = QString::fromLatin1(part);
+              if (p == QLatin1String("list")) return QString();
+              if (p == QLatin1String("v")) return QStringLiteral("del%1v").arg(s);
+              return QStringLiteral("del%1_%2").arg(p).arg(s);
+          });
+    panelOf(EffectBlock::Reverb)
+        = buildPanel("Reverb", " Reverb", "Rev1", right, top, kPanelWidth, 13, [](int s, const char* part) {
+              const QString p = QString::fromLatin1(part);
+              if (p == QLatin1String("list")) return s <= 2 ? QStringLiteral("Inco%1").arg(s) : QString();
+              if (p == QLatin1String("v")) return QStringLiteral("rev%1v").arg(s);
+              return QStringLiteral("rev%1_%2").arg(p).arg(s);
+          });
     const int eqTop = top + 645 + 5 * kRowPitch + 60 + 90;
-    panelOf(EffectBlock::Equalizer) = buildPanel("Equalizer", " Equalizer", nullptr, kMargin, eqTop, kPanelWidth, 4, [](int s, const char* part) {
-        const QString p = QString::fromLatin1(part);
-        if (p == QLatin1String("list")) return QString();
-        if (p == QLatin1String("v")) return QStringLiteral("fxeq%1v").arg(s);
-        if (p == QLatin1String("l")) return QStringLiteral("fxeql_%1").arg(s - 1);
-        return QStringLiteral("fxeqp_%1").arg(s);
-    });
+    panelOf(EffectBlock::Equalizer)
+        = buildPanel("Equalizer", " Equalizer", nullptr, kMargin, eqTop, kPanelWidth, 4, [](int s, const char* part) {
+              const QString p = QString::fromLatin1(part);
+              if (p == QLatin1String("list")) return QString();
+              if (p == QLatin1String("v")) return QStringLiteral("fxeq%1v").arg(s);
+              if (p == QLatin1String("l")) return QStringLiteral("fxeql_%1").arg(s - 1);
+              return QStringLiteral("fxeqp_%1").arg(s);
+          });
     for (Panel& p : panels_) {
         for (Row& row : p.rows) {
             Row* r = &row;
@@ -327,7 +341,8 @@ void fxf::buildControls()
         MDes[i] = MakeList(Modulat, QStringLiteral("MDes%1").arg(m + 1));
         MDes[i]->setGeometry(twips::rect(3080, y, 1740, kListHeight));
         word(QStringLiteral("Lev"), 4890, 420, y + 15);
-        Mlev[i] = new SoundTrack(sound_controls::Kind::EnvelopeTime, kModulationLevelMinimum, kModulationLevelMaximum, Modulat);
+        Mlev[i] = new SoundTrack(
+            sound_controls::Kind::EnvelopeTime, kModulationLevelMinimum, kModulationLevelMaximum, Modulat);
         Mlev[i]->setObjectName(QStringLiteral("Mlev%1").arg(m + 1));
         Mlev[i]->move(twips::point(5320, y + 23));
         FXml[i] = MakeLabel(Modulat, QStringLiteral("FXml%1").arg(m + 1), kValueText, kValueBack, Qt::AlignCenter);
@@ -351,7 +366,7 @@ void fxf::buildControls()
         connect(Mlev[i], &SoundTrack::dragged, this, setLevel);
         connect(FXml[i], &PanelLabel::clicked, this, [this, i, fields, setLevel] {
             setLevel(CycleSlider(session_.Effects[static_cast<std::size_t>(fields.levelField)], kModulationLevelMinimum,
-                                 kModulationLevelMaximum));
+                kModulationLevelMaximum));
         });
     }
 }
@@ -390,7 +405,8 @@ void fxf::fill()
     if (configuration < 0) return;
     for (std::size_t m = 0; m < 2; ++m) {
         const ModulationRow f = kModulationRows[m];
-        const auto at = [this](int field) { return static_cast<int>(session_.Effects[static_cast<std::size_t>(field)]); };
+        const auto at
+            = [this](int field) { return static_cast<int>(session_.Effects[static_cast<std::size_t>(field)]); };
         const int source = at(f.sourceField);
         MSor[m]->setCurrentIndex(source >= 0 && source < MSor[m]->count() ? source : 0);
         FillList(MDes[m], ModulationDestinations(configuration));
@@ -424,9 +440,15 @@ void fxf::fillPanel(EffectBlock b)
     }
     std::vector<EffectRow> rows;
     switch (b) {
-    case EffectBlock::Pitch: rows = editing_->Pitch_List(type); break;
-    case EffectBlock::Delay: rows = editing_->Delay_List(type); break;
-    case EffectBlock::Reverb: rows = editing_->Reverb_List(type); break;
+    case EffectBlock::Pitch:
+        rows = editing_->Pitch_List(type);
+        break;
+    case EffectBlock::Delay:
+        rows = editing_->Delay_List(type);
+        break;
+    case EffectBlock::Reverb:
+        rows = editing_->Reverb_List(type);
+        break;
     case EffectBlock::Equalizer:
         rows = EffectRows(session_.EffectConfigurationShown, session_.CurrentSendTab, EffectBlock::Equalizer, 0);
         break;
@@ -490,8 +512,11 @@ void fxf::loadSingleEffect()
     MidiLink* link = session_.Link;
     // Nothing arrives while the dialog is open.
     if (link) link->SetSysexDelivery(false);
+    // Coming back from the dialog is no activation: a refresh would replace the file just shown.
+    holdActivation_ = true;
     const QString path = hooks_.chooseFile ? hooks_.chooseFile(title, filter, lastEffectFile_)
                                            : QFileDialog::getOpenFileName(this, title, lastEffectFile_, filter);
+    holdActivation_ = false;
     if (link) link->SetSysexDelivery(true);
     if (path.isEmpty()) return;
     lastEffectFile_ = path;
@@ -503,16 +528,22 @@ void fxf::loadSingleEffect()
     setStatus(QStringLiteral(" %1 shown, not sent").arg(QFileInfo(path).fileName()));
 }
 
-void fxf::setStatus(const QString& text) { StatusBar1->showMessage(text); }
+void fxf::setStatus(const QString& text)
+{
+    StatusBar1->showMessage(text);
+}
 
 // ---- life cycle -----------------------------------------------------------------------------
 
 QString fxf::caption() const
 {
     switch (session_.WorkMode) {
-    case WorkMode::MixProgramEdit: return QStringLiteral("Effect Editor - Mix Mode Program Edit");
-    case WorkMode::Mix: return QStringLiteral("Effect Editor - Mix Mode");
-    case WorkMode::Program: break;
+    case WorkMode::MixProgramEdit:
+        return QStringLiteral("Effect Editor - Mix Mode Program Edit");
+    case WorkMode::Mix:
+        return QStringLiteral("Effect Editor - Mix Mode");
+    case WorkMode::Program:
+        break;
     }
     const QString name = hooks_.programName ? hooks_.programName() : QString();
     return QStringLiteral("Effect Editor - ") + name + QStringLiteral("  FX");
@@ -541,7 +572,7 @@ void fxf::changeEvent(QEvent* e)
     if (e->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             activate();
-        else
+        else if (!holdActivation_)
             active_ = false;
     }
     QMainWindow::changeEvent(e);
@@ -587,4 +618,4 @@ void fxf::keyReleaseEvent(QKeyEvent* e)
     e->accept();
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

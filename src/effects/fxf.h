@@ -44,7 +44,7 @@ public:
         std::function<void()> saveEffect;
         std::function<void()> copyEffect;
         std::function<void()> pasteEffect;
-        std::function<QString()> programName;  // the name the main window shows (program mode caption)
+        std::function<QString()> programName; // the name the main window shows (program mode caption)
         // The load dialog: title, filter, start path -> chosen path ("" when cancelled).
         std::function<QString(const QString&, const QString&, const QString&)> chooseFile;
     };
@@ -87,13 +87,13 @@ private:
         QWidget* frame = nullptr;
         widgets::PanelLabel* title = nullptr;
         QComboBox* types = nullptr;
-        std::vector<Row> rows;  // index = slot - 1
+        std::vector<Row> rows; // index = slot - 1
     };
 
     void buildMenus();
     void buildControls();
     Panel buildPanel(const char* name, const char* title, const char* typeList, int left, int top, int width,
-                     int rowCount, const std::function<QString(int slot, const char* part)>& names);
+        int rowCount, const std::function<QString(int slot, const char* part)>& names);
     void fillPanel(EffectBlock block);
     void fillRow(Row& row);
     void rowEdited(Row& row, int value);
@@ -105,24 +105,25 @@ private:
     Session& session_;
     EffectEditing* editing_ = nullptr;
     Hooks hooks_;
-    std::array<std::function<void()>, 3> openers_{};
+    std::array<std::function<void()>, 3> openers_ {};
     bool active_ = false;
+    bool holdActivation_ = false;
     QString lastEffectFile_;
 
     QComboBox* Conf = nullptr;
     widgets::PanelLabel* Command1 = nullptr;
-    std::array<widgets::PanelLabel*, 4> BusCom{};
-    std::array<Panel, kEffectBlockCount> panels_{};
+    std::array<widgets::PanelLabel*, 4> BusCom {};
+    std::array<Panel, kEffectBlockCount> panels_ {};
     QWidget* Modulat = nullptr;
-    std::array<QComboBox*, 2> MSor{};
-    std::array<QComboBox*, 2> MDes{};
-    std::array<SoundTrack*, 2> Mlev{};
-    std::array<widgets::PanelLabel*, 2> FXml{};
+    std::array<QComboBox*, 2> MSor {};
+    std::array<QComboBox*, 2> MDes {};
+    std::array<SoundTrack*, 2> Mlev {};
+    std::array<widgets::PanelLabel*, 2> FXml {};
     QStatusBar* StatusBar1 = nullptr;
 
     QAction* saveAction_ = nullptr;
     QAction* pasteAction_ = nullptr;
-    std::array<QAction*, 3> openerActions_{};
+    std::array<QAction*, 3> openerActions_ {};
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

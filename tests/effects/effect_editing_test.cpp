@@ -20,12 +20,16 @@ using test::kEditEffectsRequest;
 
 namespace {
 
-QString Hex(const SysexMessage& m) { return QString::fromStdString(m.toHex()); }
+QString Hex(const SysexMessage& m)
+{
+    return QString::fromStdString(m.toHex());
+}
 
 QStringList Hex(const std::vector<SysexMessage>& ms)
 {
     QStringList out;
-    for (const SysexMessage& m : ms) out << Hex(m);
+    for (const SysexMessage& m : ms)
+        out << Hex(m);
     return out;
 }
 
@@ -38,9 +42,12 @@ void ShowConfiguration(EffectsRig& rig, EffectEditing& editing, int c)
     rig.received.clear();
 }
 
-std::vector<std::uint8_t> Bytes(const SysexMessage& m) { return m.bytes(); }
+std::vector<std::uint8_t> Bytes(const SysexMessage& m)
+{
+    return m.bytes();
+}
 
-}  // namespace
+} // namespace
 
 class EffectEditingTest : public QObject {
     Q_OBJECT
@@ -61,11 +68,11 @@ private slots:
 
         // Field 84 at -5: function 1, send 0, page 0, pot 2 with the sign bit, 128 - 5.
         editing.EditEffectField(84, -5);
-        QCOMPARE(Hex(rig.received), QStringList{QStringLiteral("F0 00 00 0E 0E 10 61 00 05 7B F7")});
+        QCOMPARE(Hex(rig.received), QStringList {QStringLiteral("F0 00 00 0E 0E 10 61 00 05 7B F7")});
         rig.received.clear();
 
         rig.session.EffectConfigurationShown = 2;
-        editing.EditEffectField(25, 30);  // the Lezlie configuration's send 1 delay mix: no address
+        editing.EditEffectField(25, 30); // the Lezlie configuration's send 1 delay mix: no address
         QVERIFY(rig.received.empty());
     }
 
@@ -78,7 +85,7 @@ private slots:
         const auto rows = editing.Delay_List(0);
         QCOMPARE(rows.front().field, 19);
         editing.editRow(rows.front(), 357);
-        QCOMPARE(Hex(rig.received), (QStringList{Hex(EffectEdit(0, 4, 1, 1, 35)), Hex(EffectEdit(0, 4, 1, 2, 7))}));
+        QCOMPARE(Hex(rig.received), (QStringList {Hex(EffectEdit(0, 4, 1, 1, 35)), Hex(EffectEdit(0, 4, 1, 2, 7))}));
         QCOMPARE(editing.rowValue(rows.front()), 357);
     }
 
@@ -97,16 +104,18 @@ private slots:
 
         const int chosen = (before + 3) % 5;
         editing.chooseConfiguration(chosen);
-        QCOMPARE(Hex(rig.received), (QStringList{Hex(ConfigurationChange(EffectsRig::kChannel, chosen)), Hex(kEditEffectsRequest)}));
+        QCOMPARE(Hex(rig.received),
+            (QStringList {Hex(ConfigurationChange(EffectsRig::kChannel, chosen)), Hex(kEditEffectsRequest)}));
         QVERIFY(rig.awaitEffects());
         QCOMPARE(rig.simConfiguration(), chosen);
         QCOMPARE(rig.session.EffectConfigurationShown, chosen);
-        QCOMPARE(rig.received.size(), std::size_t{2});  // the re-read sent nothing
+        QCOMPARE(rig.received.size(), std::size_t {2}); // the re-read sent nothing
 
         // Undo sends the previous configuration and reads again.
         rig.received.clear();
         rig.session.History->undo(HistoryBuffer::Effects);
-        QCOMPARE(Hex(rig.received), (QStringList{Hex(ConfigurationChange(EffectsRig::kChannel, before)), Hex(kEditEffectsRequest)}));
+        QCOMPARE(Hex(rig.received),
+            (QStringList {Hex(ConfigurationChange(EffectsRig::kChannel, before)), Hex(kEditEffectsRequest)}));
         QVERIFY(rig.awaitEffects());
         QCOMPARE(rig.session.EffectConfigurationShown, before);
         QCOMPARE(rig.simConfiguration(), before);
@@ -132,20 +141,20 @@ private slots:
         QSignalSpy stored(&editing, &EffectEditing::fieldStored);
         rig.received.clear();
         rig.session.History->undo(HistoryBuffer::Effects);
-        QCOMPARE(Hex(rig.received), QStringList{Hex(EffectEdit(0, 5, 0, 1, old))});
+        QCOMPARE(Hex(rig.received), QStringList {Hex(EffectEdit(0, 5, 0, 1, old))});
         QCOMPARE(rig.session.Effects[25], old);
         QCOMPARE(rig.simField(25).value(), old);
         QCOMPARE(stored.count(), 1);
         rig.received.clear();
         rig.session.History->redo(HistoryBuffer::Effects);
-        QCOMPARE(Hex(rig.received), QStringList{Hex(EffectEdit(0, 5, 0, 1, changed))});
+        QCOMPARE(Hex(rig.received), QStringList {Hex(EffectEdit(0, 5, 0, 1, changed))});
 
         // A time row is one step of two fields.
         const EffectRow time = editing.Delay_List(rig.session.Effects[17]).front();
         editing.editRow(time, 123);
         rig.received.clear();
         rig.session.History->undo(HistoryBuffer::Effects);
-        QCOMPARE(rig.received.size(), std::size_t{2});
+        QCOMPARE(rig.received.size(), std::size_t {2});
         QCOMPARE(rig.simField(19).value() * 10 + rig.simField(20).value(), editing.rowValue(time));
     }
 
@@ -155,7 +164,7 @@ private slots:
         EffectEditing editing(rig.session);
         rig.session.EffectConfigurationShown = 0;
         editing.EditEffectField(23, 11);
-        rig.session.EffectConfigurationShown = 3;  // a re-read found another configuration
+        rig.session.EffectConfigurationShown = 3; // a re-read found another configuration
         QSignalSpy note(&editing, &EffectEditing::note);
         rig.received.clear();
         rig.session.History->undo(HistoryBuffer::Effects);
@@ -192,7 +201,8 @@ private slots:
             WorkMode mode;
             std::uint8_t number;
         };
-        for (const Case c : {Case{WorkMode::MixProgramEdit, 1}, Case{WorkMode::Mix, 1}, Case{WorkMode::Program, 0}}) {
+        for (const Case c :
+            {Case {WorkMode::MixProgramEdit, 1}, Case {WorkMode::Mix, 1}, Case {WorkMode::Program, 0}}) {
             EffectsRig rig;
             EffectEditing editing(rig.session);
             rig.session.WorkMode = c.mode;
@@ -200,7 +210,7 @@ private slots:
             editing.initialize();
             std::vector<std::uint8_t> expected = Bytes(InitialEffectsDump());
             expected[6] = c.number;
-            QCOMPARE(rig.received.size(), std::size_t{1});
+            QCOMPARE(rig.received.size(), std::size_t {1});
             QCOMPARE(Bytes(rig.received[0]), expected);
             QCOMPARE(rig.session.ReceiveMode, receive_mode::Normal);
             QCOMPARE(rig.session.EffectsDump.bytes(), expected);

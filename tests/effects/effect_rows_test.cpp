@@ -30,7 +30,8 @@ std::string Describe(const std::vector<EffectRow>& rows)
 std::string Tabs(int configuration)
 {
     std::string out;
-    for (const EffectTab& t : EffectTabs(configuration)) out += (out.empty() ? "" : ",") + t.caption + (t.wide ? "*" : "");
+    for (const EffectTab& t : EffectTabs(configuration))
+        out += (out.empty() ? "" : ",") + t.caption + (t.wide ? "*" : "");
     return out;
 }
 
@@ -60,13 +61,14 @@ TEST(EffectTabsTest, TheTabShownAfterAConfigurationChoice)
         {4, 0, true, 1, "the Lezlie/Overdrive tab was on show"},
         {4, 1, false, 0, "configuration 4 starts at Send 1 otherwise"},
     };
-    for (const Case& c : cases) EXPECT_EQ(EffectTabFor(c.configuration, c.current, c.lezlie), c.expected) << c.why;
+    for (const Case& c : cases)
+        EXPECT_EQ(EffectTabFor(c.configuration, c.current, c.lezlie), c.expected) << c.why;
 }
 
 struct PanelCase {
     int configuration, send;
     B block;
-    const char* caption;  // nullptr: no panel
+    const char* caption; // nullptr: no panel
     std::size_t types;
     const char* firstType;
     int typeField;
@@ -114,8 +116,8 @@ TEST(EffectPanelsTest, TheSendTable)
     };
     for (const PanelCase& c : cases) {
         const auto p = EffectPanelOf(c.configuration, c.send, c.block);
-        const std::string where = "configuration " + std::to_string(c.configuration) + " send " + std::to_string(c.send + 1)
-            + " block " + std::to_string(static_cast<int>(c.block));
+        const std::string where = "configuration " + std::to_string(c.configuration) + " send "
+            + std::to_string(c.send + 1) + " block " + std::to_string(static_cast<int>(c.block));
         if (!c.caption) {
             EXPECT_FALSE(p) << where;
             continue;
@@ -141,64 +143,84 @@ struct RowCase {
 TEST(EffectRowsTest, CaptionsFieldsAndRanges)
 {
     const RowCase cases[] = {
-        {0, 0, B::Pitch, 0, "1 Speed 12 0..127 | 2 Shape 13 0..1 | 3 Depth 14 0..127 | 4 Feedback 15 0..127 | 5 Pitch Mix 16 0..99",
-         "chorus"},
-        {0, 0, B::Pitch, 3, "1 Speed 12 0..127 | 2 Shape 13 0..1 | 3 Depth 14 0..127 | 4 Feedback 15 0..127 | 5 Pitch Mix 16 0..99",
-         "stereo flange"},
+        {0, 0, B::Pitch, 0,
+            "1 Speed 12 0..127 | 2 Shape 13 0..1 | 3 Depth 14 0..127 | 4 Feedback 15 0..127 | 5 Pitch Mix 16 0..99",
+            "chorus"},
+        {0, 0, B::Pitch, 3,
+            "1 Speed 12 0..127 | 2 Shape 13 0..1 | 3 Depth 14 0..127 | 4 Feedback 15 0..127 | 5 Pitch Mix 16 0..99",
+            "stereo flange"},
         {0, 0, B::Pitch, 4, "2 Detune 12 -99..99 | 5 Pitch Mix 16 0..99", "detune"},
         {0, 0, B::Pitch, 5, "2 Resn Tune 12 0..127 | 3 Resn Decay 14 0..127 | 5 Pitch Mix 16 0..99", "resonator"},
-        {0, 0, B::Delay, 0, "1 Delay 19/20 0..799 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99", "mono"},
+        {0, 0, B::Delay, 0, "1 Delay 19/20 0..799 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99",
+            "mono"},
         {0, 0, B::Delay, 1,
-         "1 L Delay 19/20 0..399 | 2 R Delay 21/22 0..399 | 3 Input 18 -99..99 | 4 L Feedback 23 0..99 | 5 R Feedback 24 0..99 | "
-         "7 Delay Mix 25 0..99",
-         "stereo"},
-        {0, 0, B::Delay, 2, "1 Delay 19/20 0..399 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99", "ping-pong"},
+            "1 L Delay 19/20 0..399 | 2 R Delay 21/22 0..399 | 3 Input 18 -99..99 | 4 L Feedback 23 0..99 | 5 R "
+            "Feedback 24 0..99 | "
+            "7 Delay Mix 25 0..99",
+            "stereo"},
+        {0, 0, B::Delay, 2, "1 Delay 19/20 0..399 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99",
+            "ping-pong"},
         {0, 0, B::Reverb, 3,
-         "1 Input 1 27 0..1 | 2 Input 2 28 0..2 | 3 Balance 29 -99..99 | 4 Input Level 30 0..127 | 5 PreDelay 31/32 0..319 | "
-         "6 Input Premix 33 -99..99 | 7 Input Filter 34 0..127 | 8 Decay Time 35 0..127 | 9 Diffusion 36 0..127 | "
-         "10 Density 37 0..127 | 11 Low Decay 38 0..127 | 12 High Decay 39 0..127 | 13 Reverb Mix 40 0..127",
-         "own reverb"},
-        {0, 1, B::Reverb, 0, "1 Input 1 57 0..1 | 2 Input 2 58 0..2 | 3 Balance 59 -99..99 | 4 Input Level 60 0..127", "to reverb 1"},
-        {0, 2, B::Pitch, 2, "2 Resn Tune 62 0..127 | 3 Resn Decay 64 0..127 | 5 Pitch Mix 66 0..99", "short list resonator"},
-        {0, 2, B::Delay, 0, "1 Delay 68/69 0..799 | 3 Input 67 -99..99 | 4 Feedback 70 0..99 | 7 Delay Mix 71 0..99", "send 3 delay"},
+            "1 Input 1 27 0..1 | 2 Input 2 28 0..2 | 3 Balance 29 -99..99 | 4 Input Level 30 0..127 | 5 PreDelay 31/32 "
+            "0..319 | "
+            "6 Input Premix 33 -99..99 | 7 Input Filter 34 0..127 | 8 Decay Time 35 0..127 | 9 Diffusion 36 0..127 | "
+            "10 Density 37 0..127 | 11 Low Decay 38 0..127 | 12 High Decay 39 0..127 | 13 Reverb Mix 40 0..127",
+            "own reverb"},
+        {0, 1, B::Reverb, 0, "1 Input 1 57 0..1 | 2 Input 2 58 0..2 | 3 Balance 59 -99..99 | 4 Input Level 60 0..127",
+            "to reverb 1"},
+        {0, 2, B::Pitch, 2, "2 Resn Tune 62 0..127 | 3 Resn Decay 64 0..127 | 5 Pitch Mix 66 0..99",
+            "short list resonator"},
+        {0, 2, B::Delay, 0, "1 Delay 68/69 0..799 | 3 Input 67 -99..99 | 4 Feedback 70 0..99 | 7 Delay Mix 71 0..99",
+            "send 3 delay"},
         {0, 3, B::Delay, 0, "1 Delay 76/77 0..799 | 4 Feedback 78 0..99 | 7 Delay Mix 79 0..99", "send 4 has no input"},
         {0, 3, B::Reverb, 0, "3 Balance 80 -99..99 | 4 Input Level 81 0..127", "send 4 to reverb 1"},
-        {1, 0, B::Pitch, 1, "1 Speed 17 0..127 | 2 Shape 18 0..1 | 3 Depth 19 0..127 | 4 Feedback 15 0..127 | 5 Pitch Mix 20 0..99",
-         "two reverbs: chorus"},
+        {1, 0, B::Pitch, 1,
+            "1 Speed 17 0..127 | 2 Shape 18 0..1 | 3 Depth 19 0..127 | 4 Feedback 15 0..127 | 5 Pitch Mix 20 0..99",
+            "two reverbs: chorus"},
         {1, 0, B::Delay, 0, "1 Delay 11/12 0..799 | 4 Feedback 13 0..99 | 7 Delay Mix 14 0..99", "two reverbs: delay"},
         {1, 0, B::Reverb, 0,
-         "4 Input Level 22 0..127 | 5 PreDelay 23/24 0..319 | 6 Input Premix 25 -99..99 | 7 Input Filter 26 0..127 | "
-         "8 Decay Time 27 0..127 | 9 Diffusion 28 0..127 | 10 Density 29 0..127 | 11 Low Decay 30 0..127 | "
-         "12 High Decay 31 0..127 | 13 Reverb Mix 32 0..127",
-         "reverb 1 in full on send 1"},
+            "4 Input Level 22 0..127 | 5 PreDelay 23/24 0..319 | 6 Input Premix 25 -99..99 | 7 Input Filter 26 0..127 "
+            "| "
+            "8 Decay Time 27 0..127 | 9 Diffusion 28 0..127 | 10 Density 29 0..127 | 11 Low Decay 30 0..127 | "
+            "12 High Decay 31 0..127 | 13 Reverb Mix 32 0..127",
+            "reverb 1 in full on send 1"},
         {1, 1, B::Reverb, 0, "4 Input Level 33 0..127", "send 2 to reverb 1"},
         {1, 2, B::Pitch, 0, "1 Speed 34 0..127 | 2 Shape 35 0..1 | 3 Depth 36 0..127", "send 3 chorus"},
         {1, 2, B::Reverb, 0,
-         "4 Input Level 38 0..127 | 5 PreDelay 39/40 0..319 | 6 Input Premix 41 -99..99 | 7 Input Filter 42 0..127 | "
-         "8 Decay Time 43 0..127 | 9 Diffusion 44 0..127 | 10 Density 45 0..127 | 11 Low Decay 46 0..127 | "
-         "12 High Decay 47 0..127 | 13 Reverb Mix 48 0..127",
-         "reverb 2"},
+            "4 Input Level 38 0..127 | 5 PreDelay 39/40 0..319 | 6 Input Premix 41 -99..99 | 7 Input Filter 42 0..127 "
+            "| "
+            "8 Decay Time 43 0..127 | 9 Diffusion 44 0..127 | 10 Density 45 0..127 | 11 Low Decay 46 0..127 | "
+            "12 High Decay 47 0..127 | 13 Reverb Mix 48 0..127",
+            "reverb 2"},
         {1, 3, B::Reverb, 0, "4 Input Level 49 0..127", "send 4 to reverb 1"},
-        {2, 0, B::Pitch, 0, "1 Lezl Speed 12 0..1 | 2 Lezl Motor 13 0..1 | 3 Lezl Horn 14 -6..6 | 5 Lezlie Mix 16 0..99", "lezlie"},
-        {2, 0, B::Delay, 0, "1 Delay 19/20 0..799 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99", "lezlie delay"},
-        {3, 0, B::Equalizer, 0, "1 Low Freq 62 0..5 | 2 Low Gain 64 0..12 | 3 High  Freq 66 0..7 | 4 High Gain 68 0..9", "equaliser"},
-        {4, 0, B::Pitch, 1, "1 Speed 15 0..127 | 2 Shape 16 0..1 | 3 Depth 17 0..127 | 4 Feedback 18 0..127 | 5 Pitch Mix 19 0..99",
-         "overdrive config: flange"},
+        {2, 0, B::Pitch, 0,
+            "1 Lezl Speed 12 0..1 | 2 Lezl Motor 13 0..1 | 3 Lezl Horn 14 -6..6 | 5 Lezlie Mix 16 0..99", "lezlie"},
+        {2, 0, B::Delay, 0, "1 Delay 19/20 0..799 | 3 Input 18 -99..99 | 4 Feedback 23 0..99 | 7 Delay Mix 25 0..99",
+            "lezlie delay"},
+        {3, 0, B::Equalizer, 0, "1 Low Freq 62 0..5 | 2 Low Gain 64 0..12 | 3 High  Freq 66 0..7 | 4 High Gain 68 0..9",
+            "equaliser"},
+        {4, 0, B::Pitch, 1,
+            "1 Speed 15 0..127 | 2 Shape 16 0..1 | 3 Depth 17 0..127 | 4 Feedback 18 0..127 | 5 Pitch Mix 19 0..99",
+            "overdrive config: flange"},
         {4, 0, B::Delay, 1,
-         "1 L Delay 30/31 0..399 | 2 R Delay 32/33 0..399 | 3 Input 2 29 0..5 | 4 L Feedback 34 0..99 | 5 R Feedback 35 0..99 | "
-         "6 Input Bal 28 -99..99 | 7 Delay Mix 36 0..99",
-         "overdrive config: stereo delay"},
+            "1 L Delay 30/31 0..399 | 2 R Delay 32/33 0..399 | 3 Input 2 29 0..5 | 4 L Feedback 34 0..99 | 5 R "
+            "Feedback 35 0..99 | "
+            "6 Input Bal 28 -99..99 | 7 Delay Mix 36 0..99",
+            "overdrive config: stereo delay"},
         {4, 0, B::Reverb, 0,
-         "1 Input 1 38 0..1 | 2 Input 2 39 0..2 | 3 Balance 40 -99..99 | 4 Input Level 41 0..127 | 5 PreDelay 42/43 0..319 | "
-         "6 Input Premix 44 -99..99 | 7 Input Filter 45 0..127 | 8 Decay Time 46 0..127 | 9 Diffusion 47 0..127 | "
-         "10 Density 48 0..127 | 11 Low Decay 49 0..127 | 12 High Decay 50 0..127 | 13 Reverb Mix 51 0..127",
-         "overdrive config: reverb"},
+            "1 Input 1 38 0..1 | 2 Input 2 39 0..2 | 3 Balance 40 -99..99 | 4 Input Level 41 0..127 | 5 PreDelay 42/43 "
+            "0..319 | "
+            "6 Input Premix 44 -99..99 | 7 Input Filter 45 0..127 | 8 Decay Time 46 0..127 | 9 Diffusion 47 0..127 | "
+            "10 Density 48 0..127 | 11 Low Decay 49 0..127 | 12 High Decay 50 0..127 | 13 Reverb Mix 51 0..127",
+            "overdrive config: reverb"},
         {4, 1, B::Pitch, 2, "5 Input Bal 14 -99..99", "lezlie input panel"},
-        {4, 1, B::Delay, 0, "4 Balance 53 -99..99 | 5 Treshold 54 0..127 | 6 Brightness 55 0..127 | 7 Mix 56 0..99", "overdrive"},
+        {4, 1, B::Delay, 0, "4 Balance 53 -99..99 | 5 Treshold 54 0..127 | 6 Brightness 55 0..127 | 7 Mix 56 0..99",
+            "overdrive"},
         {4, 1, B::Reverb, 0,
-         "1 Input 1 20 0..1 | 2 Input 2 21 0..9 | 3 Balance 22 -99..99 | 4 Speed 23 0..1 | 5 Horn 25 -6..6 | 6 Motor 24 0..1 | "
-         "7 Mix 26 0..99",
-         "lezlie on the reverb panel"},
+            "1 Input 1 20 0..1 | 2 Input 2 21 0..9 | 3 Balance 22 -99..99 | 4 Speed 23 0..1 | 5 Horn 25 -6..6 | 6 "
+            "Motor 24 0..1 | "
+            "7 Mix 26 0..99",
+            "lezlie on the reverb panel"},
     };
     for (const RowCase& c : cases)
         EXPECT_EQ(Describe(EffectRows(c.configuration, c.send, c.block, c.type)), c.rows) << c.what;
@@ -220,7 +242,8 @@ TEST(EffectRowsTest, EveryRowFieldIsAParameterOfItsConfiguration)
     // whose layout depends on their type).
     for (int c = 0; c < kEffectsConfigurationCount; ++c) {
         std::vector<int> decoded;
-        for (const EffectFieldLayout& f : EffectsLayout(c)) decoded.push_back(f.field);
+        for (const EffectFieldLayout& f : EffectsLayout(c))
+            decoded.push_back(f.field);
         for (int send = 0; send < 4; ++send)
             for (B b : {B::Pitch, B::Delay, B::Reverb, B::Equalizer})
                 for (int type = 0; type < 7; ++type)
@@ -264,7 +287,8 @@ TEST(EffectDisplayTest, EveryDisplay)
         {EffectDisplay::EqHighFrequency, 0, "3 kHz"},
         {EffectDisplay::EqHighFrequency, 7, "10 kHz"},
     };
-    for (const Case& c : cases) EXPECT_EQ(EffectDisplayText(c.display, c.value), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(EffectDisplayText(c.display, c.value), c.text) << c.text;
 }
 
 TEST(EffectRowsTest, TimeRowsAndLabelCycling)
@@ -276,8 +300,9 @@ TEST(EffectRowsTest, TimeRowsAndLabelCycling)
     // A " Pitch Mix" label clicked three times from 0.
     int v = 0;
     std::vector<int> seen;
-    for (int i = 0; i < 3; ++i) seen.push_back(v = CycleSlider(v, 0, 99));
-    EXPECT_EQ(seen, (std::vector<int>{49, 99, 0}));
+    for (int i = 0; i < 3; ++i)
+        seen.push_back(v = CycleSlider(v, 0, 99));
+    EXPECT_EQ(seen, (std::vector<int> {49, 99, 0}));
 }
 
 TEST(EffectRowsTest, HistoryNames)
@@ -296,11 +321,11 @@ TEST(EffectRowsTest, TheInitialDumpDecodes)
     ASSERT_EQ(dump.size(), 83u);
     EXPECT_EQ(dump.bytes()[5], 0x08);
     EXPECT_EQ(dump.bytes().back(), 0xF7);
-    EffectsData d{};
+    EffectsData d {};
     ASSERT_TRUE(DecodeEffects(dump, d));
     EXPECT_GE(d[10], 0);
     EXPECT_LT(d[10], 5);
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith

@@ -23,33 +23,25 @@ namespace tonesmith::test {
 inline SysexMessage EffectEdit(int send, int function, int page, int pot, int value)
 {
     const bool negative = value < 0;
-    return SysexMessage{0xF0,
-                        0x00,
-                        0x00,
-                        0x0E,
-                        0x0E,
-                        0x10,
-                        static_cast<std::uint8_t>(96 + function),
-                        static_cast<std::uint8_t>(send * 32 + page),
-                        static_cast<std::uint8_t>(pot * 2 + (negative ? 1 : 0)),
-                        static_cast<std::uint8_t>(negative ? value + 128 : value),
-                        0xF7};
+    return SysexMessage {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, static_cast<std::uint8_t>(96 + function),
+        static_cast<std::uint8_t>(send * 32 + page), static_cast<std::uint8_t>(pot * 2 + (negative ? 1 : 0)),
+        static_cast<std::uint8_t>(negative ? value + 128 : value), 0xF7};
 }
 
 // F0 00 00 0E 0E 10 62 00, channel x 8, configuration, F7.
 inline SysexMessage ConfigurationChange(int channel, int configuration)
 {
-    return SysexMessage{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, 0x62, 0x00, static_cast<std::uint8_t>(channel * 8),
-                        static_cast<std::uint8_t>(configuration), 0xF7};
+    return SysexMessage {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, 0x62, 0x00, static_cast<std::uint8_t>(channel * 8),
+        static_cast<std::uint8_t>(configuration), 0xF7};
 }
 
-inline const SysexMessage kEditEffectsRequest{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x09, 0x01, 0xF7};
+inline const SysexMessage kEditEffectsRequest {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x09, 0x01, 0xF7};
 
 struct EffectsRig {
     static constexpr int kChannel = 2;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::vector<SysexMessage> received;  // by the simulated module
+    std::vector<SysexMessage> received; // by the simulated module
 
     explicit EffectsRig(std::uint32_t seed = 7)
     {
@@ -60,7 +52,8 @@ struct EffectsRig {
         midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
         ModuleSimulator& simulator = midi->simulator();
         midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
-            for (const SysexMessage& m : SplitSysex(bytes)) received.push_back(m);
+            for (const SysexMessage& m : SplitSysex(bytes))
+                received.push_back(m);
             simulator.receive(bytes);
         });
         midi->link().OpenPorts();
@@ -82,8 +75,7 @@ struct EffectsRig {
         QVERIFY(changed.count() > 0 || changed.wait(3000));
     }
     // Runs `action` and waits for the effects it asks for (the answer may come while it runs).
-    template <class F>
-    bool answered(F action, int count = 1)
+    template<class F> bool answered(F action, int count = 1)
     {
         QSignalSpy changed(&session, &Session::effectsChanged);
         action();
@@ -109,4 +101,4 @@ struct EffectsRig {
     }
 };
 
-}  // namespace tonesmith::test
+} // namespace tonesmith::test
