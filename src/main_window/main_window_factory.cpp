@@ -1,12 +1,17 @@
 #include "main_window/main_window_factory.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QPointer>
+
+#include <memory>
 
 #include "main_window/main_commands.h"
 #include "main_window/oxmain.h"
 #include "main_window/oxmixpan.h"
 #include "main_window/oxprogpan.h"
 #include "codec/program_layout.h"
+#include "effects/fxf.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "program_editor/menu1.h"
@@ -88,6 +93,43 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(subEditors, &SoundSubEditors::soundMenuRequested, sounds->menus(), &menu1::popupSound);
     QObject::connect(&session, &Session::subEditorSoundSwitched, subEditors,
                      [subEditors](int) { subEditors->refreshActiveSubEditor(); });
+
+    // The effect editor, built on first use: "&Effect Editor" and the toolbar's `effect` open it.
+    // Its Save, Copy and Paste are the main window's commands; Write and the library follow the
+    // main window's registry, so they come alive when those windows register there.
+    auto effectEditor = std::make_shared<QPointer<fxf>>();
+    auto openEffectEditor = [effectEditor, window, commands, &session] {
+        if (!*effectEditor) {
+            auto* editor = new fxf(session, window);
+            editor->setWindowFlag(Qt::Window);
+            fxf::Hooks hooks;
+            hooks.saveEffect = [commands] { commands->saveEffect(); };
+            hooks.copyEffect = [commands] { commands->copyEffect(); };
+            hooks.pasteEffect = [commands] { commands->pasteEffect(); };
+            hooks.programName = [window, &session] {
+                const QString row = window->soundnam()->itemText(session.CurrentChannel).trimmed();
+                return row.isEmpty() ? DisplayName(NameText(session.Program.ProgramName)).trimmed() : row;
+            };
+            editor->setHooks(std::move(hooks));
+            auto follow = [editor, window](fxf::Opener which, const QString& key) {
+                QAction* entry = window->actionFor(key);
+                if (!entry) return;
+                auto sync = [editor, entry, which] {
+                    editor->setOpener(which, entry->isEnabled() ? std::function<void()>([entry] { entry->trigger(); })
+                                                                : std::function<void()>());
+                };
+                sync();
+                QObject::connect(entry, &QAction::changed, editor, sync);
+            };
+            follow(fxf::Opener::Write, window_key::WriteEffect);
+            follow(fxf::Opener::Library, window_key::EffectLibrary);
+            QObject::connect(editor, &fxf::playerKeyDown, window, &oxmain::playerKeyDown);
+            QObject::connect(editor, &fxf::playerKeyUp, window, &oxmain::playerKeyUp);
+            *effectEditor = editor;
+        }
+        (*effectEditor)->open();
+    };
+    window->registerWindow(window_key::EffectEditor, openEffectEditor);
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);

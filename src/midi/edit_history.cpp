@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/effect_rows.h"
 #include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
@@ -135,6 +136,9 @@ QString EditHistory::ChangeCaption(const EditChange& c)
     case EditKind::DrumParam:
         return sound + QStringLiteral("Drum %1 ").arg(c.drum + 1)
             + QString::fromLatin1(DrumEntryName(c.field).data(), static_cast<qsizetype>(DrumEntryName(c.field).size()));
+    case EditKind::EffectField:
+    case EditKind::EffectConfig:
+        return QString::fromStdString(EffectFieldName(c.configuration, c.field));
     case EditKind::SoundParam:
     case EditKind::VoiceGroup:
     case EditKind::SoundType:
@@ -263,6 +267,10 @@ void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, i
         break;
     case EditKind::ProgramName:
         send.SendProgramName(forward ? c.newName : c.oldName);
+        break;
+    case EditKind::EffectField:
+    case EditKind::EffectConfig:
+        if (effectReplayer_) effectReplayer_(c, forward);
         break;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,7 @@ inline constexpr int kHistoryBufferCount = 4;
 inline constexpr int kHistoryDepth = 256;
 
 // The sender that stored a change: undo and redo call the same one again.
-enum class EditKind { SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName };
+enum class EditKind { SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName, EffectField, EffectConfig };
 
 struct EditChange {
     EditKind kind = EditKind::SoundParam;
@@ -34,6 +35,7 @@ struct EditChange {
     int newValue = 0;
     std::string oldName; // ProgramName only
     std::string newName;
+    int configuration = -1; // effect changes: the configuration shown when it was made
 
     static EditChange Value(EditKind kind, int channel, int sound, int drum, int field, int oldValue, int newValue)
     {
@@ -55,9 +57,17 @@ struct EditChange {
         return c;
     }
 
+    static EditChange Effect(EditKind kind, int channel, int configuration, int field, int oldValue, int newValue)
+    {
+        EditChange c = Value(kind, channel, 0, 0, field, oldValue, newValue);
+        c.configuration = configuration;
+        return c;
+    }
+
     bool sameTarget(const EditChange& o) const
     {
-        return kind == o.kind && channel == o.channel && sound == o.sound && drum == o.drum && field == o.field;
+        return kind == o.kind && channel == o.channel && sound == o.sound && drum == o.drum && field == o.field
+            && configuration == o.configuration;
     }
     bool isEmpty() const { return kind == EditKind::ProgramName ? oldName == newName : oldValue == newValue; }
 };
@@ -108,6 +118,12 @@ public:
     void redo(HistoryBuffer buffer);
     void clear(HistoryBuffer buffer);
 
+    // Effect changes go back through whoever owns the effect editing (it knows the configuration shown).
+    void setEffectReplayer(std::function<void(const EditChange&, bool forward)> replayer)
+    {
+        effectReplayer_ = std::move(replayer);
+    }
+
     // True while undo or redo sends: nothing is recorded then.
     bool replaying() const { return replaying_; }
 
@@ -138,6 +154,7 @@ private:
     Session& s_;
     std::array<Track, kHistoryBufferCount> tracks_;
     bool replaying_ = false;
+    std::function<void(const EditChange&, bool forward)> effectReplayer_;
 };
 
 } // namespace tonesmith

@@ -62,6 +62,15 @@ void SoundTrack::setValue(int value)
     update();
 }
 
+void SoundTrack::setRange(int minimum, int maximum)
+{
+    if (minimum == min_ && maximum == max_) return;
+    min_ = minimum;
+    max_ = maximum;
+    thumbTwips_ = -1;
+    setValue(value_);
+}
+
 void SoundTrack::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) {

@@ -27,6 +27,10 @@ public:
     int value() const { return value_; }
     // Places the thumb; moves it only when its position changes.
     void setValue(int value);
+    // Narrows or widens the range (the effect editor's rows change range with their type).
+    void setRange(int minimum, int maximum);
+    int minimum() const { return min_; }
+    int maximum() const { return max_; }
     int thumbTwips() const { return thumbTwips_; }
     QWidget* thumb() const { return thumb_; }
     void setPressLatch(widgets::PressLatch* latch) { latch_ = latch; }

@@ -125,6 +125,10 @@ public:
     // Empty, or one item: the NUL name field followed by the 83-byte effects dump.
     std::vector<std::uint8_t> EffectClipboard;
     MixLoaderState Loader;
+    // The effect editor: the configuration it shows (-1 none, as after a decode above 4) and the
+    // send tab shown last.
+    int EffectConfigurationShown = -1;
+    int CurrentSendTab = 0;
 
     // The computer-keyboard player: the note of its lowest key (X) and its note-on velocity.
     int KeyBaseNote = 60;
