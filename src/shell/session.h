@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codec/program_data.h"
@@ -117,6 +118,8 @@ public:
     int EffectEditorOpen = 0;
     // Empty, or one item: the NUL name field followed by the 83-byte effects dump.
     std::vector<std::uint8_t> EffectClipboard;
+    // Empty, or one sound: the 80-character label and the 160-byte sound record (240 characters).
+    std::string SoundClipboard;
     MixLoaderState Loader;
 
     // The computer-keyboard player: the note of its lowest key (X) and its note-on velocity.
