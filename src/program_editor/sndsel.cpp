@@ -30,13 +30,15 @@ constexpr int kFindHeight = 315;
 constexpr int kGroupTop = kMargin + kFindHeight + kMargin;
 constexpr int kRowHeight = 210;
 constexpr int kGroupRows = 6;
-constexpr int kGroupHeight = kGroupRows * kRowHeight + 60;
+constexpr int kGroupHeight = kGroupRows * kRowHeight + 120;
 constexpr int kGroupColumns = 8;
 constexpr int kVoiceColumns = 5;
+// Search results read "voice (group)": wider columns.
+constexpr int kSearchColumns = 2;
 constexpr int kBottomHeight = 600;
 constexpr int kButtonWidth = 1125;
 constexpr int kButtonHeight = 375;
-constexpr int kDefaultWidth = 7200;
+constexpr int kDefaultWidth = 7800;
 constexpr int kDefaultHeight = 5400;
 // Below the group list: the voice list, then the bottom panel.
 constexpr int kBelowGroups = 850 + kGroupTop - kMargin;
@@ -69,7 +71,8 @@ void styleList(QListWidget* list, const QColor& text, const char* name)
 
 void setColumns(QListWidget* list, int columns)
 {
-    const int width = std::max(1, (list->viewport()->width() - 2) / columns);
+    // From the list's own width: its viewport follows only once the list is shown.
+    const int width = std::max(1, (list->width() - 2 * list->frameWidth() - 2) / columns);
     list->setGridSize(QSize(width, twips::toPx(kRowHeight)));
 }
 
@@ -97,6 +100,8 @@ sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
     groups_ = new QListWidget(this);
     styleList(groups_, QColor(255, 255, 0), "SGList");
     for (int g = 0; g < kKeyboardGroupCount; ++g) groups_->addItem(QString::fromStdString(KeyboardGroupName(g)));
+    // Eight columns of six: all groups in view at once.
+    groups_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     groups_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(groups_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (session_.SubEditors.soundMenu) session_.SubEditors.soundMenu(groups_->viewport()->mapToGlobal(p));
@@ -240,7 +245,7 @@ void sndsel::showSearch(const QString& text)
         item->setData(kVoiceRole, m.voice);
         if (m.group == p[kGroupField] && m.voice == p[kVoiceField]) current = voices_->count() - 1;
     }
-    setColumns(voices_, kVoiceColumns);
+    setColumns(voices_, kSearchColumns);
     voices_->setCurrentRow(current);
 }
 
@@ -376,7 +381,7 @@ void sndsel::layOut()
         enables_[static_cast<std::size_t>(k)]->setGeometry(
             twips::rect(w - 1185 + k * 270, (kBottomHeight - lightSize) / 2, lightSize, lightSize));
     setColumns(groups_, kGroupColumns);
-    setColumns(voices_, kVoiceColumns);
+    setColumns(voices_, searching() ? kSearchColumns : kVoiceColumns);
 }
 
 void sndsel::resizeEvent(QResizeEvent* e)

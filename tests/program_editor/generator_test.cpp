@@ -1,6 +1,7 @@
 // The tracking generator window against the simulated module: drawn strokes, scroll bars, the
 // input list, the preset curves, Restore after a sound switch, refills and undo.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -243,6 +244,17 @@ private slots:
         o.rig.send().SetSoundType(1);
         QVERIFY(!o.w->isVisible());
         QTest::keyClick(o.w, Qt::Key_Escape);
+    }
+
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("TONESMITH_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("set TONESMITH_SCREENSHOT_DIR to write the screenshots");
+        Opened o;
+        QList<QPoint> curve;
+        for (int i = 0; i <= 10; ++i) curve << at(i, int(50 + 45 * std::sin(i * 0.6)));
+        stroke(o.graph(), curve);
+        QVERIFY(o.w->grab().save(QDir(dir).filePath(QStringLiteral("tracking-generator.png"))));
     }
 };
 

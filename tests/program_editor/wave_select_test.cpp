@@ -1,5 +1,6 @@
 // The wave select window driven with the mouse and keys against the simulated module: group and
 // voice picks, the search field, Restore, the enable pictures, refills and undo.
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -279,6 +280,19 @@ private slots:
         QCOMPARE(restore->x(), 600 - 315);
         QCOMPARE(done->x(), 600 - 163);
         QCOMPARE(list(w, "SVlist")->geometry().bottom() < restore->mapTo(w, QPoint(0, 0)).y(), true);
+    }
+
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("TONESMITH_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("set TONESMITH_SCREENSHOT_DIR to write the screenshots");
+        Opened o;
+        QVERIFY(o.w->grab().save(QDir(dir).filePath(QStringLiteral("wave-select.png"))));
+        auto* find = o.w->findChild<QLineEdit*>(QStringLiteral("WaveFind"));
+        QTest::keyClick(o.w, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(find, QStringLiteral("piano"));
+        clickRow(list(o.w, "SVlist"), 4);
+        QVERIFY(o.w->grab().save(QDir(dir).filePath(QStringLiteral("wave-search.png"))));
     }
 };
 
