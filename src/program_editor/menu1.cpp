@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "midi/compare_mode.h"
 #include "program_editor/sound_commands.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_record.h"
@@ -86,7 +87,8 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
 
 void menu1::adjustMainMenu()
 {
-    const bool sending = session_.Send != nullptr;
+    // Compare locks the program: nothing may be pasted or initialised meanwhile.
+    const bool sending = session_.Send != nullptr && !(session_.Compare && session_.Compare->isOn());
     const bool held = session_.SoundClipboard.size() == kSoundClipboardLength;
     pasteSound_->setText(held ? QString::fromStdString(PasteSoundCaption(session_.SoundClipboard.substr(0, kSoundLabelLength)))
                               : QStringLiteral("&Paste Sound"));
@@ -109,7 +111,7 @@ void menu1::adjustSectionMenu()
     // A drum sound has no sections to give.
     for (int k = 0; k < 4; ++k)
         pasteItems_[k]->setEnabled(
-            session_.Send &&
+            session_.Send && !(session_.Compare && session_.Compare->isOn()) &&
             session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
 }
 

@@ -244,6 +244,28 @@ private slots:
         QVERIFY(m.rig.sameSounds());
     }
 
+    void compareLocksPastesAndInitialising()
+    {
+        MenuRig m;
+        m.rig.setTypes({0, 0, 0, 0});
+        m.chooseMain(0, "mnuCopySound");
+        m.rig.midi->compare().setOn(true);
+        QVERIFY(m.rig.midi->compare().isOn());
+        m.menus.popupMain(2, QPoint(10, 10));
+        QTRY_VERIFY(m.menus.Main()->isVisible());
+        QVERIFY(!m.item("mnuPasteSound")->isEnabled());
+        QVERIFY(!m.item("mnuInitilize")->isEnabled());
+        QVERIFY(m.item("mnuCopySound")->isEnabled());
+        m.menus.Main()->hide();
+        m.menus.popupSection(0, QPoint(10, 10));
+        QTRY_VERIFY(m.menus.sndx()->isVisible());
+        for (QAction* a : m.menus.pasteFromMenu()->actions()) QVERIFY(!a->isEnabled());
+        m.menus.sndx()->hide();
+        m.rig.midi->compare().setOn(false);
+        m.chooseMain(2, "mnuPasteSound");
+        m.compareSounds(2, 0);
+    }
+
     void soundMenuSwitchesTheSubEditor()
     {
         MenuRig m;
