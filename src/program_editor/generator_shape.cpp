@@ -7,7 +7,7 @@ namespace tonesmith::generator {
 namespace {
 constexpr int kPointSpacing = 266;
 constexpr int kBaseline = 1000;
-}  // namespace
+} // namespace
 
 std::string_view InputName(int value)
 {
@@ -24,20 +24,26 @@ std::optional<DrawnPoint> DrawAt(int xTwips, int yTwips)
         value = kPointMaximum;
     else if (yTwips < kBaseline)
         value = static_cast<int>(sound_controls::NearestEven(kBaseline - yTwips, 10));
-    return DrawnPoint{static_cast<int>(point), value};
+    return DrawnPoint {static_cast<int>(point), value};
 }
 
 std::array<int, kPoints> MacroPoints(Macro macro)
 {
-    std::array<int, kPoints> points{};
+    std::array<int, kPoints> points {};
     for (int i = 0; i < kPoints; ++i) {
         switch (macro) {
-        case Macro::Initialize: points[static_cast<std::size_t>(i)] = 0; break;
-        case Macro::LinearUp: points[static_cast<std::size_t>(i)] = 10 * i; break;
-        case Macro::LinearDown: points[static_cast<std::size_t>(i)] = 100 - 10 * i; break;
+        case Macro::Initialize:
+            points[static_cast<std::size_t>(i)] = 0;
+            break;
+        case Macro::LinearUp:
+            points[static_cast<std::size_t>(i)] = 10 * i;
+            break;
+        case Macro::LinearDown:
+            points[static_cast<std::size_t>(i)] = 100 - 10 * i;
+            break;
         }
     }
     return points;
 }
 
-}  // namespace tonesmith::generator
+} // namespace tonesmith::generator

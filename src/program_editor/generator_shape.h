@@ -22,13 +22,15 @@ inline constexpr int kBarBottom = 1015;
 inline constexpr int kBarLineWidth = 5;
 inline constexpr std::array<int, kPoints> kBarX = {70, 340, 610, 870, 1140, 1410, 1680, 1950, 2220, 2490, 2760};
 // Top of a bar for a point value.
-constexpr int BarTop(int value) { return 1000 - 10 * value; }
+constexpr int BarTop(int value)
+{
+    return 1000 - 10 * value;
+}
 
 // The input list, value = position. Two names keep the trailing blank they always had.
-inline constexpr std::array<std::string_view, kInputCount> kInputNames = {
-    "Note Number", "Velocity", "Release Velocity", "Aftertouch", "Poly Pressure", "Modul Wheel",
-    "Pitch Wheel", "MIDI Volume", "Sustain Pedal", "Pedal 1", "Pedal 2", "Pitch LFO",
-    "Filter LFO", "Amp LFO", "Pitch Envelope", "Filter Envelope", "Amp Envelope", "Random ",
+inline constexpr std::array<std::string_view, kInputCount> kInputNames = {"Note Number", "Velocity", "Release Velocity",
+    "Aftertouch", "Poly Pressure", "Modul Wheel", "Pitch Wheel", "MIDI Volume", "Sustain Pedal", "Pedal 1", "Pedal 2",
+    "Pitch LFO", "Filter LFO", "Amp LFO", "Pitch Envelope", "Filter Envelope", "Amp Envelope", "Random ",
     "Trigger Rate", "Controller A ", "Controller B", "Controller C", "Controller D"};
 // Empty for a value outside the list.
 std::string_view InputName(int value);
@@ -48,4 +50,4 @@ enum class Macro { Initialize, LinearUp, LinearDown };
 inline constexpr std::array<std::string_view, 3> kMacroNames = {"Initialize", "Linear Up", "Linear Down"};
 std::array<int, kPoints> MacroPoints(Macro macro);
 
-}  // namespace tonesmith::generator
+} // namespace tonesmith::generator

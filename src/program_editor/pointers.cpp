@@ -48,9 +48,12 @@ constexpr int kStatsTop = kButtonsTop + kButtonHeight + 90;
 constexpr int kStatsHeight = 285;
 constexpr int kWindowWidth = kGraphWidth + 2 * kMargin;
 
-int pointerTwips(double px) { return static_cast<int>(std::lround(px * twips::kPerPixel)); }
+int pointerTwips(double px)
+{
+    return static_cast<int>(std::lround(px * twips::kPerPixel));
+}
 
-}  // namespace
+} // namespace
 
 // The black graph `points` with the eleven bars `plin(0..10)`; each bar's ends are kept as the
 // properties x, y1 (top) and y2 (bottom) of a named object, in twips.
@@ -85,7 +88,7 @@ protected:
         for (QObject* l : lines_) {
             const double x = twips::toPxF(l->property("x").toInt());
             p.drawLine(QPointF(x, twips::toPxF(l->property("y1").toInt())),
-                       QPointF(x, twips::toPxF(l->property("y2").toInt())));
+                QPointF(x, twips::toPxF(l->property("y2").toInt())));
         }
     }
     void mousePressEvent(QMouseEvent* e) override
@@ -109,7 +112,7 @@ protected:
 
 private:
     pointers& editor_;
-    std::array<QObject*, kPoints> lines_{};
+    std::array<QObject*, kPoints> lines_ {};
     bool drawing_ = false;
 };
 
@@ -187,7 +190,8 @@ pointers::pointers(Session& session, Senders& senders, QWidget* parent)
         if (session_.refreshing() || !trkinp_->isEnabled()) return;
         const int input = session_.Program.SoundParams[static_cast<std::size_t>(sound_)][kInputField];
         const QList<QAction*> items = inputList_->actions();
-        for (int v = 0; v < items.size(); ++v) items[v]->setChecked(v == input);
+        for (int v = 0; v < items.size(); ++v)
+            items[v]->setChecked(v == input);
         QAction* current = input >= 0 && input < items.size() ? items[input] : nullptr;
         inputList_->popup(trkinp_->mapToGlobal(QPoint(0, trkinp_->height())), current);
     });
@@ -203,13 +207,14 @@ pointers::pointers(Session& session, Senders& senders, QWidget* parent)
         connect(a, &QAction::triggered, this, [this, m] { applyMacro(static_cast<Macro>(m)); });
     }
     connect(macros_, &QPushButton::clicked, this,
-            [this] { macroList_->popup(macros_->mapToGlobal(QPoint(0, macros_->height()))); });
+        [this] { macroList_->popup(macros_->mapToGlobal(QPoint(0, macros_->height()))); });
 
     restore_ = new QPushButton(QStringLiteral("Restore"), this);
     restore_->setObjectName(QStringLiteral("SSCommand2"));
     restore_->setFocusPolicy(Qt::NoFocus);
     restore_->setToolTip(QStringLiteral("Restore the curve and input the window showed when it was opened"));
-    restore_->setGeometry(twips::rect(kMargin + (kGraphWidth - kButtonWidth) / 2, kButtonsTop, kButtonWidth, kButtonHeight));
+    restore_->setGeometry(
+        twips::rect(kMargin + (kGraphWidth - kButtonWidth) / 2, kButtonsTop, kButtonWidth, kButtonHeight));
     connect(restore_, &QPushButton::clicked, this, &pointers::restore);
     done_ = new QPushButton(QStringLiteral("Done"), this);
     done_->setObjectName(QStringLiteral("SSCommand1"));
@@ -275,7 +280,8 @@ void pointers::activate()
     // Each sound keeps its own curve, so Restore after a sound switch puts back that sound's points.
     for (std::size_t k = 0; k < 4; ++k) {
         const auto& p = session_.Program.SoundParams[k];
-        for (int i = 0; i < kPoints; ++i) snapshot_[k][static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(kFirstPointField + i)];
+        for (int i = 0; i < kPoints; ++i)
+            snapshot_[k][static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(kFirstPointField + i)];
         snapshot_[k][kPoints] = p[kInputField];
     }
 }
@@ -364,9 +370,10 @@ void pointers::applyMacro(Macro macro)
 {
     if (session_.refreshing()) return;
     const EditHistory::Step step(session_.History, HistoryBuffer::Program,
-                                 QString::fromLatin1(kMacroNames[static_cast<std::size_t>(macro)].data()));
+        QString::fromLatin1(kMacroNames[static_cast<std::size_t>(macro)].data()));
     const std::array<int, kPoints> points = MacroPoints(macro);
-    for (int i = 0; i < kPoints; ++i) vsc_[static_cast<std::size_t>(i)]->setValue(points[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPoints; ++i)
+        vsc_[static_cast<std::size_t>(i)]->setValue(points[static_cast<std::size_t>(i)]);
 }
 
 void pointers::restore()
@@ -374,7 +381,8 @@ void pointers::restore()
     if (session_.refreshing()) return;
     const EditHistory::Step step(session_.History, HistoryBuffer::Program, QStringLiteral("Restore Generator"));
     const Row& row = snapshot_[static_cast<std::size_t>(sound_)];
-    for (int i = 0; i < kPoints; ++i) vsc_[static_cast<std::size_t>(i)]->setValue(row[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPoints; ++i)
+        vsc_[static_cast<std::size_t>(i)]->setValue(row[static_cast<std::size_t>(i)]);
     chooseInput(row[kPoints]);
 }
 
@@ -401,8 +409,10 @@ void pointers::followStoredField(int sound, int field)
 void pointers::updateEnabled()
 {
     const bool locked = session_.Compare && session_.Compare->isOn();
-    for (QScrollBar* b : vsc_) b->setEnabled(!locked);
-    for (QWidget* w : std::initializer_list<QWidget*>{graph_, trkinp_, macros_, restore_}) w->setEnabled(!locked);
+    for (QScrollBar* b : vsc_)
+        b->setEnabled(!locked);
+    for (QWidget* w : std::initializer_list<QWidget*> {graph_, trkinp_, macros_, restore_})
+        w->setEnabled(!locked);
 }
 
 void pointers::keyPressEvent(QKeyEvent* e)
@@ -411,8 +421,8 @@ void pointers::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    const bool ctrlAlone = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
-                           Qt::ControlModifier;
+    const bool ctrlAlone
+        = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
     if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
 }
 
@@ -430,4 +440,4 @@ void pointers::contextMenuEvent(QContextMenuEvent* e)
     if (session_.SubEditors.soundMenu) session_.SubEditors.soundMenu(e->globalPos());
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

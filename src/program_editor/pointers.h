@@ -73,12 +73,12 @@ private:
     Session& session_;
     Senders& senders_;
     int sound_ = 0;
-    std::array<Row, 4> snapshot_{};
-    std::array<int, generator::kPoints> shown_{};
+    std::array<Row, 4> snapshot_ {};
+    std::array<int, generator::kPoints> shown_ {};
     bool drawing_ = false;
 
-    std::array<QScrollBar*, generator::kPoints> vsc_{};
-    std::array<widgets::PanelLabel*, generator::kPoints> ptp_{};
+    std::array<QScrollBar*, generator::kPoints> vsc_ {};
+    std::array<widgets::PanelLabel*, generator::kPoints> ptp_ {};
     GeneratorGraph* graph_ = nullptr;
     widgets::PanelLabel* trkinp_ = nullptr;
     QMenu* inputList_ = nullptr;
@@ -91,4 +91,4 @@ private:
     int sliderSteps_ = 0;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -76,7 +76,7 @@ void setColumns(QListWidget* list, int columns)
     list->setGridSize(QSize(width, twips::toPx(kRowHeight)));
 }
 
-}  // namespace
+} // namespace
 
 sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), senders_(senders)
@@ -99,7 +99,8 @@ sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
 
     groups_ = new QListWidget(this);
     styleList(groups_, QColor(255, 255, 0), "SGList");
-    for (int g = 0; g < kKeyboardGroupCount; ++g) groups_->addItem(QString::fromStdString(KeyboardGroupName(g)));
+    for (int g = 0; g < kKeyboardGroupCount; ++g)
+        groups_->addItem(QString::fromStdString(KeyboardGroupName(g)));
     // Eight columns of six: all groups in view at once.
     groups_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     groups_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -157,7 +158,10 @@ sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
     fill();
 }
 
-bool sndsel::searching() const { return !find_->text().isEmpty(); }
+bool sndsel::searching() const
+{
+    return !find_->text().isEmpty();
+}
 
 void sndsel::open()
 {
@@ -217,7 +221,8 @@ void sndsel::fill()
         showSearch(find_->text());
     else
         showGroup(p[kGroupField]);
-    for (std::size_t k = 0; k < 4; ++k) enables_[k]->setOn(session_.Program.SoundParams[k][kEnableField] != 0);
+    for (std::size_t k = 0; k < 4; ++k)
+        enables_[k]->setOn(session_.Program.SoundParams[k][kEnableField] != 0);
     updateEnabled();
 }
 
@@ -227,7 +232,8 @@ void sndsel::showGroup(int group)
     const auto& p = session_.Program.SoundParams[static_cast<std::size_t>(sound_)];
     groups_->setCurrentRow(group >= 0 && group < kKeyboardGroupCount ? group : -1);
     voices_->clear();
-    for (const std::string& name : KeyboardVoiceNames(group)) voices_->addItem(QString::fromStdString(name));
+    for (const std::string& name : KeyboardVoiceNames(group))
+        voices_->addItem(QString::fromStdString(name));
     setColumns(voices_, kVoiceColumns);
     if (p[kGroupField] == group) voices_->setCurrentRow(p[kVoiceField] < voices_->count() ? p[kVoiceField] : -1);
 }
@@ -258,7 +264,8 @@ void sndsel::groupChosen(int row)
         // A group chosen by hand ends a search: the list shows that group's voices again.
         find_->clear();
         voices_->clear();
-        for (const std::string& name : KeyboardVoiceNames(row)) voices_->addItem(QString::fromStdString(name));
+        for (const std::string& name : KeyboardVoiceNames(row))
+            voices_->addItem(QString::fromStdString(name));
         setColumns(voices_, kVoiceColumns);
     }
     const EditHistory::Step step(session_.History, HistoryBuffer::Program);
@@ -342,8 +349,8 @@ void sndsel::followStoredField(int sound, int field)
     if (searching()) {
         int row = -1;
         for (int i = 0; i < voices_->count(); ++i)
-            if (voices_->item(i)->data(kGroupRole).toInt() == p[kGroupField] &&
-                voices_->item(i)->data(kVoiceRole).toInt() == p[kVoiceField])
+            if (voices_->item(i)->data(kGroupRole).toInt() == p[kGroupField]
+                && voices_->item(i)->data(kVoiceRole).toInt() == p[kVoiceField])
                 row = i;
         voices_->setCurrentRow(row);
         return;
@@ -359,8 +366,10 @@ void sndsel::followStoredField(int sound, int field)
 void sndsel::updateEnabled()
 {
     const bool locked = session_.Compare && session_.Compare->isOn();
-    for (QWidget* w : std::initializer_list<QWidget*>{find_, groups_, voices_, restore_}) w->setEnabled(!locked);
-    for (widgets::Light* l : enables_) l->setEnabled(!locked);
+    for (QWidget* w : std::initializer_list<QWidget*> {find_, groups_, voices_, restore_})
+        w->setEnabled(!locked);
+    for (widgets::Light* l : enables_)
+        l->setEnabled(!locked);
 }
 
 void sndsel::layOut()
@@ -371,7 +380,8 @@ void sndsel::layOut()
     find_->setGeometry(twips::rect(kMargin, kMargin, listWidth, kFindHeight));
     groups_->setGeometry(twips::rect(kMargin, kGroupTop, listWidth, kGroupHeight));
     const int voiceTop = kGroupTop + kGroupHeight + kMargin;
-    voices_->setGeometry(twips::rect(kMargin, voiceTop, listWidth, std::max(kRowHeight, h - kGroupHeight - kBelowGroups)));
+    voices_->setGeometry(
+        twips::rect(kMargin, voiceTop, listWidth, std::max(kRowHeight, h - kGroupHeight - kBelowGroups)));
     bottom_->setGeometry(twips::rect(0, h - kBottomHeight, w, kBottomHeight));
     const int buttonTop = (kBottomHeight - kButtonHeight) / 2;
     restore_->setGeometry(twips::rect(w - 4725, buttonTop, kButtonWidth, kButtonHeight));
@@ -405,8 +415,8 @@ void sndsel::keyPressEvent(QKeyEvent* e)
     }
     // The search field keeps every key it is given, the ones it does not use included.
     if (find_->hasFocus()) return;
-    const bool ctrlAlone = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
-                           Qt::ControlModifier;
+    const bool ctrlAlone
+        = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
     if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
 }
 
@@ -416,4 +426,4 @@ void sndsel::keyReleaseEvent(QKeyEvent* e)
     emit playerKeyUp(e->key(), e->modifiers());
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -70,16 +70,16 @@ private:
     Session& session_;
     Senders& senders_;
     int sound_ = 0;
-    std::array<Wave, 4> snapshot_{};
+    std::array<Wave, 4> snapshot_ {};
 
     QLineEdit* find_ = nullptr;
     QListWidget* groups_ = nullptr;
     QListWidget* voices_ = nullptr;
     QWidget* bottom_ = nullptr;
-    std::array<widgets::Light*, 4> enables_{};
+    std::array<widgets::Light*, 4> enables_ {};
     QPushButton* restore_ = nullptr;
     QPushButton* done_ = nullptr;
     QLabel* refreshLabel_ = nullptr;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -26,4 +26,4 @@ void InitializeSound(Session& session, Senders& senders, int sound);
 // sound on either side, or an unknown section, does nothing.
 void PasteSection(Session& session, Senders& senders, int section, int fromSound);
 
-}  // namespace tonesmith
+} // namespace tonesmith

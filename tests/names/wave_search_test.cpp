@@ -11,7 +11,7 @@ namespace {
 
 bool Has(const std::vector<WaveMatch>& found, int group, int voice)
 {
-    return std::ranges::find(found, WaveMatch{group, voice}) != found.end();
+    return std::ranges::find(found, WaveMatch {group, voice}) != found.end();
 }
 
 TEST(WaveSearch, MatchesByPartOfTheNameInAnyCase)
@@ -21,12 +21,12 @@ TEST(WaveSearch, MatchesByPartOfTheNameInAnyCase)
         std::size_t count;
         WaveMatch first;
     } cases[] = {
-        {"grand", 1, {0, 1}},           // "Grand piano"
-        {"GRAND", 1, {0, 1}},           // any case
-        {"Tubul", 4, {1, 9}},           // "FM Tubular Bell" .. "Tubul Wave / Null"
-        {"sitar", 2, {12, 1}},          // "Sitar", "Sitar Wave"
-        {"waveloop 1.", 9, {24, 27}},   // the Rythm group only
-        {"Kick", 13, {13, 17}},         // nine in "Drums", four loops in "Rythm"
+        {"grand", 1, {0, 1}}, // "Grand piano"
+        {"GRAND", 1, {0, 1}}, // any case
+        {"Tubul", 4, {1, 9}}, // "FM Tubular Bell" .. "Tubul Wave / Null"
+        {"sitar", 2, {12, 1}}, // "Sitar", "Sitar Wave"
+        {"waveloop 1.", 9, {24, 27}}, // the Rythm group only
+        {"Kick", 13, {13, 17}}, // nine in "Drums", four loops in "Rythm"
     };
     for (const Case& c : cases) {
         const std::vector<WaveMatch> found = FindWaves(c.text);
@@ -39,7 +39,7 @@ TEST(WaveSearch, MatchesByPartOfTheNameInAnyCase)
     // Found across groups: "Piano" names in "Pianos" and the drum group's "Wave"-less lists.
     const std::vector<WaveMatch> piano = FindWaves("piano");
     EXPECT_TRUE(Has(piano, 0, 1));
-    EXPECT_TRUE(Has(piano, 0, 28));  // "Vel FM Piano"
+    EXPECT_TRUE(Has(piano, 0, 28)); // "Vel FM Piano"
 }
 
 TEST(WaveSearch, NothingForEmptyTextEmptyNamesOrOff)
@@ -80,8 +80,8 @@ TEST(SoundClipboard, LabelCaptionAndSections)
     struct Case {
         int section;
         int first, last;
-    } cases[] = {{0, 8, 14}, {1, 18, 24}, {2, 25, 27}, {3, 76, 86}, {4, 87, 97}, {5, 98, 107},
-                 {6, 55, 61}, {7, 62, 68}, {8, 69, 75}, {11, 108, 119}, {22, 25, 27}};
+    } cases[] = {{0, 8, 14}, {1, 18, 24}, {2, 25, 27}, {3, 76, 86}, {4, 87, 97}, {5, 98, 107}, {6, 55, 61}, {7, 62, 68},
+        {8, 69, 75}, {11, 108, 119}, {22, 25, 27}};
     for (const Case& c : cases) {
         const std::vector<int> fields = SectionFields(c.section);
         ASSERT_FALSE(fields.empty()) << c.section;
@@ -93,5 +93,5 @@ TEST(SoundClipboard, LabelCaptionAndSections)
     EXPECT_TRUE(SectionFields(-1).empty());
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith

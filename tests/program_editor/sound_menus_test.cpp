@@ -22,17 +22,20 @@ namespace {
 
 using Sound = std::array<std::int16_t, kSoundFieldCount>;
 
-QString hex(const std::optional<SysexMessage>& m) { return m ? QString::fromStdString(m->toHex()) : QString(); }
+QString hex(const std::optional<SysexMessage>& m)
+{
+    return m ? QString::fromStdString(m->toHex()) : QString();
+}
 
 struct MenuRig {
     SubEditorRig rig;
-    menu1 menus{rig.session};
+    menu1 menus {rig.session};
 
     // `file` becomes the module's program on channel 5 and is received into the edit buffer.
     void loadFixture(const char* file)
     {
         const SysexMessage dump = test_data::ReadDump(file);
-        QCOMPARE(dump.size(), std::size_t{408});
+        QCOMPARE(dump.size(), std::size_t {408});
         rig.midi->link().SendSysex(dump.retargeted(opcode::EditProgramDump, SubEditorRig::kChannel + 1));
         rig.loadProgram();
         ProgramData expected;
@@ -69,9 +72,10 @@ struct MenuRig {
     Sound simSound(int s) { return rig.simProgram().SoundParams[static_cast<std::size_t>(s)]; }
     auto simDrums(int s)
     {
-        std::array<std::array<std::int16_t, kDrumEntryCount>, kDrumCount> drums{};
+        std::array<std::array<std::int16_t, kDrumEntryCount>, kDrumCount> drums {};
         const ProgramData p = rig.simProgram();
-        for (std::size_t d = 0; d < kDrumCount; ++d) drums[d] = p.DrumParams[d][static_cast<std::size_t>(s)];
+        for (std::size_t d = 0; d < kDrumCount; ++d)
+            drums[d] = p.DrumParams[d][static_cast<std::size_t>(s)];
         return drums;
     }
     // The fields that travel for a sound: a keyboard sound's 0..120, a drum set's type, enable
@@ -82,16 +86,19 @@ struct MenuRig {
         QCOMPARE(sa[0], sb[0]);
         QCOMPARE(sa[120], sb[120]);
         if (sa[0] == 0) {
-            for (int f = 0; f < kSoundFieldCount; ++f) QVERIFY2(sa[static_cast<std::size_t>(f)] == sb[static_cast<std::size_t>(f)], qPrintable(QString::number(f)));
+            for (int f = 0; f < kSoundFieldCount; ++f)
+                QVERIFY2(
+                    sa[static_cast<std::size_t>(f)] == sb[static_cast<std::size_t>(f)], qPrintable(QString::number(f)));
             return;
         }
         const auto da = simDrums(a), db = simDrums(b);
         for (std::size_t d = 0; d < kDrumCount; ++d)
-            for (std::size_t e = 2; e <= 16; ++e) QVERIFY2(da[d][e] == db[d][e], qPrintable(QStringLiteral("drum %1 entry %2").arg(d).arg(e)));
+            for (std::size_t e = 2; e <= 16; ++e)
+                QVERIFY2(da[d][e] == db[d][e], qPrintable(QStringLiteral("drum %1 entry %2").arg(d).arg(e)));
     }
 };
 
-}  // namespace
+} // namespace
 
 class SoundMenusTest : public QObject {
     Q_OBJECT
@@ -99,7 +106,8 @@ private slots:
     void copySound2PasteIntoSound4_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char* f : test_data::kRealDumps) QTest::newRow(f) << QString::fromLatin1(f);
+        for (const char* f : test_data::kRealDumps)
+            QTest::newRow(f) << QString::fromLatin1(f);
     }
     void copySound2PasteIntoSound4()
     {
@@ -118,11 +126,12 @@ private slots:
         m.menus.Main()->hide();
 
         m.chooseMain(1, "mnuCopySound");
-        QVERIFY(m.rig.received.empty());  // a copy sends nothing
-        QCOMPARE(m.rig.session.SoundClipboard.size(), std::size_t{240});
+        QVERIFY(m.rig.received.empty()); // a copy sends nothing
+        QCOMPARE(m.rig.session.SoundClipboard.size(), std::size_t {240});
         const std::string label = SoundLabel(m.rig.session.Program, 1);
         m.chooseMain(3, "mnuPasteSound");
-        QCOMPARE(m.item("mnuPasteSound")->text(), QString::fromStdString("&Paste Sound " + label.substr(0, 15) + "..."));
+        QCOMPARE(
+            m.item("mnuPasteSound")->text(), QString::fromStdString("&Paste Sound " + label.substr(0, 15) + "..."));
         QVERIFY(!m.rig.received.empty());
 
         // One step: undo puts the module's sound 4 back; redo pastes again.
@@ -158,12 +167,13 @@ private slots:
         m.rig.setTypes({0, 1, 0, 0});
         const Sound keyboard = m.simSound(2);
         m.chooseMain(1, "mnuCopySound");
-        QVERIFY(IsDrumSoundRecord(std::span(reinterpret_cast<const std::uint8_t*>(m.rig.session.SoundClipboard.data()) + 80, 160)));
+        QVERIFY(IsDrumSoundRecord(
+            std::span(reinterpret_cast<const std::uint8_t*>(m.rig.session.SoundClipboard.data()) + 80, 160)));
         m.chooseMain(2, "mnuPasteSound");
 
         // The mode change first, then each drum selected before its entries, the enable last.
         const auto& sent = m.rig.received;
-        QCOMPARE(sent.size(), std::size_t{1 + 10 * 16 + 1});
+        QCOMPARE(sent.size(), std::size_t {1 + 10 * 16 + 1});
         QCOMPARE(QString::fromStdString(sent.front().toHex()), hex(SoundTypeMessage(4, 2, 1)));
         const ProgramData& p = m.rig.session.Program;
         for (int d = 0; d < 10; ++d) {
@@ -171,9 +181,10 @@ private slots:
             QCOMPARE(QString::fromStdString(sent[at].toHex()), hex(DrumParamMessage(4, 2, 17, d)));
             for (int e = 2; e <= 16; ++e)
                 QCOMPARE(QString::fromStdString(sent[at + std::size_t(e) - 1].toHex()),
-                         hex(DrumParamMessage(4, 2, e, p.DrumParams[std::size_t(d)][1][std::size_t(e)])));
+                    hex(DrumParamMessage(4, 2, e, p.DrumParams[std::size_t(d)][1][std::size_t(e)])));
         }
-        QCOMPARE(QString::fromStdString(sent.back().toHex()), hex(SoundEnableMessage(4, 2, true, p.SoundParams[1][120])));
+        QCOMPARE(
+            QString::fromStdString(sent.back().toHex()), hex(SoundEnableMessage(4, 2, true, p.SoundParams[1][120])));
         m.compareSounds(2, 1);
 
         // And back: sound 1's keyboard record makes sound 3 a keyboard sound again, the voice
@@ -213,7 +224,8 @@ private slots:
     void sectionPasteChangesExactlyItsFields_data()
     {
         QTest::addColumn<int>("section");
-        for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 22}) QTest::newRow(qPrintable(QString::number(s))) << s;
+        for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 22})
+            QTest::newRow(qPrintable(QString::number(s))) << s;
     }
     void sectionPasteChangesExactlyItsFields()
     {
@@ -236,7 +248,8 @@ private slots:
         const Sound after = m.simSound(3);
         for (int f = 0; f < kSoundFieldCount; ++f) {
             const bool inSection = std::ranges::find(fields, f) != fields.end();
-            QVERIFY2(after[std::size_t(f)] == (inSection ? from : before)[std::size_t(f)], qPrintable(QString::number(f)));
+            QVERIFY2(
+                after[std::size_t(f)] == (inSection ? from : before)[std::size_t(f)], qPrintable(QString::number(f)));
         }
         QVERIFY(m.rig.sameSounds());
         m.rig.session.History->undo(HistoryBuffer::Program);
@@ -259,7 +272,8 @@ private slots:
         m.menus.Main()->hide();
         m.menus.popupSection(0, QPoint(10, 10));
         QTRY_VERIFY(m.menus.sndx()->isVisible());
-        for (QAction* a : m.menus.pasteFromMenu()->actions()) QVERIFY(!a->isEnabled());
+        for (QAction* a : m.menus.pasteFromMenu()->actions())
+            QVERIFY(!a->isEnabled());
         m.menus.sndx()->hide();
         m.rig.midi->compare().setOn(false);
         m.chooseMain(2, "mnuPasteSound");
@@ -276,7 +290,7 @@ private slots:
         QTRY_VERIFY(m.menus.Sound()->isVisible());
         const QList<QAction*> items = m.menus.Sound()->actions();
         QVERIFY(items.at(0)->isEnabled());
-        QVERIFY(!items.at(2)->isEnabled());  // a drum set
+        QVERIFY(!items.at(2)->isEnabled()); // a drum set
         items.at(1)->trigger();
         m.menus.Sound()->hide();
         QCOMPARE(m.rig.session.CurrentSound, 1);

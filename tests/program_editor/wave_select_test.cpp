@@ -19,18 +19,25 @@ using test::SubEditorRig;
 
 namespace {
 
-constexpr int kSound = 2;  // sound 3
+constexpr int kSound = 2; // sound 3
 
-QString hex(const std::optional<SysexMessage>& m) { return m ? QString::fromStdString(m->toHex()) : QString(); }
+QString hex(const std::optional<SysexMessage>& m)
+{
+    return m ? QString::fromStdString(m->toHex()) : QString();
+}
 
 QStringList hexes(const std::vector<SysexMessage>& messages)
 {
     QStringList out;
-    for (const SysexMessage& m : messages) out << QString::fromStdString(m.toHex());
+    for (const SysexMessage& m : messages)
+        out << QString::fromStdString(m.toHex());
     return out;
 }
 
-QListWidget* list(sndsel* w, const char* name) { return w->findChild<QListWidget*>(QString::fromLatin1(name)); }
+QListWidget* list(sndsel* w, const char* name)
+{
+    return w->findChild<QListWidget*>(QString::fromLatin1(name));
+}
 
 // Clicks row `row` of a list as a person would: scrolled into view, then clicked.
 void clickRow(QListWidget* l, int row)
@@ -44,7 +51,8 @@ void clickRow(QListWidget* l, int row)
 QStringList texts(QListWidget* l)
 {
     QStringList out;
-    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
     return out;
 }
 
@@ -62,7 +70,7 @@ struct Opened {
     int field(int f) { return rig.simProgram().SoundParams[kSound][static_cast<std::size_t>(f)]; }
 };
 
-}  // namespace
+} // namespace
 
 class WaveSelectTest : public QObject {
     Q_OBJECT
@@ -73,7 +81,7 @@ private slots:
         sndsel* w = o.w;
         QCOMPARE(w->windowTitle(), QStringLiteral("WAVE SELECT (Sound 3)"));
         QCOMPARE(o.rig.session.ActiveSubEditor, 8);
-        QVERIFY(o.rig.received.empty());  // opening sends nothing
+        QVERIFY(o.rig.received.empty()); // opening sends nothing
         QListWidget* groups = list(w, "SGList");
         QListWidget* voices = list(w, "SVlist");
         QCOMPARE(groups->count(), 48);
@@ -82,23 +90,24 @@ private slots:
         // A group goes out at once; the voice keeps its number until one is chosen.
         const int oldVoice = o.field(2);
         clickRow(groups, 3);
-        QStringList expected{hex(VoiceGroupMessage(4, kSound, 3))};
+        QStringList expected {hex(VoiceGroupMessage(4, kSound, 3))};
         if (oldVoice > 28) expected << hex(SoundParamMessage(4, kSound, 2, 28));
         QCOMPARE(hexes(o.rig.received), expected);
-        QCOMPARE(voices->count(), 29);  // "Guitar": OFF and 28 voices
+        QCOMPARE(voices->count(), 29); // "Guitar": OFF and 28 voices
         QCOMPARE(voices->item(1)->text(), QStringLiteral(" Steel String"));
         QCOMPARE(o.field(1), 3);
         QCOMPARE(o.field(2), std::min(oldVoice, 28));
         o.rig.received.clear();
         clickRow(voices, 5);
-        QCOMPARE(hexes(o.rig.received), QStringList{hex(SoundParamMessage(4, kSound, 2, 5))});
+        QCOMPARE(hexes(o.rig.received), QStringList {hex(SoundParamMessage(4, kSound, 2, 5))});
         QCOMPARE(o.field(2), 5);
         QVERIFY(o.rig.sameSounds());
 
         // "Cart 1" lists 128 empty voices; "Percus" has an empty line at 28.
         clickRow(groups, 16);
         QCOMPARE(voices->count(), 128);
-        for (const QString& t : texts(voices)) QVERIFY(t.trimmed().isEmpty());
+        for (const QString& t : texts(voices))
+            QVERIFY(t.trimmed().isEmpty());
         clickRow(groups, 14);
         QCOMPARE(voices->count(), 35);
         QVERIFY(voices->item(28)->text().trimmed().isEmpty());
@@ -109,8 +118,9 @@ private slots:
         const sndsel::Wave before = w->snapshot()[kSound];
         o.rig.received.clear();
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("SSCommand2")), Qt::LeftButton);
-        QCOMPARE(hexes(o.rig.received), (QStringList{hex(VoiceGroupMessage(4, kSound, before.group)),
-                                                     hex(SoundParamMessage(4, kSound, 2, before.voice))}));
+        QCOMPARE(hexes(o.rig.received),
+            (QStringList {
+                hex(VoiceGroupMessage(4, kSound, before.group)), hex(SoundParamMessage(4, kSound, 2, before.voice))}));
         QCOMPARE(o.field(1), before.group);
         QCOMPARE(o.field(2), before.voice);
         QCOMPARE(groups->currentRow(), before.group);
@@ -120,7 +130,7 @@ private slots:
     void drumSoundHidesAndTypeSwitchCloses()
     {
         Opened o;
-        o.rig.session.CurrentSound = 1;  // a drum sound
+        o.rig.session.CurrentSound = 1; // a drum sound
         o.rig.subs->openWaveSelect();
         QVERIFY(!o.w->isVisible());
         QVERIFY(o.rig.received.empty());
@@ -152,7 +162,7 @@ private slots:
         QVERIFY(o.rig.received.empty());
         // A pick now edits sound 4.
         clickRow(list(o.w, "SVlist"), 1);
-        QCOMPARE(hexes(o.rig.received), QStringList{hex(SoundParamMessage(4, 3, 2, 1))});
+        QCOMPARE(hexes(o.rig.received), QStringList {hex(SoundParamMessage(4, 3, 2, 1))});
     }
 
     void enablePictures()
@@ -164,7 +174,7 @@ private slots:
         const int before = o.rig.session.Program.SoundParams[0][120];
         QCOMPARE(light->isOn(), before != 0);
         QTest::mouseClick(light, Qt::LeftButton);
-        QCOMPARE(hexes(o.rig.received), QStringList{hex(SoundEnableMessage(4, 0, false, before ? 0 : 1))});
+        QCOMPARE(hexes(o.rig.received), QStringList {hex(SoundEnableMessage(4, 0, false, before ? 0 : 1))});
         QCOMPARE(light->isOn(), before == 0);
         QCOMPARE(int(o.rig.simProgram().SoundParams[0][120]), before ? 0 : 1);
     }
@@ -173,12 +183,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("sitar") << "sitar" << QStringList{"Sitar (Ethnic)", "Sitar Wave (Ethnic)"};
-        QTest::newRow("upper case") << "SITAR" << QStringList{"Sitar (Ethnic)", "Sitar Wave (Ethnic)"};
+        QTest::newRow("sitar") << "sitar" << QStringList {"Sitar (Ethnic)", "Sitar Wave (Ethnic)"};
+        QTest::newRow("upper case") << "SITAR" << QStringList {"Sitar (Ethnic)", "Sitar Wave (Ethnic)"};
         QTest::newRow("across groups") << "harp"
-                                       << QStringList{"Harpsicord (Pianos)", "VeAttklHarpsi (Pianos)",
-                                                      "HarpsiWave (Pianos)", "Nylon/Harp (Guitar)", "Harp (Strings)"};
-        QTest::newRow("nothing") << "qqq" << QStringList{};
+                                       << QStringList {"Harpsicord (Pianos)", "VeAttklHarpsi (Pianos)",
+                                              "HarpsiWave (Pianos)", "Nylon/Harp (Guitar)", "Harp (Strings)"};
+        QTest::newRow("nothing") << "qqq" << QStringList {};
     }
     void searchNarrowsPicksAndClears()
     {
@@ -188,7 +198,7 @@ private slots:
         sndsel* w = o.w;
         auto* find = w->findChild<QLineEdit*>(QStringLiteral("WaveFind"));
         QVERIFY(find);
-        QVERIFY(find->y() < list(w, "SGList")->y());  // above the group list
+        QVERIFY(find->y() < list(w, "SGList")->y()); // above the group list
         int played = 0;
         connect(w, &sndsel::playerKeyDown, this, [&played] { ++played; });
 
@@ -206,8 +216,8 @@ private slots:
         const std::vector<WaveMatch> found = FindWaves(text.toStdString());
         clickRow(list(w, "SVlist"), pick);
         const WaveMatch m = found[static_cast<std::size_t>(pick)];
-        QCOMPARE(hexes(o.rig.received), (QStringList{hex(VoiceGroupMessage(4, kSound, m.group)),
-                                                     hex(SoundParamMessage(4, kSound, 2, m.voice))}));
+        QCOMPARE(hexes(o.rig.received),
+            (QStringList {hex(VoiceGroupMessage(4, kSound, m.group)), hex(SoundParamMessage(4, kSound, 2, m.voice))}));
         QCOMPARE(o.field(1), m.group);
         QCOMPARE(o.field(2), m.voice);
         QCOMPARE(list(w, "SGList")->currentRow(), m.group);
@@ -229,8 +239,9 @@ private slots:
         o.rig.received.clear();
         const sndsel::Wave before = w->snapshot()[kSound];
         o.rig.session.History->undo(HistoryBuffer::Program);
-        QCOMPARE(hexes(o.rig.received), (QStringList{hex(VoiceGroupMessage(4, kSound, before.group)),
-                                                     hex(SoundParamMessage(4, kSound, 2, before.voice))}));
+        QCOMPARE(hexes(o.rig.received),
+            (QStringList {
+                hex(VoiceGroupMessage(4, kSound, before.group)), hex(SoundParamMessage(4, kSound, 2, before.voice))}));
         QVERIFY(o.rig.sameSounds());
     }
 
