@@ -93,6 +93,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(subEditors, &SoundSubEditors::soundMenuRequested, sounds->menus(), &menu1::popupSound);
     QObject::connect(&session, &Session::subEditorSoundSwitched, subEditors,
                      [subEditors](int) { subEditors->refreshActiveSubEditor(); });
+    // The wave select window (the strip's wave panel of a keyboard sound), the tracking generator
+    // (the sound window's preview) and the strip's sound menu "Main".
+    session.SubEditors.generator = [subEditors] { subEditors->openGenerator(); };
+    QObject::connect(programStrip, &oxprogpan::waveSelectRequested, subEditors, [subEditors](int) { subEditors->openWaveSelect(); });
+    QObject::connect(programStrip, &oxprogpan::soundMenuRequested, sounds->menus(), &menu1::popupMain);
 
     // The effect editor, built on first use: "&Effect Editor" and the toolbar's `effect` open it.
     // Its Save, Copy and Paste are the main window's commands; Write and the library follow the

@@ -219,8 +219,12 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
         for (const EditChange& c : step.changes)
             apply(c, true, selectedSound, selectedDrum);
     } else {
+        // A voice group goes back before the voice it holds, as it went out: the module reads the
+        // voice within its group.
         for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
-            apply(*it, false, selectedSound, selectedDrum);
+            if (it->kind == EditKind::VoiceGroup) apply(*it, false, selectedSound, selectedDrum);
+        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
+            if (it->kind != EditKind::VoiceGroup) apply(*it, false, selectedSound, selectedDrum);
     }
     if (batch) send.SendBatch();
     s_.CurrentChannel = channel;

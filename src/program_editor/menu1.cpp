@@ -2,7 +2,10 @@
 
 #include <QMenu>
 
+#include "midi/compare_mode.h"
+#include "program_editor/sound_commands.h"
 #include "program_editor/sound_controls.h"
+#include "program_editor/sound_record.h"
 #include "shell/session.h"
 
 namespace tonesmith {
@@ -14,14 +17,17 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
 
     sndx_ = new QMenu(QStringLiteral("sndx"), this);
     sndx_->setObjectName(QStringLiteral("sndx"));
-    auto* paste = new QMenu(QStringLiteral("&Paste From..."), sndx_);
-    paste->setObjectName(QStringLiteral("mnuPasteFrom"));
-    for (int k = 1; k <= 4; ++k)
-        paste->addAction(QStringLiteral("Sound &%1").arg(k))->setEnabled(false);
-    pasteFrom_ = sndx_->addMenu(paste);
+    pasteMenu_ = new QMenu(QStringLiteral("&Paste From..."), sndx_);
+    pasteMenu_->setObjectName(QStringLiteral("mnuPasteFrom"));
+    for (int k = 0; k < 4; ++k) {
+        pasteItems_[k] = pasteMenu_->addAction(QStringLiteral("Sound &%1").arg(k + 1));
+        pasteItems_[k]->setObjectName(QStringLiteral("mnuPasteFrom_%1").arg(k + 1));
+        connect(pasteItems_[k], &QAction::triggered, this, [this, k] {
+            if (session_.Send) PasteSection(session_, *session_.Send, pasteFrom_->data().toInt(), k);
+        });
+    }
+    pasteFrom_ = sndx_->addMenu(pasteMenu_);
     pasteFrom_->setObjectName(QStringLiteral("mnuPasteFromItem"));
-    // Section pastes arrive with their own issue; until then the item shows the section and waits.
-    pasteFrom_->setEnabled(false);
     sndxModulation_ = sndx_->addAction(QStringLiteral("&Modulation"));
     sndxModulation_->setObjectName(QStringLiteral("mnuSndxModulation"));
     QAction* piano = sndx_->addAction(QStringLiteral("S&how Piano"));
@@ -51,11 +57,62 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
         if (session_.SubEditors.modulation) session_.SubEditors.modulation();
     });
     connect(sound_, &QMenu::aboutToShow, this, &menu1::adjustSoundMenu);
+
+    main_ = new QMenu(QStringLiteral("Main"), this);
+    main_->setObjectName(QStringLiteral("Main"));
+    copySound_ = main_->addAction(QStringLiteral("&Copy Sound"));
+    copySound_->setObjectName(QStringLiteral("mnuCopySound"));
+    connect(copySound_, &QAction::triggered, this, [this] { CopySound(session_, session_.CurrentSound); });
+    pasteSound_ = main_->addAction(QStringLiteral("&Paste Sound"));
+    pasteSound_->setObjectName(QStringLiteral("mnuPasteSound"));
+    connect(pasteSound_, &QAction::triggered, this, [this] {
+        if (session_.Send) PasteSound(session_, *session_.Send, session_.CurrentSound);
+    });
+    initialize_ = main_->addAction(QStringLiteral("&Initilize"));
+    initialize_->setObjectName(QStringLiteral("mnuInitilize"));
+    connect(initialize_, &QAction::triggered, this, [this] {
+        if (session_.Send) InitializeSound(session_, *session_.Send, session_.CurrentSound);
+    });
+    // The sound library comes with the librarian.
+    soundLibrary_ = main_->addAction(QStringLiteral("&Open Sound Library"));
+    soundLibrary_->setObjectName(QStringLiteral("mnuOpenSoundLibrary"));
+    soundLibrary_->setEnabled(false);
+    mainModulation_ = main_->addAction(QStringLiteral("&Modulation"));
+    mainModulation_->setObjectName(QStringLiteral("mnuMainModulation"));
+    connect(mainModulation_, &QAction::triggered, this, [this] {
+        if (session_.SubEditors.modulation) session_.SubEditors.modulation();
+    });
+    connect(main_, &QMenu::aboutToShow, this, &menu1::adjustMainMenu);
+}
+
+void menu1::adjustMainMenu()
+{
+    // Compare locks the program: nothing may be pasted or initialised meanwhile.
+    const bool sending = session_.Send != nullptr && !(session_.Compare && session_.Compare->isOn());
+    const bool held = session_.SoundClipboard.size() == kSoundClipboardLength;
+    pasteSound_->setText(held ? QString::fromStdString(PasteSoundCaption(session_.SoundClipboard.substr(0, kSoundLabelLength)))
+                              : QStringLiteral("&Paste Sound"));
+    pasteSound_->setEnabled(held && sending);
+    initialize_->setText(QStringLiteral("Initialize Sound %1").arg(session_.CurrentSound + 1));
+    initialize_->setEnabled(sending);
+    mainModulation_->setEnabled(bool(session_.SubEditors.modulation));
+}
+
+void menu1::popupMain(int sound, const QPoint& globalPos)
+{
+    if (sound < 0 || sound > 3) return;
+    session_.CurrentSound = sound;
+    main_->popup(globalPos);
 }
 
 void menu1::adjustSectionMenu()
 {
     sndxModulation_->setEnabled(bool(session_.SubEditors.modulation));
+    // A drum sound has no sections to give.
+    for (int k = 0; k < 4; ++k)
+        pasteItems_[k]->setEnabled(
+            session_.Send && !(session_.Compare && session_.Compare->isOn()) &&
+            session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
 }
 
 void menu1::adjustSoundMenu()

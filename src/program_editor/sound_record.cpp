@@ -1,5 +1,7 @@
 #include "program_editor/sound_record.h"
 
+#include "program_editor/wave_names.h"
+
 namespace tonesmith {
 namespace {
 
@@ -56,6 +58,53 @@ bool ReadSoundRecord(std::span<const std::uint8_t> record, ProgramData& program,
         for (std::size_t f = 1; f < params.size(); ++f) params[f] = FromByte(record[f]);
     }
     return true;
+}
+
+std::string SoundLabel(const ProgramData& program, int sound)
+{
+    const auto& params = program.SoundParams.at(static_cast<std::size_t>(sound));
+    // The strip's captions: a drum set shows " Drums " in both.
+    const bool drum = params[0] == 1;
+    const std::string wave = drum ? " Drums " : KeyboardVoiceName(params[1], params[2]) + " ";
+    const std::string group = drum ? " Drums " : KeyboardGroupName(params[1]) + " ";
+    std::string label = wave + " (" + group + ")";
+    label.resize(kSoundLabelLength, ' ');
+    return label;
+}
+
+std::string SoundClipboardEntry(const std::string& label, const SoundRecord& record)
+{
+    std::string entry = label;
+    entry.resize(kSoundLabelLength, ' ');
+    entry.append(record.begin(), record.end());
+    return entry;
+}
+
+std::string PasteSoundCaption(const std::string& label)
+{
+    return "&Paste Sound " + label.substr(0, 15) + "...";
+}
+
+std::vector<int> SectionFields(int section)
+{
+    auto range = [](int first, int last) {
+        std::vector<int> fields;
+        for (int f = first; f <= last; ++f) fields.push_back(f);
+        return fields;
+    };
+    switch (section) {
+    case 0: return range(8, 14);
+    case 1: return range(18, 24);
+    case 2: case 22: return range(25, 27);
+    case 3: return range(76, 86);
+    case 4: return range(87, 97);
+    case 5: return range(98, 107);
+    case 6: return range(55, 61);
+    case 7: return range(62, 68);
+    case 8: return range(69, 75);
+    case 11: return range(108, 119);
+    default: return {};
+    }
 }
 
 }  // namespace tonesmith

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "codec/program_data.h"
 
@@ -26,5 +28,19 @@ bool IsDrumSoundRecord(std::span<const std::uint8_t> record);
 // record does not carry are left as they are. A record of any other length than 160 bytes is
 // ignored and false returned.
 bool ReadSoundRecord(std::span<const std::uint8_t> record, ProgramData& program, int sound);
+
+// The sound clipboard's entry (also the sound library's record): an 80-character label, then the
+// 160-byte record, 240 characters in all.
+inline constexpr std::size_t kSoundLabelLength = 80;
+inline constexpr std::size_t kSoundClipboardLength = kSoundLabelLength + kSoundRecordLength;
+// The label as the program strip captions the sound: wave caption + " (" + group caption + ")",
+// padded with blanks or cut to 80 characters.
+std::string SoundLabel(const ProgramData& program, int sound);
+std::string SoundClipboardEntry(const std::string& label, const SoundRecord& record);
+// The paste item's caption for a clipboard label: its first 15 characters and "...".
+std::string PasteSoundCaption(const std::string& label);
+
+// "Paste From": the fields a section copies (sections 0..8, 11 and 22); empty for no section.
+std::vector<int> SectionFields(int section);
 
 }  // namespace tonesmith

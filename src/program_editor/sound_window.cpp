@@ -394,6 +394,7 @@ void SoundWindow::build()
     generator_->move(twips::point(50, 1910));
     connect(generator_, &GeneratorPreview::rightClicked, this, [this](const QPoint& p) { sectionMenu(11, p); });
     connect(generator_, &GeneratorPreview::clicked, this, [this] {
+        session_.CurrentSound = sound_;
         if (session_.SubEditors.generator) session_.SubEditors.generator();
     });
 

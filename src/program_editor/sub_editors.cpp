@@ -2,7 +2,9 @@
 
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
+#include "program_editor/pointers.h"
 #include "program_editor/smodul.h"
+#include "program_editor/sndsel.h"
 #include "shell/session.h"
 
 namespace tonesmith {
@@ -18,6 +20,8 @@ SoundSubEditors::~SoundSubEditors()
     if (windowParent_) return;
     for (auto& e : envelopes_) delete e.data();
     delete matrix_.data();
+    delete waveSelect_.data();
+    delete generator_.data();
 }
 
 EnvelopeEditor* SoundSubEditors::envelopeEditor(envelope::Kind kind)
@@ -42,6 +46,30 @@ smodul* SoundSubEditors::matrix()
     return matrix_;
 }
 
+sndsel* SoundSubEditors::waveSelect()
+{
+    if (!waveSelect_) {
+        waveSelect_ = new sndsel(session_, senders_, windowParent_);
+        connect(waveSelect_, &sndsel::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
+        connect(waveSelect_, &sndsel::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
+    }
+    return waveSelect_;
+}
+
+pointers* SoundSubEditors::generator()
+{
+    if (!generator_) {
+        generator_ = new pointers(session_, senders_, windowParent_);
+        connect(generator_, &pointers::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
+        connect(generator_, &pointers::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
+    }
+    return generator_;
+}
+
+void SoundSubEditors::openWaveSelect() { waveSelect()->open(); }
+
+void SoundSubEditors::openGenerator() { generator()->open(); }
+
 void SoundSubEditors::openEnvelope(envelope::Kind kind) { envelopeEditor(kind)->open(); }
 
 void SoundSubEditors::openModulation() { matrix()->open(); }
@@ -51,6 +79,14 @@ void SoundSubEditors::refreshActiveSubEditor()
     const int active = session_.ActiveSubEditor;
     if (active == modulation::kSubEditor) {
         if (matrix_) matrix_->Modul_Change();
+        return;
+    }
+    if (active == sub_editor::WaveSelect) {
+        if (waveSelect_) waveSelect_->refresh();
+        return;
+    }
+    if (active == sub_editor::Generator) {
+        if (generator_) generator_->refresh();
         return;
     }
     for (int k = 0; k < envelope::kKindCount; ++k) {

@@ -1,6 +1,6 @@
 #pragma once
 // The sound sub-editors the sound windows, the "Sound" menu and the main window open: the three
-// envelope editors and the modulation matrix. Each window is built on first use and then hidden,
+// envelope editors, the modulation matrix, the wave select window and the tracking generator. Each window is built on first use and then hidden,
 // never destroyed, until its parent goes.
 
 #include <QObject>
@@ -18,6 +18,8 @@ class EnvelopeEditor;
 class Senders;
 class Session;
 class smodul;
+class sndsel;
+class pointers;
 
 class SoundSubEditors : public QObject {
     Q_OBJECT
@@ -29,12 +31,17 @@ public:
     // The openers the sound windows call (a click on an envelope graph, the "Modulation" button).
     void openEnvelope(envelope::Kind kind);
     void openModulation();
+    // The program strip's wave panel of a keyboard sound; the sound window's generator preview.
+    void openWaveSelect();
+    void openGenerator();
     // What the "Sound" menu's switch does after it set `CurrentSound`.
     void refreshActiveSubEditor();
     void closeAll();
 
     EnvelopeEditor* envelopeEditor(envelope::Kind kind);  // built on first use
     smodul* matrix();                                      // built on first use
+    sndsel* waveSelect();                                  // built on first use
+    pointers* generator();                                 // built on first use
     bool envelopeBuilt(envelope::Kind kind) const { return !envelopes_[static_cast<std::size_t>(kind)].isNull(); }
     bool matrixBuilt() const { return !matrix_.isNull(); }
 
@@ -50,6 +57,8 @@ private:
     QWidget* windowParent_;
     std::array<QPointer<EnvelopeEditor>, envelope::kKindCount> envelopes_;
     QPointer<smodul> matrix_;
+    QPointer<sndsel> waveSelect_;
+    QPointer<pointers> generator_;
 };
 
 }  // namespace tonesmith

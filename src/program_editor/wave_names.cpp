@@ -311,4 +311,48 @@ std::vector<std::string> DrumVoiceNames(int group)
     return names;
 }
 
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ContainsAnyCase(std::string_view haystack, std::string_view needle)
+{
+    if (needle.size() > haystack.size()) return false;
+    for (std::size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+        std::size_t k = 0;
+        while (k < needle.size() && Lower(haystack[at + k]) == Lower(needle[k])) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view name)
+{
+    const auto first = name.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view{} : name.substr(first);
+}
+
+}  // namespace
+
+std::vector<WaveMatch> FindWaves(std::string_view text)
+{
+    std::vector<WaveMatch> found;
+    if (text.empty()) return found;
+    for (int g = 0; g < kKeyboardGroupCount; ++g) {
+        const int highest = KeyboardHighestVoice(g);
+        for (int v = 1; v <= highest; ++v) {
+            const std::string name = KeyboardVoiceName(g, v);
+            if (WithoutLeadingBlanks(name).empty()) continue;
+            if (ContainsAnyCase(name, text)) found.push_back({g, v});
+        }
+    }
+    return found;
+}
+
+std::string WaveMatchText(const WaveMatch& match)
+{
+    const std::string name = KeyboardVoiceName(match.group, match.voice);
+    return std::string(WithoutLeadingBlanks(name)) + " (" + KeyboardGroupName(match.group) + ")";
+}
+
 }  // namespace tonesmith

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codec/program_data.h"
@@ -124,6 +125,8 @@ public:
     int EffectEditorOpen = 0;
     // Empty, or one item: the NUL name field followed by the 83-byte effects dump.
     std::vector<std::uint8_t> EffectClipboard;
+    // Empty, or one sound: the 80-character label and the 160-byte sound record (240 characters).
+    std::string SoundClipboard;
     MixLoaderState Loader;
     // The effect editor: the configuration it shows (-1 none, as after a decode above 4) and the
     // send tab shown last.

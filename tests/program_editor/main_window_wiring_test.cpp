@@ -1,6 +1,8 @@
 // The main window's side of the sub-editors: "&Modulation" opens the matrix, their keys reach the
 // keyboard player, a sound switched back to a keyboard sound closes them.
 #include <QAction>
+#include <QListWidget>
+#include <QMenu>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +14,10 @@
 #include "main_window/oxmain.h"
 #include "midi/midi_system.h"
 #include "program_editor/envelope_editor.h"
+#include "program_editor/menu1.h"
+#include "program_editor/pointers.h"
+#include "program_editor/sndsel.h"
+#include "program_editor/wave_names.h"
 #include "program_editor/smodul.h"
 #include "program_editor/sub_editors.h"
 #include "shell/session.h"
@@ -66,6 +72,68 @@ private slots:
         QVERIFY(modulation && modulation->isEnabled());
         QTest::mouseClick(modulation, Qt::LeftButton);
         QVERIFY(subs->matrix()->isVisible());
+    }
+
+    // The strip's wave panel opens the wave select window, whose picks show in the strip; its
+    // right button the sound menu "Main"; the sound window's generator preview the generator.
+    void stripAndSoundWindowOpenWaveSelectAndGenerator()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
+        midi.link().OpenPorts();
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(session.ChannelProgramDump[0].size() > 0, 5000);
+        int k = -1;
+        for (int s = 3; s >= 0; --s)
+            if (session.Program.SoundParams[s][0] == 0) k = s;
+        if (k < 0) QSKIP("the simulator's first program has no keyboard sound");
+        auto* subs = window->findChild<SoundSubEditors*>(QStringLiteral("SoundSubEditors"));
+
+        auto* wave = window->findChild<widgets::PanelLabel*>(QStringLiteral("sndgrp_%1").arg(k));
+        QVERIFY(wave);
+        QTest::mouseClick(wave, Qt::LeftButton);
+        sndsel* select = subs->waveSelect();
+        QVERIFY(select->isVisible());
+        QCOMPARE(select->windowTitle(), QStringLiteral("WAVE SELECT (Sound %1)").arg(k + 1));
+        auto* voices = select->findChild<QListWidget*>(QStringLiteral("SVlist"));
+        const int group = session.Program.SoundParams[k][1];
+        const int voice = voices->count() > 3 && session.Program.SoundParams[k][2] != 3 ? 3 : 1;
+        voices->scrollToItem(voices->item(voice));
+        QTest::mouseClick(voices->viewport(), Qt::LeftButton, {}, voices->visualItemRect(voices->item(voice)).center());
+        QCOMPARE(int(session.Program.SoundParams[k][2]), voice);
+        QCOMPARE(wave->text(), QString::fromStdString(KeyboardVoiceName(group, voice)) + " ");
+        QSignalSpy down(window.get(), &oxmain::playerKeyDown);
+        QTest::keyClick(select, Qt::Key_X);
+        QCOMPARE(down.count(), 1);
+
+        QTest::mouseClick(wave, Qt::RightButton);
+        auto* menus = window->findChild<menu1*>(QStringLiteral("menu1"));
+        QVERIFY(menus);
+        QTRY_VERIFY(menus->Main()->isVisible());
+        QCOMPARE(menus->findChild<QAction*>(QStringLiteral("mnuInitilize"))->text(),
+                 QStringLiteral("Initialize Sound %1").arg(k + 1));
+        menus->Main()->hide();
+
+        const QString keys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
+                                 window_key::EditSound4};
+        window->actionFor(keys[k])->trigger();
+        QWidget* sound = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QStringLiteral("Sound%1").arg(QChar('A' + k))) sound = w;
+        QVERIFY(sound);
+        QTest::mouseClick(sound->findChild<QWidget*>(QStringLiteral("points")), Qt::LeftButton);
+        pointers* generator = subs->generator();
+        QVERIFY(generator->isVisible());
+        QCOMPARE(generator->windowTitle(), QStringLiteral("TRACK GENERATOR (Snd %1)").arg(k + 1));
+        QCOMPARE(session.ActiveSubEditor, 9);
     }
 
     void modulationEntryOpensTheMatrix()

@@ -553,7 +553,7 @@ void SoundWindowTest::sectionMenusNameTheirSection()
         QTRY_VERIFY2(menus->sndx()->isVisible(), c.target);
         QCOMPARE(menus->pasteFrom()->text(), QString::fromLatin1(c.caption));
         QCOMPARE(menus->pasteFrom()->data().toInt(), c.section);
-        QVERIFY(!menus->pasteFrom()->isEnabled());
+        QVERIFY(menus->pasteFrom()->isEnabled());
         menus->sndx()->hide();
     }
     // The LFO area's background opens nothing.
