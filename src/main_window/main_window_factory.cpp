@@ -7,6 +7,7 @@
 #include "main_window/oxmixpan.h"
 #include "main_window/oxprogpan.h"
 #include "codec/program_layout.h"
+#include "drums/Drum_MST.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "program_editor/menu1.h"
@@ -87,6 +88,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(subEditors, &SoundSubEditors::soundMenuRequested, sounds->menus(), &menu1::popupSound);
     QObject::connect(&session, &Session::subEditorSoundSwitched, subEditors,
                      [subEditors](int) { subEditors->refreshActiveSubEditor(); });
+
+    // The drum master: a drum sound's edit button, wave panel and "Edit Sound n".
+    auto* drumMaster = new DrumMaster(session, midi.senders(), window, window);
+    drumMaster->setObjectName(QStringLiteral("DrumMaster"));
+    session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
+    QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
+    QObject::connect(drumMaster, &DrumMaster::playerKeyDown, window, &oxmain::playerKeyDown);
+    QObject::connect(drumMaster, &DrumMaster::playerKeyUp, window, &oxmain::playerKeyUp);
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);

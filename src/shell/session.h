@@ -209,6 +209,8 @@ signals:
     // The envelope editors, the tracking generator and the modulation matrix close: another
     // sound's window opens, the working mode changes, or a sound's type switches.
     void closeSoundSubEditors();
+    // The working mode changes: the drum windows close.
+    void closeDrumWindows();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill
