@@ -215,8 +215,16 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
         for (const EditChange& c : step.changes)
             apply(c, true, selectedSound, selectedDrum);
     } else {
+        // Backwards, except that a voice group goes out before the voice it limits (the module
+        // clamps a voice to its group's range).
+        std::vector<const EditChange*> order;
         for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
-            apply(*it, false, selectedSound, selectedDrum);
+            order.push_back(&*it);
+        std::stable_partition(order.begin(), order.end(), [](const EditChange* c) {
+            return c->kind == EditKind::VoiceGroup || (c->kind == EditKind::DrumParam && c->field == 2);
+        });
+        for (const EditChange* c : order)
+            apply(*c, false, selectedSound, selectedDrum);
     }
     if (batch) send.SendBatch();
     s_.CurrentChannel = channel;
