@@ -92,8 +92,9 @@ Drum_MST::Drum_MST(Session& session, Senders& senders, QWidget* parent)
     setObjectName(QStringLiteral("Drum_MST"));
     setWindowTitle(kTitle);
 
+    setCentralWidget(new QWidget(this));
     model_ = new DrumGridModel(this);
-    grid_ = new QTableView(this);
+    grid_ = new QTableView(centralWidget());
     grid_->setObjectName(QStringLiteral("Grid1"));
     grid_->setModel(model_);
     grid_->setItemDelegate(new DrumCellDelegate(grid_));
@@ -117,8 +118,6 @@ Drum_MST::Drum_MST(Session& session, Senders& senders, QWidget* parent)
     for (int c = 0; c < kColumnCount; ++c)
         grid_->setColumnWidth(c, twips::toPx(Columns()[static_cast<std::size_t>(c)].widthTwips));
     Set_Bar(0);
-    setCentralWidget(new QWidget(this));
-    grid_->setParent(centralWidget());
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, grid_->viewport(),
             qOverload<>(&QWidget::update));
 
@@ -327,6 +326,7 @@ void Drum_MST::activate()
         return;
     }
     if (isMinimized()) showNormal();
+    updateEnabled();
     syncEnableBoxes();
     for (int s = 0; s < 4; ++s) drumN_[static_cast<std::size_t>(s)]->setEnabled(drumSound(s));
     if (Redisplay == 1) {

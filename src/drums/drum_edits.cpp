@@ -1,6 +1,6 @@
 #include "drums/drum_edits.h"
 
-#include <QStringLiteral>
+#include <QString>
 
 #include "midi/address_tables.h"
 #include "midi/edit_history.h"
