@@ -75,7 +75,7 @@ public:
             p->setPen(kDarkBlue);
             p->setFont(option.font);
             const int align = index.data(Qt::TextAlignmentRole).toInt();
-            p->drawText(r.adjusted(2, 0, -2, 0), align, index.data(Qt::DisplayRole).toString());
+            p->drawText(r.adjusted(1, 0, -1, 0), align, index.data(Qt::DisplayRole).toString());
         }
         p->restore();
     }
@@ -108,13 +108,14 @@ Drum_MST::Drum_MST(Session& session, Senders& senders, QWidget* parent)
     grid_->horizontalHeader()->setSectionsClickable(false);
     grid_->horizontalHeader()->setFixedHeight(twips::toPx(kRowHeightTwips) + 2);
     QFont small = grid_->font();
-    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.0));
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
     grid_->setFont(small);
     grid_->horizontalHeader()->setFont(small);
     grid_->setStyleSheet(QStringLiteral("QTableView { background: #c0c0c0; gridline-color: #808080; }"));
     grid_->viewport()->installEventFilter(this);
     grid_->installEventFilter(this);
     // Load: help texts and widths from the column table, the header in row 0.
+    grid_->horizontalHeader()->setMinimumSectionSize(8);
     for (int c = 0; c < kColumnCount; ++c)
         grid_->setColumnWidth(c, twips::toPx(Columns()[static_cast<std::size_t>(c)].widthTwips));
     Set_Bar(0);
@@ -289,6 +290,7 @@ void Drum_MST::showSound(int sound)
 {
     if (sound < 0 || sound > 3) return;
     hideDrumTools();
+    shownSound_ = sound;
     fillSounds(drumSound(sound) ? std::vector<int>{sound} : std::vector<int>{});
     allDrums_->setChecked(false);
     setWindowTitle(QStringLiteral(" Drum Edit: Sound %1").arg(sound + 1));
@@ -489,7 +491,6 @@ void Drum_MST::enableToggled(int sound, bool on)
 void Drum_MST::followDrumField(int sound, int drum, int entry)
 {
     model_->refreshField(session_.Program, sound, drum, entry);
-    if (entry == 2) model_->refreshField(session_.Program, sound, drum, 3);
 }
 
 void Drum_MST::followSoundField(int sound, int field)
@@ -520,11 +521,11 @@ void Drum_MST::followProgram()
         Get_DRM_Snd();
         return;
     }
-    if (!drumSound(session_.CurrentSound) || !model_->showsSound(session_.CurrentSound)) {
+    if (!drumSound(shownSound_)) {
         hide();
         return;
     }
-    showSound(session_.CurrentSound);
+    showSound(shownSound_);
 }
 
 bool Drum_MST::eventFilter(QObject* watched, QEvent* e)

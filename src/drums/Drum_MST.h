@@ -107,6 +107,8 @@ private:
     QComboBox* noteChooser_ = nullptr;
     // The row a menu or the note chooser was opened for.
     int menuRow_ = -1;
+    // The sound "Drum n" shows.
+    int shownSound_ = 0;
     // Set while the program sets the enable boxes.
     bool settingBoxes_ = false;
 };

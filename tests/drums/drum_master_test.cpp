@@ -21,6 +21,7 @@
 #include "codec/program_data.h"
 #include "drums/Drum_MST.h"
 #include "drums/drum_grid_model.h"
+#include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
 #include "midi/edit_history.h"
@@ -616,6 +617,13 @@ private slots:
         QTest::mouseClick(window->findChild<widgets::PanelLabel*>(QStringLiteral("sndgrp_1")), Qt::LeftButton);
         QVERIFY(w->isVisible());
         w->hide();
+        window->actionFor(window_key::EditSound2)->trigger();
+        QVERIFY(w->isVisible());
+        // Entering Mix mode (the load does) closes the drum windows.
+        auto* commands = window->findChild<MainCommands*>();
+        QVERIFY(commands);
+        commands->enterMixMode();
+        QVERIFY(!w->isVisible());
         window->actionFor(window_key::EditSound2)->trigger();
         QVERIFY(w->isVisible());
 
