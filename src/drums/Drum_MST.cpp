@@ -114,7 +114,7 @@ Drum_MST::Drum_MST(Session& session, Senders& senders, QWidget* parent)
     grid_->setStyleSheet(QStringLiteral("QTableView { background: #c0c0c0; gridline-color: #808080; }"));
     grid_->viewport()->installEventFilter(this);
     grid_->installEventFilter(this);
-    // Load: help texts and widths from the column table, the header in row 0.
+    // Load: column widths from the column table, the header in row 0.
     grid_->horizontalHeader()->setMinimumSectionSize(8);
     for (int c = 0; c < kColumnCount; ++c)
         grid_->setColumnWidth(c, twips::toPx(Columns()[static_cast<std::size_t>(c)].widthTwips));
@@ -490,12 +490,14 @@ void Drum_MST::enableToggled(int sound, bool on)
 
 void Drum_MST::followDrumField(int sound, int drum, int entry)
 {
+    const RefreshGuard guard(session_);
     model_->refreshField(session_.Program, sound, drum, entry);
 }
 
 void Drum_MST::followSoundField(int sound, int field)
 {
     if (sound < 0 || sound > 3) return;
+    const RefreshGuard guard(session_);
     if (field == kEnableField) {
         model_->setSoundEnabled(sound, session_.Program.SoundParams[static_cast<std::size_t>(sound)][kEnableField] != 0);
         syncEnableBoxes();
@@ -514,6 +516,7 @@ void Drum_MST::followSoundField(int sound, int field)
 
 void Drum_MST::followProgram()
 {
+    const RefreshGuard guard(session_);
     for (int s = 0; s < 4; ++s) drumN_[static_cast<std::size_t>(s)]->setEnabled(drumSound(s));
     syncEnableBoxes();
     if (!isVisible()) return;

@@ -587,6 +587,31 @@ private slots:
         QCOMPARE(opened, (std::vector<int>{drum_tool::HideAll, drum_tool::SingleDrum, drum_tool::Voices, drum_tool::Gang}));
     }
 
+    // The edits behind the grid, without it: nothing goes out while the controls are being filled.
+    void editsSendNothingWhileRefreshing()
+    {
+        DrumRig rig;
+        rig.setTypes({0, 1, 0, 1});
+        DrumEdits edits(rig.session, rig.send());
+        edits.select(1, 4);
+        edits.copy();
+        rig.log.clear();
+        {
+            const RefreshGuard guard(rig.session);
+            edits.setField(5, 2);
+            edits.paste();
+            edits.initialise();
+            edits.setEnable(1, false);
+        }
+        QVERIFY(rig.log.isEmpty());
+        QVERIFY(!rig.session.History->canUndo(HistoryBuffer::Program));
+        edits.auditionStop();  // nothing sounding: nothing to stop
+        QVERIFY(rig.log.isEmpty());
+        edits.initialise();
+        QCOMPARE(rig.log.size(), 1 + 13);
+        QCOMPARE(rig.session.History->undoCount(HistoryBuffer::Program), 1);
+    }
+
     // The program strip's edit button of a drum sound opens the drum master.
     void programStripOpensIt()
     {
