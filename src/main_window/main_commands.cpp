@@ -250,6 +250,7 @@ void MainCommands::enterMixMode()
 {
     session_.WorkMode = WorkMode::Mix;
     emit session_.closeSoundSubEditors();
+    emit session_.closeDrumWindows();
     if (link_.selectMode) link_.selectMode(kMixMode);
 }
 

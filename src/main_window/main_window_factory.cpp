@@ -12,6 +12,7 @@
 #include "main_window/oxprogpan.h"
 #include "codec/program_layout.h"
 #include "effects/fxf.h"
+#include "drums/Drum_MST.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "program_editor/menu1.h"
@@ -135,6 +136,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         (*effectEditor)->open();
     };
     window->registerWindow(window_key::EffectEditor, openEffectEditor);
+
+    // The drum master: a drum sound's edit button, wave panel and "Edit Sound n".
+    auto* drumMaster = new DrumMaster(session, midi.senders(), window, window);
+    drumMaster->setObjectName(QStringLiteral("DrumMaster"));
+    session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
+    QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
+    QObject::connect(drumMaster, &DrumMaster::playerKeyDown, window, &oxmain::playerKeyDown);
+    QObject::connect(drumMaster, &DrumMaster::playerKeyUp, window, &oxmain::playerKeyUp);
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);

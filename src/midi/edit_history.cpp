@@ -219,12 +219,16 @@ void EditHistory::replay(HistoryBuffer, const EditStep& step, bool forward)
         for (const EditChange& c : step.changes)
             apply(c, true, selectedSound, selectedDrum);
     } else {
-        // A voice group goes back before the voice it holds, as it went out: the module reads the
-        // voice within its group.
+        // Backwards, except that a voice group goes out before the voice it limits (the module
+        // clamps a voice to its group's range).
+        std::vector<const EditChange*> order;
         for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
-            if (it->kind == EditKind::VoiceGroup) apply(*it, false, selectedSound, selectedDrum);
-        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
-            if (it->kind != EditKind::VoiceGroup) apply(*it, false, selectedSound, selectedDrum);
+            order.push_back(&*it);
+        std::stable_partition(order.begin(), order.end(), [](const EditChange* c) {
+            return c->kind == EditKind::VoiceGroup || (c->kind == EditKind::DrumParam && c->field == 2);
+        });
+        for (const EditChange* c : order)
+            apply(*c, false, selectedSound, selectedDrum);
     }
     if (batch) send.SendBatch();
     s_.CurrentChannel = channel;

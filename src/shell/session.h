@@ -227,6 +227,8 @@ signals:
     void closeSoundSubEditors();
     // A message that arrived while a written user location is read back (ReceiveMode 90).
     void writeReadBack(const tonesmith::SysexMessage& message);
+    // The working mode changes: the drum windows close.
+    void closeDrumWindows();
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill

@@ -16,7 +16,16 @@ struct SubEditorOpeners {
     std::function<void(int sound)> drumMaster;
     // The shared "Sound" switch menu (sub-editors open it on a right click).
     std::function<void(const QPoint& globalPos)> soundMenu;
+    // The drum tools the drum master opens (drum_tool below); empty until they exist.
+    std::function<void(int tool)> drumTool;
 };
+
+namespace drum_tool {
+inline constexpr int SingleDrum = 0;
+inline constexpr int Voices = 1;
+inline constexpr int Gang = 2;  // with its first parameter selected
+inline constexpr int HideAll = 3;
+} // namespace drum_tool
 
 // ActiveSubEditor values of the sub-editors.
 namespace sub_editor {
