@@ -7,6 +7,7 @@
 #include "main_window/oxmixpan.h"
 #include "main_window/oxprogpan.h"
 #include "codec/program_layout.h"
+#include "globals/globals_window.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "program_editor/menu1.h"
@@ -90,6 +91,19 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
+
+    // The global settings window, made on first use; an edit or undo there updates the status panel.
+    window->registerWindow(window_key::Globals, [window, &session, &midi] {
+        auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
+        if (!globals) {
+            globals = new Globals(session, midi.senders(), window);
+            QObject::connect(globals, &Globals::playerKeyDown, window, &oxmain::playerKeyDown);
+            QObject::connect(globals, &Globals::playerKeyUp, window, &oxmain::playerKeyUp);
+        }
+        globals->open();
+    });
+    QObject::connect(&session, &Session::globalParamStored, window,
+                     [window, &session](int) { window->setStatus(1, GlobalStatusText(session.Globals)); });
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

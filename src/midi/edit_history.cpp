@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "globals/globals_layout.h"
 #include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
@@ -135,6 +136,10 @@ QString EditHistory::ChangeCaption(const EditChange& c)
     case EditKind::DrumParam:
         return sound + QStringLiteral("Drum %1 ").arg(c.drum + 1)
             + QString::fromLatin1(DrumEntryName(c.field).data(), static_cast<qsizetype>(DrumEntryName(c.field).size()));
+    case EditKind::GlobalParam: {
+        const std::string_view caption = GlobalEntryCaption(c.field);
+        return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())).trimmed();
+    }
     case EditKind::SoundParam:
     case EditKind::VoiceGroup:
     case EditKind::SoundType:
@@ -263,6 +268,9 @@ void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, i
         break;
     case EditKind::ProgramName:
         send.SendProgramName(forward ? c.newName : c.oldName);
+        break;
+    case EditKind::GlobalParam:
+        send.SetGlobalParam(c.field, value);
         break;
     }
 }

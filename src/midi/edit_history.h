@@ -22,7 +22,7 @@ inline constexpr int kHistoryBufferCount = 4;
 inline constexpr int kHistoryDepth = 256;
 
 // The sender that stored a change: undo and redo call the same one again.
-enum class EditKind { SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName };
+enum class EditKind { SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName, GlobalParam };
 
 struct EditChange {
     EditKind kind = EditKind::SoundParam;
