@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -355,10 +356,21 @@ void Globals::hoverText(QWidget* w, const QString& text)
 
 bool Globals::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Enter || (e->type() == QEvent::MouseMove &&
-                                       static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)) {
-        if (auto it = hover_.find(watched); it != hover_.end()) setStatus(it->second);
-    }
+    const auto it = hover_.find(watched);
+    if (it == hover_.end()) return QWidget::eventFilter(watched, e);
+    QPointF at;
+    if (e->type() == QEvent::Enter)
+        at = static_cast<QEnterEvent*>(e)->position();
+    else if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
+        at = static_cast<QMouseEvent*>(e)->position();
+    else
+        return QWidget::eventFilter(watched, e);
+    // Over a part with a text of its own (entered at once, or a move handed up from it), the
+    // part's text stands.
+    auto* w = static_cast<QWidget*>(watched);
+    for (QWidget* part = w->childAt(at.toPoint()); part && part != w; part = part->parentWidget())
+        if (hover_.contains(part)) return QWidget::eventFilter(watched, e);
+    setStatus(it->second);
     return QWidget::eventFilter(watched, e);
 }
 
@@ -448,6 +460,8 @@ void Globals::open()
     show();
     raise();
     activateWindow();
+    // Some window systems hand the focus back to a window shown again without telling it.
+    if (isActiveWindow() && !active_) activate();
 }
 
 void Globals::showEvent(QShowEvent* e)
@@ -467,7 +481,7 @@ void Globals::changeEvent(QEvent* e)
     if (e->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
             // Back from a dialog of this window: the settings did not change meanwhile.
-            if (!std::exchange(awayInDialog_, false)) activate();
+            if (!std::exchange(awayInDialog_, false) && !active_) activate();
         } else if (dialogDepth_ > 0 || QApplication::activeModalWidget()) {
             awayInDialog_ = active_;
         } else if (active_) {
