@@ -51,7 +51,7 @@ constexpr int kRowPitch = 375;
 constexpr int kPanelHeight = 330;
 constexpr int kLeftWidth = 5400;
 constexpr int kRightLeft = kMargin + kLeftWidth + kMargin;
-constexpr int kRightWidth = 3600;
+constexpr int kRightWidth = 3780;
 constexpr int kValueLeft = 4080;
 constexpr int kValueWidth = 1200;
 constexpr int kStatusHeight = 285;
@@ -249,7 +249,7 @@ void Globals::build()
     Check1 = new QCheckBox(QStringLiteral("Let OXEDIT Handle Midi Program Select"), content_);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFocusPolicy(Qt::NoFocus);
-    Check1->setGeometry(twips::rect(kRightLeft + 60, kMargin + 4 * kRowPitch + 120, kRightWidth - 60, 300));
+    Check1->setGeometry(twips::rect(kRightLeft + 45, kMargin + 4 * kRowPitch + 120, kRightWidth - 45, 300));
     connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
         session_.Settings.ProgramSelectByHand = static_cast<std::int16_t>(on ? 0 : 1);
     });

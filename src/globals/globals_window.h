@@ -30,7 +30,7 @@ class PressLatch;
 class Globals : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWidthTwips = 9360;
+    static constexpr int kWidthTwips = 9540;
     static constexpr int kContentHeightTwips = 3945;
     static constexpr int kRepeatMs = 100;
     static constexpr int kSliderCount = 10;

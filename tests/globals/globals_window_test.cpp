@@ -72,6 +72,7 @@ private slots:
     void hoverTextsExplainThePanels();
     void undoAndRedoByShortcut();
     void keysGoToThePlayer();
+    void everyTextFits();
 };
 
 void GlobalsWindowTest::everyControlSendsItsBytes_data()
@@ -438,6 +439,30 @@ void GlobalsWindowTest::keysGoToThePlayer()
     QTest::keyClick(rig.window.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(down.count(), 1);
     QVERIFY(rig.window->isVisible());
+}
+
+void GlobalsWindowTest::everyTextFits()
+{
+    GlobalsRig rig;
+    rig.loadGlobals();
+    rig.midi->senders().SetGlobalParam(13, 17);  // the widest value text, "Ch 16"
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    for (PanelLabel* l : rig.window->findChildren<PanelLabel*>()) {
+        const QString longest = l->objectName() == QLatin1String("G_Mout") ? QStringLiteral("THRU") : l->text();
+        QVERIFY2(l->fontMetrics().horizontalAdvance(longest) + 4 <= l->width(), qPrintable(l->objectName() + ": " + longest));
+    }
+    auto* box = rig.find<QCheckBox>("Check1");
+    QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(QString::number(box->sizeHint().width()) + " > " + QString::number(box->width())));
+    QVERIFY(box->geometry().right() < rig.find<QWidget>("content")->width());
+    auto* chan = rig.find<QComboBox>("chan");
+    QVERIFY(chan->sizeHint().width() <= chan->width());
+    // Nothing overlaps the "Done" button.
+    const QRect done = rig.find<QWidget>("SSCommand2")->geometry();
+    for (QWidget* w : rig.find<QWidget>("content")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->objectName() != QLatin1String("SSCommand2")) QVERIFY2(!w->geometry().intersects(done), qPrintable(w->objectName()));
+    if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
+        rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/globals.png"));
 }
 
 QTEST_MAIN(GlobalsWindowTest)
