@@ -13,6 +13,7 @@
 #include "codec/program_layout.h"
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
+#include "globals/globals_window.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "program_editor/menu1.h"
@@ -149,6 +150,19 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     InstallProForm(midi.senders(), window);
     // Writes to user memory and single-item files.
     InstallTransferWindows(window, session, *commands);
+
+    // The global settings window, made on first use; an edit or undo there updates the status panel.
+    window->registerWindow(window_key::Globals, [window, &session, &midi] {
+        auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
+        if (!globals) {
+            globals = new Globals(session, midi.senders(), window);
+            QObject::connect(globals, &Globals::playerKeyDown, window, &oxmain::playerKeyDown);
+            QObject::connect(globals, &Globals::playerKeyUp, window, &oxmain::playerKeyUp);
+        }
+        globals->open();
+    });
+    QObject::connect(&session, &Session::globalParamStored, window,
+                     [window, &session](int) { window->setStatus(1, GlobalStatusText(session.Globals)); });
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

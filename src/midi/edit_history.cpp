@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/effect_rows.h"
+#include "globals/globals_layout.h"
 #include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
@@ -139,6 +140,10 @@ QString EditHistory::ChangeCaption(const EditChange& c)
     case EditKind::EffectField:
     case EditKind::EffectConfig:
         return QString::fromStdString(EffectFieldName(c.configuration, c.field));
+    case EditKind::GlobalParam: {
+        const std::string_view caption = GlobalEntryCaption(c.field);
+        return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())).trimmed();
+    }
     case EditKind::SoundParam:
     case EditKind::VoiceGroup:
     case EditKind::SoundType:
@@ -279,6 +284,9 @@ void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, i
     case EditKind::EffectField:
     case EditKind::EffectConfig:
         if (effectReplayer_) effectReplayer_(c, forward);
+        break;
+    case EditKind::GlobalParam:
+        send.SetGlobalParam(c.field, value);
         break;
     }
 }

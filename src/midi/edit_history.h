@@ -23,7 +23,9 @@ inline constexpr int kHistoryBufferCount = 4;
 inline constexpr int kHistoryDepth = 256;
 
 // The sender that stored a change: undo and redo call the same one again.
-enum class EditKind { SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName, EffectField, EffectConfig };
+enum class EditKind {
+    SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName, EffectField, EffectConfig, GlobalParam
+};
 
 struct EditChange {
     EditKind kind = EditKind::SoundParam;

@@ -92,11 +92,7 @@ void ReceiveDispatcher::dispatchNormal(const SysexMessage& message)
     const int op = message.opcode();
     const std::size_t length = message.size();
     if (op == opcode::GlobalDump && length == kGlobalDumpLength) {
-        s_.GlobalDump = message;
-        if (decoders_.globals)
-            decoders_.globals(message, s_.Globals);
-        s_.LastReceived = SysexMessage();
-        emit s_.globalsChanged();
+        AcceptGlobalDump(message);
         return;
     }
     if (op == opcode::EditProgramDump) {
@@ -234,6 +230,20 @@ void ReceiveDispatcher::ShowMixDump()
         return;
     emit s_.mixDumpShown();
     emit s_.mixDecoded();
+}
+
+void ReceiveDispatcher::AcceptGlobalDump(const SysexMessage& dump)
+{
+    if (dump.size() != kGlobalDumpLength)
+        return;
+    // Whoever waits for the save opens its dialog after this dispatch has returned.
+    if (std::exchange(s_.Pending.globalSavePending, false))
+        emit s_.globalsSaveDue(dump);
+    s_.GlobalDump = dump;
+    if (decoders_.globals)
+        decoders_.globals(dump, s_.Globals);
+    s_.LastReceived = SysexMessage();
+    emit s_.globalsChanged();
 }
 
 void ReceiveDispatcher::PasteEffectsDump()

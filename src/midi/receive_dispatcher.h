@@ -47,6 +47,9 @@ public:
     void ShowProgramDump();
     void AcceptMixDump();      // MixDump
     void ShowMixDump();
+    // A 31-byte global dump, received or read from a file: a waiting save learns of it first, then it
+    // is stored as GlobalDump, decoded and shown. Nothing is sent.
+    void AcceptGlobalDump(const SysexMessage& dump);
     // EffectsDump to the module's mix-mode edit effects, into the effect clipboard, ReceiveMode 0.
     void PasteEffectsDump();
     // Decodes EffectsDump; the effect editor re-reads it when open.

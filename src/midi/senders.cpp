@@ -199,7 +199,13 @@ void Senders::SetGlobalParam(int entry, int value)
 {
     if (!inRange(entry, 1, static_cast<int>(s_.Globals.size()) - 1))
         return;
-    s_.Globals[static_cast<std::size_t>(entry)] = stored(value);
+    std::int16_t& slot = s_.Globals[static_cast<std::size_t>(entry)];
+    const int old = slot;
+    slot = stored(value);
+    if (s_.History)
+        s_.History->record(HistoryBuffer::Globals,
+                           EditChange::Value(EditKind::GlobalParam, 0, 0, 0, entry, old, slot), BatchSending);
+    emit s_.globalParamStored(entry);
     emitEdit(GlobalParamMessage(entry, value), true);
 }
 

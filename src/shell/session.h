@@ -58,6 +58,8 @@ struct PendingFlags {
     bool programSavePending = false;
     bool mixSavePending = false;
     bool effectsSavePending = false;
+    // "&Save Global Settings" waits for the global dump (cleared by the save wait's end).
+    bool globalSavePending = false;
 };
 
 // The name field in front of the effects dump in the effect clipboard item.
@@ -229,6 +231,11 @@ signals:
     void writeReadBack(const tonesmith::SysexMessage& message);
     // The working mode changes: the drum windows close.
     void closeDrumWindows();
+
+    // A global dump met a pending save; the flag is already cleared.
+    void globalsSaveDue(const tonesmith::SysexMessage& dump);
+    // SetGlobalParam (undo and redo included) stored global entry `entry`.
+    void globalParamStored(int entry);
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill
