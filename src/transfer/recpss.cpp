@@ -49,7 +49,10 @@ RecPss::RecPss(Session& session, UserBanks& banks, QWidget* parent)
         if (isVisible())
             done(QDialog::Accepted);
     });
-    connect(&banks_, &UserBanks::receiveStatus, StaText_, &widgets::PanelLabel::setText);
+    // Indented one blank from the panel's bevel, as the editor's other status panels are.
+    connect(&banks_, &UserBanks::receiveStatus, StaText_, [this](const QString& text) {
+        StaText_->setText(text.isEmpty() ? text : QLatin1Char(' ') + text);
+    });
     connect(&banks_, &UserBanks::receiveStopped, this, &RecPss::updateControls);
     connect(&banks_, &UserBanks::bankReceived, this, &RecPss::updateControls);
     updateControls();

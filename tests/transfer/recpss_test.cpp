@@ -1,6 +1,7 @@
 // The bank receive's progress window, driven by its buttons against the in-process simulator.
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
+#include "shell/message_windows.h"
 #include "shell/widgets/panel_label.h"
 #include "transfer/bank_rig.h"
 #include "transfer/recpss.h"
@@ -21,7 +25,7 @@ struct WindowRig : test::BankRig {
     template <class T>
     T* find(const char* name) { return window.findChild<T*>(QString::fromLatin1(name)); }
     void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-    QString status() { return find<widgets::PanelLabel>("StaText")->text(); }
+    QString status() { return find<widgets::PanelLabel>("StaText")->text().trimmed(); }
 };
 
 QString shotPath(const QString& name)
@@ -157,6 +161,54 @@ private slots:
         QCOMPARE(rig.find<QProgressBar>("pbar")->value(), 2);
         rig.click("SSCommand1");
         QCOMPARE(rig.status(), QStringLiteral("User Programs 4..128 not received"));
+    }
+
+    // The editor as it starts: the program cache is read at load, the user names reach the mix
+    // strip, and the retry question is the shared msbo window.
+    void theMainWindowLoadsTheCacheAndAsksWithMsbo()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(7));
+        midi.link().OpenPorts();
+        const QByteArray cache = test::MadeBank(0x00, 128, 408, 0x21);
+        {
+            QFile f(dir.filePath(kProgramCacheName));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(cache);
+        }
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load();
+        QVERIFY(session.Banks);
+        QCOMPARE(session.UserProgramBank[5].bytes(), std::vector<std::uint8_t>(cache.begin() + 5 * 408, cache.begin() + 6 * 408));
+
+        SimulatorFaults faults;
+        faults.dropRate = 1.0;
+        midi.simulator().setFaults(faults);
+        session.Banks->chain().setAnswerTimeout(1);
+        QString question;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<msbo*>(QApplication::activeModalWidget());
+            if (!box) return;
+            question = box->label()->text();
+            QTest::mouseClick(box->pairButton(0), Qt::LeftButton);  // "Cancel"
+        });
+        poll.start(1);
+        QSignalSpy stopped(session.Banks, &UserBanks::receiveStopped);
+        QVERIFY(session.Banks->ReceiveMixBank());
+        QVERIFY(stopped.wait(30000));  // a bound only
+        QCOMPARE(question, QStringLiteral("Mix No. 0 not received - Try again?"));
+        QCOMPARE(session.ReceiveMode, 0);
+        QCOMPARE(stopped[0][1].toString(), QStringLiteral("User Mixes 1..100 not received"));
+        QVERIFY(!QFile::exists(dir.filePath(kMixCacheName)));
+        window.reset();
+        QVERIFY(!session.Banks);
     }
 };
 
