@@ -3,7 +3,9 @@
 //   ideal = bytes both ways / 3125 per second + one paced-send interval before every request but
 //   the first.
 // The counter "ratio" is the measured time over that; 1.00 means no time is lost between a dump
-// arriving and the next request leaving beyond the interval itself.
+// arriving and the next request leaving beyond the interval itself. The simulated module answers
+// the moment a request is handed to it (only its answers cross the wire at MIDI speed), so
+// "ratio_answers" also shows the time over the answers' wire time plus the intervals alone.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,7 @@ void BankReceive(benchmark::State& state)
 {
     const auto kind = static_cast<BankKind>(state.range(0));
     double ratio = 0;
+    double ratioAnswers = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         Session session;
@@ -57,16 +60,20 @@ void BankReceive(benchmark::State& state)
             state.SkipWithError("the bank did not arrive complete");
             return;
         }
-        const int slots = BankSlots(kind);
-        const double bytes = static_cast<double>(slots) * static_cast<double>(kRequestLength + BankRecordSize(kind));
-        const double interval = std::max(20, session.Settings.BankInterval[0]) / 1000.0;
-        const double ideal = bytes / kWireBytesPerSecond + (slots - 1) * interval;
+        const int count = BankSlots(kind);
+        const double bytes = static_cast<double>(count) * static_cast<double>(kRequestLength + BankRecordSize(kind));
+        const double interval = std::max<int>(20, session.Settings.BankInterval[0]) / 1000.0;
+        const double ideal = bytes / kWireBytesPerSecond + (count - 1) * interval;
         state.SetIterationTime(seconds);
         ratio = seconds / ideal;
+        const double answersOnly = static_cast<double>(count) * static_cast<double>(BankRecordSize(kind)) / kWireBytesPerSecond +
+                                   (count - 1) * interval;
+        ratioAnswers = seconds / answersOnly;
         state.counters["seconds"] = seconds;
         state.counters["ideal_s"] = ideal;
     }
     state.counters["ratio"] = ratio;
+    state.counters["ratio_answers"] = ratioAnswers;
 }
 
 BENCHMARK(BankReceive)

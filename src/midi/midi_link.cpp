@@ -61,6 +61,8 @@ MidiLink::MidiLink(Session& session, MidiDeviceRegistry& registry, QObject* pare
     noteTm_.setSingleShot(true);
     connect(&noteTm_, &QTimer::timeout, this, &MidiLink::DrainNoteQueue);
     timerMM_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late: a millisecond lost on each of a bank's requests.
+    timerMM_.setTimerType(Qt::PreciseTimer);
     connect(&timerMM_, &QTimer::timeout, this, &MidiLink::FirePacedSend);
     chainTimer_.setSingleShot(true);
     chainTimer_.setInterval(kDefaultChainTimeoutMs);
