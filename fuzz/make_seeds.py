@@ -123,3 +123,71 @@ cli("mix-float.json", json.dumps(dict(mix_object, fxPrgChannel=1.5, channels=mix
 cli("kinds.json", '[{"kind":"effects"},{"kind":null},{},[],"program",{"kind":"program","opcode":2}]')
 cli("deep.json", "[" * 200 + "]" * 200)
 cli("numbers.json", '[{"kind":"mix","opcode":14,"number":-1e400,"name":"","fxChannel":-0,"fxPrgChannel":18446744073709551615}]')
+
+# File readers. items: whole single-item files and ones a load must refuse.
+write("items", "program", programs[0])
+write("items", "mix", renumbered(mix, 0x0E, 100))
+write("items", "effects", effects)
+write("items", "program-cut", programs[1][:-1])
+write("items", "program-long", programs[1] + b"\xF7")
+write("items", "mix-status-byte", mix[:80] + b"\x90" + mix[81:])
+write("items", "mix-no-f7", mix[:-1] + b"\x00")
+write("items", "mix-text", b"A" * 166)
+write("items", "empty", b"")
+
+# libraries, sections, caches: byte 0 bit 0 set means the rest is a recipe (fuzz/file_recipe.h):
+# sections - 1 and a length change, the section kinds (0 programs, 1 effects, 2 mixes, 3 global;
+# high bit: edit headers), then 3-byte offsets and the byte patched there.
+RAW, RECIPE = b"\x00", b"\x01"
+def recipe(kinds, change=0, patches=()):
+    out = bytes([(len(kinds) - 1) | (change << 2)]) + bytes(kinds)
+    for offset, value in patches:
+        out += offset.to_bytes(3, "big") + bytes([value])
+    return out
+
+label = lambda text, size: text.encode("latin-1").ljust(size, b" ")
+write("libraries", "programs", RAW + programs[0] + programs[1])
+write("libraries", "programs-tailed", RAW + programs[2] + programs[3][:100])
+write("libraries", "mixes", RAW + mix + family(0x0E, 3, 158))
+write("libraries", "effects", RAW + bytes(85) + user_effects + label("Caf\xe9 Hall", 85) + effects)
+write("libraries", "sounds", RAW + label("Warm (Pad)", 80) + bytes(rng.randrange(256) for _ in range(160)))
+write("libraries", "damaged", RAW + programs[0][:200] + b"\xF7" + programs[0][201:])
+write("libraries", "program-bank", RECIPE + recipe([0]))
+write("libraries", "dump-all", RECIPE + recipe([0, 1, 2, 3]))
+write("libraries", "dump-all-module-order", RECIPE + recipe([0, 2, 1, 3]))
+
+write("sections", "editor-order", RECIPE + recipe([0, 1, 2, 3]))
+write("sections", "module-order", RECIPE + recipe([0, 2, 1, 3]))
+write("sections", "backwards", RECIPE + recipe([3, 2, 1, 0]))
+write("sections", "edit-headers", RECIPE + recipe([0x80, 0x81, 2, 3]))
+write("sections", "cut", RECIPE + recipe([0, 1, 2, 3], change=1))
+write("sections", "grown", RECIPE + recipe([2], change=2))
+write("sections", "bad-second-header", RECIPE + recipe([0, 1, 2, 3], patches=[(52224 + 5, 0x33)]))
+write("sections", "damaged-record", RECIPE + recipe([1], patches=[(83 * 7 + 30, 0xC0)]))
+write("sections", "header-only", RAW + bytes([0xF0, 0, 0, 0x0E, 0x0E, 0x00]))
+write("sections", "empty", RAW)
+
+write("caches", "programs", RECIPE + recipe([0]))
+write("caches", "programs-edit-headers", RECIPE + recipe([0x80]))
+write("caches", "mixes", RECIPE + recipe([2]))
+write("caches", "effects", RECIPE + recipe([1]))
+write("caches", "dump-all", RECIPE + recipe([0, 2, 1, 3]))
+write("caches", "programs-short", RECIPE + recipe([0], change=1))
+write("caches", "mix-damaged", RECIPE + recipe([2], patches=[(166 * 99 + 165, 0x00)]))
+
+write("list_files", "crlf", b"/home/a/one.qlp\r\n/home/a/two.qlp\r\n")
+write("list_files", "lf-and-empty", b"\n/x.qlm\n\n\r\n/y.qlm")
+write("list_files", "latin1", b"/m\xfcsik/\xe9t\xe9.lfx\r\n")
+write("list_files", "odd-bytes", b"/a\rb.qls\r\n/c\x00d\r\n\r\r\n")
+write("list_files", "empty", b"")
+
+# file_info: byte 0 as above plus bit 1 drop labels, bit 2 a chosen kind (bits 3.. which);
+# byte 1 picks the file name (fuzz_file_info.cpp's list).
+write("file_info", "library-qlp", b"\x00\x03" + programs[0] + programs[1])
+write("file_info", "item-qsm", b"\x00\x01" + renumbered(mix, 0x0E, 100))
+write("file_info", "effects-lfx", b"\x02\x05" + label("Room", 85) + user_effects)
+write("file_info", "plain-syx", b"\x00\x0E" + programs[0] + mix + globals_ + b"\xF0\x00\x00\x0E\x0E\x0B\xF7")
+write("file_info", "dump-all", b"\x05\x0A" + recipe([0, 1, 2, 3]))
+write("file_info", "dump-all-mixes", b"\x15\x0E" + recipe([0, 2, 1, 3]))
+write("file_info", "bank-qbp", b"\x01\x07" + recipe([0]))
+write("file_info", "cache", b"\x01\x0B" + recipe([0x80]))

@@ -1,4 +1,5 @@
 #include "cli/cli_json.h"
+#include "cli/cli_files.h"
 
 #include <algorithm>
 #include <array>
@@ -716,6 +717,17 @@ std::string UsageText()
            "      effect --config K --field F --value V\n"
            "      effect-config --value V [--channel C]\n"
            "      request --kind K [--number N]\n"
+           "  tonesmith-cli info FILE [--json]\n"
+           "      what an item, library, bank, cache, dump-all or SysEx file holds: its format and\n"
+           "      each record's index, kind, header number and name or label; refused records and a\n"
+           "      tail shorter than a record are named on stderr (in the JSON with --json), status 1\n"
+           "  tonesmith-cli convert IN OUT [--kind K] [--drop-labels]\n"
+           "      write IN's records as OUT, whose extension picks the format: a single item (.qsp\n"
+           "      .qsm .qfx), a library (.qlp .qlm .lfx .qls), a bank (.qbp .qbm .bfx, exactly its\n"
+           "      count) or .syx (a whole bank numbered 0.., else the messages as read); refuses,\n"
+           "      writing nothing, what does not fit\n"
+           "      --kind K       take only K: program, mix, effects, sound or global\n"
+           "      --drop-labels  let labels go where OUT cannot keep them\n"
            "  tonesmith-cli --help\n"
            "files of at most 64 MB are read\n"
            "exit status: 0 done, 1 bad input or file, 2 bad command line, 3 no edit address\n";
@@ -745,6 +757,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (command == "decode") return RunDecode(args, out, err);
         if (command == "encode") return RunEncode(args, out);
         if (command == "message") return RunMessage(args, out);
+        if (command == "info") return RunInfo(args, out, err);
+        if (command == "convert") return RunConvert(args, out);
         throw CliError("unknown command " + command + " (try --help)", kExitUsage);
     } catch (const CliError& e) {
         err << e.what() << "\n";
