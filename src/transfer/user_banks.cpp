@@ -14,7 +14,7 @@
 #include "shell/display_name.h"
 #include "shell/session.h"
 #include "shell/settings_files.h"
-#include "transfer/cache_records.h"
+#include "transfer/bank_files.h"
 
 namespace tonesmith {
 
@@ -66,12 +66,22 @@ QString missingText(BankKind kind, const std::vector<int>& missing)
     return what + SlotRanges(missing) + QStringLiteral(" not received");
 }
 
-QByteArray joined(const auto& bank)
+RecordKind recordKindOf(BankKind kind)
 {
-    QByteArray out;
-    for (const SysexMessage& m : bank)
-        out.append(reinterpret_cast<const char*>(m.bytes().data()), static_cast<qsizetype>(m.size()));
-    return out;
+    switch (kind) {
+    case BankKind::Programs:
+        return RecordKind::Program;
+    case BankKind::Mixes:
+        return RecordKind::Mix;
+    case BankKind::Effects:
+        return RecordKind::Effects;
+    }
+    return RecordKind::Program;
+}
+
+QByteArray asBytes(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 std::vector<std::uint8_t> readAll(const QString& path)
@@ -257,7 +267,7 @@ void UserBanks::finished(bool complete)
         closeProgress();
         emit receiveStatus(QString());
         std::copy(items.begin(), items.end(), s_.UserProgramBank.begin());
-        writeCache(kind, joined(s_.UserProgramBank));
+        writeCache(kind, s_.UserProgramBank);
         for (int k = 0; k < maximum + 1; ++k)
             nameProgram(k, items[static_cast<std::size_t>(k)]);
         libraryText = QStringLiteral("USER PROGRAM Data Received...");
@@ -266,7 +276,7 @@ void UserBanks::finished(bool complete)
         closeProgress();
         emit receiveStatus(QString());
         std::copy(items.begin(), items.end(), s_.UserMixBank.begin());
-        writeCache(kind, joined(s_.UserMixBank));
+        writeCache(kind, s_.UserMixBank);
         for (int k = 0; k < maximum + 1; ++k)
             nameMix(k, items[static_cast<std::size_t>(k)]);
         libraryText = QStringLiteral("USER MIX Data Received...");
@@ -277,7 +287,7 @@ void UserBanks::finished(bool complete)
         KeepProgressWindow = false;
         closeProgress();
         std::copy(items.begin(), items.end(), s_.UserEffectBank.begin());
-        writeCache(kind, joined(s_.UserEffectBank));
+        writeCache(kind, s_.UserEffectBank);
         libraryText = QStringLiteral("USER FX Data Received...");
         break;
     }
@@ -291,9 +301,14 @@ void UserBanks::finished(bool complete)
         emit dumpAllStepDone(DumpAllStep);
 }
 
-bool UserBanks::writeCache(BankKind kind, const QByteArray& bytes)
+bool UserBanks::writeCache(BankKind kind, std::span<const SysexMessage> items)
 {
-    const QString problem = WriteWholeFile(cachePath(kind), bytes);
+    const FileBytes file = CacheBytes(recordKindOf(kind), items);
+    if (!file.ok()) {
+        emit s_.messageToShow(cachePath(kind) + QStringLiteral("\r\n") + QString::fromStdString(file.refusal));
+        return false;
+    }
+    const QString problem = WriteWholeFile(cachePath(kind), asBytes(file.bytes));
     if (problem.isEmpty())
         return true;
     emit s_.messageToShow(problem);
@@ -312,44 +327,44 @@ void UserBanks::nameMix(int slot, const SysexMessage& dump)
         names_->setUserMixName(slot, PeekMixName(dump));
 }
 
-void UserBanks::LoadProgramCache(const QString& path)
-{
-    const std::vector<std::uint8_t> file = readAll(path);
-    const std::optional<std::vector<SysexMessage>> records =
-        ReadCacheRecords(file, kProgramDumpLength, BankSlots(BankKind::Programs), CacheSection::Programs);
-    if (records) {
-        std::copy(records->begin(), records->end(), s_.UserProgramBank.begin());
-        for (int k = 0; k < BankSlots(BankKind::Programs); ++k)
-            nameProgram(k, (*records)[static_cast<std::size_t>(k)]);
-        emit userNamesChanged();
-        return;
-    }
-    const SysexMessage initial = MakeInitialProgram();
-    for (int k = 0; k < BankSlots(BankKind::Programs); ++k)
-        s_.UserProgramBank[static_cast<std::size_t>(k)] = initial.retargeted(opcode::UserProgramDump, k);
-    const QString problem = WriteWholeFile(path, joined(s_.UserProgramBank));
-    if (!problem.isEmpty())
-        emit s_.messageToShow(problem);
-}
+void UserBanks::LoadProgramCache(const QString& path) { loadCache(BankKind::Programs, path); }
 
-void UserBanks::LoadMixCache(const QString& path)
+void UserBanks::LoadMixCache(const QString& path) { loadCache(BankKind::Mixes, path); }
+
+void UserBanks::loadCache(BankKind kind, const QString& path)
 {
+    const RecordKind recordKind = recordKindOf(kind);
     const std::vector<std::uint8_t> file = readAll(path);
-    const std::optional<std::vector<SysexMessage>> records =
-        ReadCacheRecords(file, kMixDumpLength, BankSlots(BankKind::Mixes), CacheSection::Mixes);
-    if (records) {
-        std::copy(records->begin(), records->end(), s_.UserMixBank.begin());
-        for (int k = 0; k < BankSlots(BankKind::Mixes); ++k)
-            nameMix(k, (*records)[static_cast<std::size_t>(k)]);
-        emit userNamesChanged();
-        return;
+    const RecordsRead read = ReadCache(recordKind, file);
+    const SysexMessage initial = kind == BankKind::Programs ? MakeInitialProgram() : MakeInitialMix();
+    const int count = BankSlots(kind);
+    std::vector<SysexMessage> bank(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        bank[static_cast<std::size_t>(k)] = initial.retargeted(BankDumpOpcode(kind), k);
+    // A damaged slot alone gives way to the initial item; the slots around it are kept.
+    std::vector<bool> accepted(static_cast<std::size_t>(count), false);
+    for (const FileRecord& r : read.records) {
+        if (r.kind != recordKind || r.index >= bank.size())
+            continue;
+        bank[r.index] = r.message;
+        accepted[r.index] = true;
     }
-    const SysexMessage initial = MakeInitialMix();
-    for (int k = 0; k < BankSlots(BankKind::Mixes); ++k)
-        s_.UserMixBank[static_cast<std::size_t>(k)] = initial.retargeted(opcode::MixDump, k);
-    const QString problem = WriteWholeFile(path, joined(s_.UserMixBank));
-    if (!problem.isEmpty())
-        emit s_.messageToShow(problem);
+    for (int k = 0; k < count; ++k) {
+        if (!accepted[static_cast<std::size_t>(k)])
+            continue;
+        if (kind == BankKind::Programs)
+            nameProgram(k, bank[static_cast<std::size_t>(k)]);
+        else
+            nameMix(k, bank[static_cast<std::size_t>(k)]);
+    }
+    if (kind == BankKind::Programs)
+        std::copy(bank.begin(), bank.end(), s_.UserProgramBank.begin());
+    else
+        std::copy(bank.begin(), bank.end(), s_.UserMixBank.begin());
+    if (std::find(accepted.begin(), accepted.end(), true) != accepted.end())
+        emit userNamesChanged();
+    if (!CompleteBank(recordKind, read))
+        writeCache(kind, bank);
 }
 
 std::optional<int> UserBanks::userProgramOf(int channel) const
@@ -385,20 +400,16 @@ void UserBanks::updateUserProgramCache(int channel)
         return;  // already there: a paste reports the same dump twice
     s_.UserProgramBank[n] = record;
     // Slot n is at n x 408, also for the last one: the file keeps its 52,224 bytes.
-    const QString path = cachePath(BankKind::Programs);
-    std::vector<std::uint8_t> file = readAll(path);
-    const std::size_t fileSize = kProgramDumpLength * static_cast<std::size_t>(BankSlots(BankKind::Programs));
-    if (file.size() != fileSize) {
-        // No usable cache to patch: the bank in memory is the cache, when it is whole.
-        const bool whole = std::all_of(s_.UserProgramBank.begin(), s_.UserProgramBank.end(),
-                                       [](const SysexMessage& m) { return m.size() == kProgramDumpLength; });
-        if (!whole)
-            return;
-        writeCache(BankKind::Programs, joined(s_.UserProgramBank));
+    const std::vector<std::uint8_t> cache = readAll(cachePath(BankKind::Programs));
+    const FileBytes patched = PatchCacheSlot(RecordKind::Program, cache, n, record);
+    if (!patched.ok()) {
+        // No cache to patch: the bank in memory becomes the cache.
+        writeCache(BankKind::Programs, s_.UserProgramBank);
         return;
     }
-    std::copy(record.bytes().begin(), record.bytes().end(), file.begin() + static_cast<std::ptrdiff_t>(n * kProgramDumpLength));
-    writeCache(BankKind::Programs, QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
+    const QString problem = WriteWholeFile(cachePath(BankKind::Programs), asBytes(patched.bytes));
+    if (!problem.isEmpty())
+        emit s_.messageToShow(problem);
 }
 
 void UserBanks::mixDumpAccepted()

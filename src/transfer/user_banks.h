@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "midi/sysex_message.h"
@@ -65,8 +66,9 @@ public:
     bool receiving() const { return chain_.running(); }
     BankKind receivingKind() const { return kind_; }
 
-    // Cache loaders. The program loader replaces a missing or unusable cache by 128 initial
-    // programs; the mix loader by 100 initial mixes.
+    // Cache loaders: "usprbk.dat" or "usmxbk.dat", or a dump-all file. A missing or wrongly sized
+    // cache becomes a cache of initial programs or mixes; a damaged slot alone becomes the initial
+    // item. The names of bank 1 are taken from the slots read.
     void LoadProgramCache(const QString& path);
     void LoadMixCache(const QString& path);
     QString cachePath(BankKind kind) const;
@@ -97,7 +99,8 @@ private:
     void slotFilled(int slot);
     void finished(bool complete);
     // Writes a cache whole; a failure is shown and the old file stays.
-    bool writeCache(BankKind kind, const QByteArray& bytes);
+    bool writeCache(BankKind kind, std::span<const SysexMessage> items);
+    void loadCache(BankKind kind, const QString& path);
     void nameProgram(int slot, const SysexMessage& dump);
     void nameMix(int slot, const SysexMessage& dump);
     std::optional<int> userProgramOf(int channel) const;

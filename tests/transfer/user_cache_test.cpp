@@ -93,14 +93,31 @@ TEST(MixCache, LoaderFindsTheMixSectionInEitherOrder)
     EXPECT_EQ(rig.file(BankKind::Mixes).size(), 16600);
 }
 
-TEST(ProgramCache, AFailedWriteIsReportedAndTheOldFileStays)
+TEST(ProgramCache, AFailedWriteIsReported)
 {
     BankRig rig;
+    rig.session.ProgramFolder = rig.dir.path() + QStringLiteral("/missing-folder");
     QSignalSpy shown(&rig.session, &Session::messageToShow);
-    rig.banks->LoadProgramCache(rig.dir.path() + QStringLiteral("/missing-folder/usprbk.dat"));
+    rig.banks->LoadProgramCache(rig.banks->cachePath(BankKind::Programs));
     ASSERT_EQ(shown.count(), 1);
-    EXPECT_TRUE(shown[0][0].toString().contains(QStringLiteral("missing-folder"))) << "names the path";
+    EXPECT_TRUE(shown[0][0].toString().startsWith(rig.banks->cachePath(BankKind::Programs))) << "the path first";
     EXPECT_EQ(rig.session.UserProgramBank[0].size(), 408u) << "the bank is usable all the same";
+}
+
+TEST(ProgramCache, ADamagedSlotAloneGivesWayToTheInitialProgram)
+{
+    BankRig rig;
+    QByteArray file = MadeBank(0x00, 128, 408, 0x71);
+    file[20 * 408 + 100] = char(0x80);  // not a data byte
+    rig.writeFile(BankKind::Programs, file);
+    rig.banks->LoadProgramCache(rig.banks->cachePath(BankKind::Programs));
+    EXPECT_EQ(rig.session.UserProgramBank[20], MakeInitialProgram().retargeted(opcode::UserProgramDump, 20));
+    EXPECT_EQ(rig.session.UserProgramBank[21].bytes(),
+              std::vector<std::uint8_t>(file.begin() + 21 * 408, file.begin() + 22 * 408));
+    const QByteArray written = rig.file(BankKind::Programs);
+    ASSERT_EQ(written.size(), 52224);
+    EXPECT_EQ(written.left(20 * 408), file.left(20 * 408));
+    EXPECT_EQ(written.mid(21 * 408), file.mid(21 * 408));
 }
 
 struct SlotUpdate : ::testing::Test {
