@@ -26,6 +26,7 @@
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
 #include "transfer/transfer_windows.h"
+#include "transfer/user_banks.h"
 
 namespace tonesmith {
 
@@ -163,6 +164,25 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
     QObject::connect(&session, &Session::globalParamStored, window,
                      [window, &session](int) { window->setStatus(1, GlobalStatusText(session.Globals)); });
+
+    // The user banks: the cache loaded at start-up, the names of bank 1, the single-slot updates
+    // and the bank receive, whose retry question is the shared msbo.
+    auto* banks = new UserBanks(session, midi.link(), &commands->names(), window);
+    banks->setObjectName(QStringLiteral("UserBanks"));
+    session.Banks = banks;
+    QObject::connect(banks, &QObject::destroyed, [&session, banks] {
+        if (session.Banks == banks) session.Banks = nullptr;
+    });
+    banks->chain().setRetryQuestion([&session, window](const QString& text) {
+        msbo question(session, window);
+        question.setText(text);
+        return question.ask() == 1;
+    });
+    window->setUserProgramCacheLoader([banks] { banks->LoadProgramCache(banks->cachePath(BankKind::Programs)); });
+    MainCommands::Link commandLink = commands->link();
+    commandLink.updateUserProgramCache = [banks](int channel) { banks->updateUserProgramCache(channel); };
+    commands->setLink(std::move(commandLink));
+    QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

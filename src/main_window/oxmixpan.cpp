@@ -471,6 +471,14 @@ void oxmixpan::RefreshMixStrip()
     C_fxpc->setChecked(session_.Mix.FxPrgChannel != 0);
 }
 
+void oxmixpan::refreshProgramNames()
+{
+    for (int i = 0; i < kRows; ++i) {
+        const auto& m = session_.Mix.MixChannel[i];
+        C_MixPrg->setText(i, DisplayName(names_.programName(m[kProgramField], m[kBankField])));
+    }
+}
+
 void oxmixpan::setFxChannelBoxVisible(bool visible) { fschan->setVisible(visible); }
 void oxmixpan::setFxPrgChannelBoxVisible(bool visible) { C_fxpc->setVisible(visible); }
 

@@ -45,6 +45,8 @@ public:
     void SelectChannelRow(int channel);
     // Redraws all rows and the two mix-wide boxes from the session's mix.
     void RefreshMixStrip();
+    // The program column again from the name tables (user names changed); nothing else is told.
+    void refreshProgramNames();
 
     // As a user's click on the program list (the channel tabs use it).
     void clickProgramRow(int row);

@@ -61,6 +61,8 @@ MidiLink::MidiLink(Session& session, MidiDeviceRegistry& registry, QObject* pare
     noteTm_.setSingleShot(true);
     connect(&noteTm_, &QTimer::timeout, this, &MidiLink::DrainNoteQueue);
     timerMM_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late: a millisecond lost on each of a bank's requests.
+    timerMM_.setTimerType(Qt::PreciseTimer);
     connect(&timerMM_, &QTimer::timeout, this, &MidiLink::FirePacedSend);
     chainTimer_.setSingleShot(true);
     chainTimer_.setInterval(kDefaultChainTimeoutMs);
@@ -417,9 +419,6 @@ bool MidiLink::isChainMode(int mode)
     case 81:
     case 82:
     case 99:
-    case 111:
-    case 222:
-    case 333:
         return true;
     default:
         return false;
@@ -437,6 +436,9 @@ void MidiLink::noteRequestSent(const SysexMessage& request)
     // A connection test (the set-up window tests on every activation) is no part of a chain: it
     // must neither keep a stalled chain alive nor be named as what the chain was missing.
     if (request == IdentityRequest())
+        return;
+    // A bank receive watches each of its requests itself, with re-requests.
+    if (s_.ReceiveMode > kHighestDispatchMode)
         return;
     if (isChainMode(s_.ReceiveMode)) {
         lastRequest_ = DescribeRequest(request);

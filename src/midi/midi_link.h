@@ -108,7 +108,7 @@ public:
     bool UseKeyboardChannel = false;
 
     // Chain time-out: restarted by every request sent and every answer received while ReceiveMode
-    // is a chain mode (80, 81, 82, 99, 111, 222, 333). Single requests outside a chain wait as long
+    // is a chain mode (80, 81, 82, 99); a bank receive (111, 222, 333) has time-outs of its own. Single requests outside a chain wait as long
     // for their answer (requestTimer); the same interval serves both.
     void setChainTimeout(int ms);
     int chainTimeout() const { return chainTimer_.interval(); }

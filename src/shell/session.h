@@ -26,6 +26,7 @@ class ReceiveDispatcher;
 class Senders;
 class EditHistory;
 class CompareMode;
+class UserBanks;
 
 // What the next received dump is for; 1 doubles as the refresh guard.
 namespace receive_mode {
@@ -152,6 +153,8 @@ public:
     // Undo/redo of every edit buffer, and compare with the received program (set up with the senders).
     EditHistory* History = nullptr;
     CompareMode* Compare = nullptr;
+    // The user banks, their caches and the bank receive (set up with the main window).
+    UserBanks* Banks = nullptr;
 
     // The sound windows' sub-editors and sound menus, registered by whoever builds them.
     SubEditorOpeners SubEditors;

@@ -383,21 +383,22 @@ TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)
     EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Program Chn 5"));
     EXPECT_TRUE(status.last()[0].toString().contains(QStringLiteral("Program Chn 5")));
 
-    // A bank receive's paced request is watched the same way.
+    // A bank receive times its requests itself: the chain time-out never ends it.
     s.ReceiveMode = receive_mode::ProgramBank;
     link->SendPaced(*UserProgramRequest(41));
     link->FirePacedSend();
-    EXPECT_TRUE(link->chainTimer().isActive());
+    EXPECT_FALSE(link->chainTimer().isActive());
+    EXPECT_FALSE(link->awaitingAnswer());
     link->ChainTimedOut();
-    EXPECT_EQ(s.ReceiveMode, 0);
-    EXPECT_EQ(timedOut.last()[1].toString(), QStringLiteral("User Program 42"));
+    EXPECT_EQ(s.ReceiveMode, receive_mode::ProgramBank);
+    EXPECT_EQ(timedOut.count(), 1);
 
     // A chain that ended on its own is left alone.
     s.ReceiveMode = receive_mode::EffectCopy;
     link->RequestDump(3);
     s.ReceiveMode = receive_mode::Normal;
     link->ChainTimedOut();
-    EXPECT_EQ(timedOut.count(), 2);
+    EXPECT_EQ(timedOut.count(), 1);
 }
 
 TEST_F(Link, AConnectionTestDuringAChainIsNoPartOfIt)

@@ -1,0 +1,118 @@
+#pragma once
+// The editor's copy of the module's user memory: the three banks in the session, their cache files
+// in the program folder, the user names in the name tables, and the bank receive that fetches a
+// whole bank one slot at a time. A cache and a bank change only to a complete, valid bank: a receive
+// that stops half-way leaves both, and the names, as they were.
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "midi/sysex_message.h"
+#include "transfer/request_chain.h"
+
+namespace tonesmith {
+
+class MidiLink;
+class PresetNames;
+class Session;
+
+enum class BankKind { Programs = 0, Mixes = 1, Effects = 2 };
+
+inline const QString kProgramCacheName = QStringLiteral("usprbk.dat");
+inline const QString kMixCacheName = QStringLiteral("usmxbk.dat");
+inline const QString kEffectCacheName = QStringLiteral("0fxbk.syx");
+
+// Slots, record size and cache file of each bank.
+int BankSlots(BankKind kind);
+std::size_t BankRecordSize(BankKind kind);
+QString BankCacheName(BankKind kind);
+// The user-dump opcode a slot's answer carries.
+int BankDumpOpcode(BankKind kind);
+
+class UserBanks : public QObject {
+    Q_OBJECT
+public:
+    // `names` may be null (no name tables: nothing is named).
+    UserBanks(Session& session, MidiLink& link, PresetNames* names, QObject* parent = nullptr);
+    ~UserBanks() override;
+
+    RequestChain& chain() { return chain_; }
+    void setNames(PresetNames* names) { names_ = names; }
+    // The user mix the edit mix belongs to (the current mix position in bank 1), if any.
+    void setUserMixPosition(std::function<std::optional<int>()> position) { userMixPosition_ = std::move(position); }
+
+    // Set when a library window started the receive, so it is told on completion.
+    bool BankReceiveFromLibrary = false;
+    // 0 idle, 1..4 while the dump-all manager's chained receive runs (programs, mixes, effects, global).
+    int DumpAllStep = 0;
+    // Keeps the progress window open between the banks of a dump-all.
+    bool KeepProgressWindow = false;
+
+    // Bank receive. False when a receive runs already.
+    bool ReceiveProgramBank();
+    bool ReceiveMixBank();
+    bool ReceiveEffectsBank();
+    bool ReceiveBank(BankKind kind);
+    // The last dump-all step: the global data request; at step 4 the step is done at once.
+    void ReceiveGlobalData();
+    // "Cancel" of the progress window: stops a receive (naming what is missing) and a dump-all.
+    void CancelReceive();
+    bool receiving() const { return chain_.running(); }
+    BankKind receivingKind() const { return kind_; }
+
+    // Cache loaders: "usprbk.dat" or "usmxbk.dat", or a dump-all file. A missing or wrongly sized
+    // cache becomes a cache of initial programs or mixes; a damaged slot alone becomes the initial
+    // item. The names of bank 1 are taken from the slots read.
+    void LoadProgramCache(const QString& path);
+    void LoadMixCache(const QString& path);
+    QString cachePath(BankKind kind) const;
+
+    // The single-slot updates, run when an item is decoded.
+    void programDumpAccepted(int channel);
+    void mixDumpAccepted();
+    void updateUserProgramCache(int channel);
+
+signals:
+    // For the progress window: its maximum, a value, closing it, and its status text.
+    void progressStarted(int maximum);
+    void progressChanged(int value);
+    void progressDone();
+    void receiveStatus(const QString& text);
+    // A bank arrived complete and became the bank, the cache and the names.
+    void bankReceived(tonesmith::BankKind kind);
+    // For the library window that started the receive: its status text and refresh.
+    void libraryBankReceived(tonesmith::BankKind kind, const QString& text);
+    // A dump-all step ended; the dump-all manager starts its step timer.
+    void dumpAllStepDone(int step);
+    // A receive stopped before its bank was complete; a dump-all running with it stopped too.
+    void receiveStopped(tonesmith::BankKind kind, const QString& missing);
+    // The user names of bank 1 changed (a whole bank, or one slot).
+    void userNamesChanged();
+
+private:
+    void slotFilled(int slot);
+    void finished(bool complete);
+    // Writes a cache whole; a failure is shown and the old file stays.
+    bool writeCache(BankKind kind, std::span<const SysexMessage> items);
+    void loadCache(BankKind kind, const QString& path);
+    void nameProgram(int slot, const SysexMessage& dump);
+    void nameMix(int slot, const SysexMessage& dump);
+    std::optional<int> userProgramOf(int channel) const;
+
+    Session& s_;
+    MidiLink& link_;
+    PresetNames* names_;
+    RequestChain chain_;
+    BankKind kind_ = BankKind::Programs;
+    std::function<std::optional<int>()> userMixPosition_;
+};
+
+}  // namespace tonesmith
+
+Q_DECLARE_METATYPE(tonesmith::BankKind)
