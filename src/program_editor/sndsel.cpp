@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -108,6 +109,8 @@ sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
         if (session_.SubEditors.soundMenu) session_.SubEditors.soundMenu(groups_->viewport()->mapToGlobal(p));
     });
     connect(groups_, &QListWidget::currentRowChanged, this, &sndsel::groupChosen);
+    // The right button only opens the menu: it must not choose (and send) the group under it.
+    groups_->viewport()->installEventFilter(this);
 
     voices_ = new QListWidget(this);
     styleList(voices_, QColor(0, 255, 255), "SVlist");
@@ -180,6 +183,16 @@ bool sndsel::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && isVisible()) activate();
     return QWidget::event(e);
+}
+
+bool sndsel::eventFilter(QObject* watched, QEvent* e)
+{
+    const auto t = e->type();
+    if (watched == groups_->viewport() &&
+        (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+        return true;
+    return QWidget::eventFilter(watched, e);
 }
 
 void sndsel::activate()

@@ -1,6 +1,7 @@
 // The tracking generator window against the simulated module: drawn strokes, scroll bars, the
 // input list, the preset curves, Restore after a sound switch, refills and undo.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -224,6 +225,13 @@ private slots:
         o.rig.subs->refreshActiveSubEditor();
         QVERIFY(label->text() != caption);
         QCOMPARE(o.w->windowTitle(), QStringLiteral("TRACK GENERATOR (Snd 3)"));
+        // The bottom label's right click asks for the "Sound" menu.
+        int menus = 0;
+        o.rig.session.SubEditors.soundMenu = [&menus](const QPoint&) { ++menus; };
+        QWidget* stats = o.w->findChild<QWidget*>(QStringLiteral("Stats"));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), stats->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(stats, &menuEvent);
+        QCOMPARE(menus, 1);
         QVERIFY(o.rig.received.empty());
 
         // Sound 3 is changed, then restored: to its own curve and input, not sound 1's.

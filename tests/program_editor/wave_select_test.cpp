@@ -1,5 +1,7 @@
 // The wave select window driven with the mouse and keys against the simulated module: group and
 // voice picks, the search field, Restore, the enable pictures, refills and undo.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,13 @@ private slots:
     void soundMenuSwitchRefillsWithoutSending()
     {
         Opened o;
+        // A right click on the group list asks for the "Sound" menu.
+        int menus = 0;
+        o.rig.session.SubEditors.soundMenu = [&menus](const QPoint&) { ++menus; };
+        QListWidget* groups = list(o.w, "SGList");
+        // Through the window, as the platform delivers it: press, context menu, release.
+        QTest::mouseClick(o.w->windowHandle(), Qt::RightButton, {}, groups->viewport()->mapTo(o.w, QPoint(5, 5)));
+        QCOMPARE(menus, 1);
         auto* label = o.w->findChild<QLabel*>(QStringLiteral("label"));
         QVERIFY(label && !label->isVisible());
         const QString caption = label->text();
