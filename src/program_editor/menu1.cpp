@@ -24,9 +24,12 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
     pasteFrom_->setEnabled(false);
     sndxModulation_ = sndx_->addAction(QStringLiteral("&Modulation"));
     sndxModulation_->setObjectName(QStringLiteral("mnuSndxModulation"));
-    QAction* piano = sndx_->addAction(QStringLiteral("S&how Piano"));
-    piano->setObjectName(QStringLiteral("mnuShowPiano"));
-    piano->setEnabled(false);
+    showPiano_ = sndx_->addAction(QStringLiteral("S&how Piano"));
+    showPiano_->setObjectName(QStringLiteral("mnuShowPiano"));
+    showPiano_->setEnabled(false);
+    connect(showPiano_, &QAction::triggered, this, [this] {
+        if (session_.SubEditors.piano) session_.SubEditors.piano();
+    });
     QAction* joystick = sndx_->addAction(QStringLiteral("&Joystick"));
     joystick->setObjectName(QStringLiteral("mnuJoystick"));
     joystick->setEnabled(false);
@@ -56,6 +59,7 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
 void menu1::adjustSectionMenu()
 {
     sndxModulation_->setEnabled(bool(session_.SubEditors.modulation));
+    showPiano_->setEnabled(bool(session_.SubEditors.piano));
 }
 
 void menu1::adjustSoundMenu()

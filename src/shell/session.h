@@ -25,6 +25,7 @@ class ReceiveDispatcher;
 class Senders;
 class EditHistory;
 class CompareMode;
+class KeyPlayer;
 
 // What the next received dump is for; 1 doubles as the refresh guard.
 namespace receive_mode {
@@ -140,6 +141,11 @@ public:
     // The sound windows' sub-editors and sound menus, registered by whoever builds them.
     SubEditorOpeners SubEditors;
 
+    // The computer-keyboard player (null until built); every window's key filter hands keys to it.
+    KeyPlayer* Player = nullptr;
+    // Note-on velocity of the piano window.
+    int PianoVelocity = 100;
+
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
 
@@ -192,6 +198,9 @@ signals:
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);
     void drumModuleSysex(const tonesmith::SysexMessage& message);
+    // Each note-on, note-off and all-notes-off the pass-through forwarded, as sent (the piano
+    // shows the external keyboard's keys).
+    void noteForwarded(int status, int data1, int data2);
 
     // A request chain got no answer in time; ReceiveMode is back to 0.
     void chainTimedOut(int mode, const QString& missing);

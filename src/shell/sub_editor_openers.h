@@ -16,6 +16,8 @@ struct SubEditorOpeners {
     std::function<void(int sound)> drumMaster;
     // The shared "Sound" switch menu (sub-editors open it on a right click).
     std::function<void(const QPoint& globalPos)> soundMenu;
+    // The on-screen keyboard ("S&how Piano").
+    std::function<void()> piano;
 };
 
 // ActiveSubEditor values of the sub-editors.

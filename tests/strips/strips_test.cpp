@@ -22,6 +22,7 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "perform/key_player.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/arrow_button.h"
@@ -453,19 +454,22 @@ private slots:
         // Typed characters go to the keyboard player, not into the list or the channel box
         // (whose entries all begin with "C"); Esc is "Done".
         auto* list = w->findChild<QListWidget*>("prglist");
-        QSignalSpy keys(w, &selprgm::playerKeyDown);
+        KeyPlayer player(rig.session);
+        rig.sim().clearChannelMessages();
         QSignalSpy done(w, &selprgm::done);
-        int typed = 0;
+        std::size_t played = 0;
         for (QWidget* target : {static_cast<QWidget*>(list), static_cast<QWidget*>(fschan)}) {
             for (Qt::Key key : {Qt::Key_S, Qt::Key_C}) {
                 QTest::keyClick(target, key);
-                QCOMPARE(keys.count(), ++typed);
+                if (key == Qt::Key_C) played += 2;  // C is a note key: on and off
+                QCOMPARE(rig.sim().channelMessages().size(), played);
                 QCOMPARE(list->currentRow(), 11);
                 QCOMPARE(fschan->currentIndex(), 8);
                 QCOMPARE(rig.session.CurrentChannel, 8);
                 QCOMPARE(rig.edits(), editsBefore);
             }
         }
+        QCOMPARE(rig.sim().soundingCount(), 0);
         QTest::keyClick(list, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QCOMPARE(done.count(), 1);
