@@ -79,6 +79,9 @@ void ModuleSimulator::channelByte(std::uint8_t b)
 
 void ModuleSimulator::playChannelMessage(const std::vector<std::uint8_t>& m)
 {
+    // A long session on the JACK ports must not grow without end: the older half goes.
+    if (channelLog_.size() >= kMaxChannelLog)
+        channelLog_.erase(channelLog_.begin(), channelLog_.begin() + kMaxChannelLog / 2);
     channelLog_.push_back(m);
     const int kind = m[0] & 0xF0;
     auto& notes = sounding_[static_cast<std::size_t>(m[0] & 0x0F)];

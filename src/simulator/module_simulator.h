@@ -66,7 +66,9 @@ public:
     bool sounding(int channel, int note) const;
     std::vector<int> soundingNotes(int channel) const;
     int soundingCount() const;
-    // Every channel message received, whole, in order (running status written out).
+    // The channel messages received, whole, in order (running status written out); the latest
+    // kMaxChannelLog at most.
+    static constexpr std::size_t kMaxChannelLog = 8192;
     const std::vector<std::vector<std::uint8_t>>& channelMessages() const { return channelLog_; }
     void clearChannelMessages() { channelLog_.clear(); }
 

@@ -259,5 +259,15 @@ TEST_F(SimulatorTest, TracksSoundingNotesPerChannel)
     EXPECT_EQ(sim.channelMessages()[7], (Bytes{0xC0, 5}));
 }
 
+TEST_F(SimulatorTest, ChannelLogKeepsTheLatestMessagesOnly)
+{
+    ModuleSimulator sim(3);
+    const std::size_t sent = ModuleSimulator::kMaxChannelLog + 100;
+    for (std::size_t i = 0; i < sent; ++i)
+        sim.receive({0xB0, 7, static_cast<std::uint8_t>(i % 128)});
+    EXPECT_LE(sim.channelMessages().size(), ModuleSimulator::kMaxChannelLog);
+    EXPECT_EQ(sim.channelMessages().back(), (Bytes{0xB0, 7, static_cast<std::uint8_t>((sent - 1) % 128)}));
+}
+
 }  // namespace
 }  // namespace tonesmith
