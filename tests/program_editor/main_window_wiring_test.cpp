@@ -2,6 +2,7 @@
 // keyboard player, a sound switched back to a keyboard sound closes them.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,7 +127,16 @@ private slots:
         pianoButton->trigger();
         QVERIFY(keyboard->isVisible());
         keyboard->hide();
-        QVERIFY(session.SubEditors.piano);
+        // The sound window's section menu: "S&how Piano".
+        auto* sndx = window->findChild<QMenu*>(QStringLiteral("sndx"));
+        auto* showPiano = window->findChild<QAction*>(QStringLiteral("mnuShowPiano"));
+        QVERIFY(sndx && showPiano);
+        emit sndx->aboutToShow();
+        QVERIFY(showPiano->isEnabled());
+        showPiano->trigger();
+        QVERIFY(keyboard->isVisible());
+        keyboard->hide();
+        QCOMPARE(sim.soundingCount(), 0);
 
         // A sound switched from drum set to keyboard sound in the program strip closes the editors.
         int drum = -1;
