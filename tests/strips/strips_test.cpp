@@ -23,6 +23,7 @@
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/key_player.h"
+#include "shell/cycle_slider.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/arrow_button.h"
@@ -194,6 +195,20 @@ private slots:
         if (rig.session.Program.SoundParams[s][0] != 0)
             QTest::mouseClick(rig.find<PanelLabel>(QString("sndtyp_%1").arg(s)), Qt::LeftButton);
         auto simSound = [&] { return rig.sim().model().editProgramData(1).SoundParams[s]; };
+
+        // A click on a fader's value label steps it through minimum, middle and maximum.
+        auto* level = rig.find<Fader>("sndfxlVS_1");
+        QSet<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            const int next = CycleSlider(level->value(), level->minimum(), level->maximum());
+            QTest::mouseClick(rig.find<PanelLabel>("sndfxl_1"), Qt::LeftButton);
+            QCOMPARE(level->value(), next);
+            QCOMPARE(simSound()[6], next);
+            QCOMPARE(rig.find<PanelLabel>("sndfxl_1")->text(), QString::number(next));
+            seen.insert(next);
+        }
+        QCOMPARE(seen, (QSet<int>{level->minimum(), level->minimum() + (level->maximum() - level->minimum()) / 2,
+                                  level->maximum()}));
 
         // Pan arrows stop at "<3" and "3>".
         auto* left = rig.find<widgets::ArrowButton>("sndpanL_1");
