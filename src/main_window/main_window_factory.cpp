@@ -16,6 +16,8 @@
 #include "globals/globals_window.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "perform/key_player.h"
+#include "perform/piano.h"
 #include "program_editor/menu1.h"
 #include "program_editor/sound_windows.h"
 #include "program_editor/sub_editors.h"
@@ -83,8 +85,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
     QObject::connect(programStrip, &oxprogpan::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
     QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
-    QObject::connect(sounds, &SoundWindows::playerKeyDown, window, &oxmain::playerKeyDown);
-    QObject::connect(sounds, &SoundWindows::playerKeyUp, window, &oxmain::playerKeyUp);
     const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
                                   window_key::EditSound4};
     for (int i = 0; i < 4; ++i) window->registerWindow(soundKeys[i], [sounds, i] { sounds->open(i); });
@@ -146,6 +146,24 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
     QObject::connect(drumMaster, &DrumMaster::playerKeyDown, window, &oxmain::playerKeyDown);
     QObject::connect(drumMaster, &DrumMaster::playerKeyUp, window, &oxmain::playerKeyUp);
+
+    // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
+    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and
+    // F4 wait for the joystick and controller windows (no opener, so nothing happens).
+    KeyPlayer* player = session.Player ? session.Player : new KeyPlayer(session, window);
+    QObject::connect(window, &oxmain::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
+        player->KeyDown(PlayerKeyCode(key, mods), mods.testFlag(Qt::ShiftModifier));
+    });
+    QObject::connect(window, &oxmain::playerKeyUp, player,
+                     [player](int key, Qt::KeyboardModifiers mods) { player->KeyUp(PlayerKeyCode(key, mods)); });
+    auto pianoWindow = std::make_shared<QPointer<piano>>();
+    auto openPiano = [pianoWindow, window, &session] {
+        if (!*pianoWindow) *pianoWindow = new piano(session, window);
+        (*pianoWindow)->open();
+    };
+    player->setWindowOpener(PlayerWindow::Piano, openPiano);
+    window->registerWindow(window_key::Piano, openPiano);
+    session.SubEditors.piano = openPiano;
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);

@@ -30,19 +30,13 @@ EnvelopeEditor* SoundSubEditors::envelopeEditor(envelope::Kind kind)
     if (!slot) {
         slot = new EnvelopeEditor(kind, session_, senders_, windowParent_);
         connect(slot, &EnvelopeEditor::soundMenuRequested, this, &SoundSubEditors::soundMenuRequested);
-        connect(slot, &EnvelopeEditor::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(slot, &EnvelopeEditor::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
     }
     return slot;
 }
 
 smodul* SoundSubEditors::matrix()
 {
-    if (!matrix_) {
-        matrix_ = new smodul(session_, senders_, windowParent_);
-        connect(matrix_, &smodul::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(matrix_, &smodul::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
-    }
+    if (!matrix_) matrix_ = new smodul(session_, senders_, windowParent_);
     return matrix_;
 }
 
