@@ -554,6 +554,15 @@ private slots:
         auto* editor = main->findChild<fxf*>();
         QVERIFY(editor && editor->isVisible());
         QVERIFY(rig.awaitEffects());
+        // "&Write" and "FX Library" come alive when their windows register with the main window.
+        auto* write = editor->findChild<QAction*>(QStringLiteral("mnuWrite"));
+        QVERIFY(!write->isEnabled());
+        bool writeOpened = false;
+        main->registerWindow(window_key::WriteEffect, [&] { writeOpened = true; });
+        QVERIFY(write->isEnabled());
+        write->trigger();
+        QVERIFY(writeOpened);
+        QVERIFY(!editor->findChild<QAction*>(QStringLiteral("mnuCopyFrom"))->isEnabled());
         rig.session.EffectEditorOpen = 0;
     }
 
