@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "globals/globals_files.h"
 #include "globals/globals_layout.h"
@@ -73,7 +74,8 @@ public:
     }
 };
 
-QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode, const QString& folder)
+// Opens in the folder last used; the start folder until then.
+QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode, QString& folder)
 {
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(mode);
@@ -81,6 +83,7 @@ QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode m
     dialog.setNameFilters({QStringLiteral("Sysex OX Globals (*.syx)"), QStringLiteral("All files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("syx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    folder = dialog.directory().absolutePath();
     return dialog.selectedFiles().front();
 }
 
@@ -125,12 +128,12 @@ Globals::Globals(Session& session, Senders& senders, QWidget* parent)
         },
     });
     connect(files_, &GlobalsFiles::status, this, &Globals::setStatus);
-    const QString folder = session_.StartDirectory;
+    auto folder = std::make_shared<QString>(session_.StartDirectory);
     dialogs_.savePath = [folder](QWidget* p) {
-        return askFile(p, QStringLiteral("Save OX Globals"), QFileDialog::AcceptSave, folder);
+        return askFile(p, QStringLiteral("Save OX Globals"), QFileDialog::AcceptSave, *folder);
     };
     dialogs_.loadPath = [folder](QWidget* p) {
-        return askFile(p, QStringLiteral("Load OX Globals"), QFileDialog::AcceptOpen, folder);
+        return askFile(p, QStringLiteral("Load OX Globals"), QFileDialog::AcceptOpen, *folder);
     };
     dialogs_.message = [](const QString& text, QWidget* p) { ShowMessage(text, p); };
 
@@ -482,13 +485,20 @@ void Globals::changeEvent(QEvent* e)
         if (isActiveWindow()) {
             // Back from a dialog of this window: the settings did not change meanwhile.
             if (!std::exchange(awayInDialog_, false) && !active_) activate();
-        } else if (dialogDepth_ > 0 || QApplication::activeModalWidget()) {
+        } else if (dialogDepth_ > 0 || ownsActiveWindow()) {
             awayInDialog_ = active_;
         } else if (active_) {
             deactivate();
         }
     }
     QWidget::changeEvent(e);
+}
+
+bool Globals::ownsActiveWindow() const
+{
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (w == this) return w != QApplication::activeWindow();
+    return false;
 }
 
 void Globals::activate()

@@ -87,6 +87,8 @@ private:
 
     void activate();
     void deactivate();
+    // A window of this one (a file dialog, a message) has the focus.
+    bool ownsActiveWindow() const;
     void done();
     void showEntry(int entry);
     // A person's change of a slider or panel: to the sender (nothing while filling).

@@ -3,6 +3,7 @@
 // round trip through the main window on the simulated module.
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -88,6 +89,7 @@ private slots:
     void saveIntoAReadOnlyFolder();
     void saveWaitEndsUnanswered();
     void roundTripThroughTheMainWindow();
+    void focusBackFromTheDialogKeepsTheFile();
 };
 
 void GlobalsFilesTest::loadJudgesTheFileFirst_data()
@@ -309,6 +311,47 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QCOMPARE(fresh.find<SoundTrack>("G_FTune")->value(), int(fileValues[2]));
     QCOMPARE(fresh.find<PanelLabel>("G_mpsValue")->text(),
              QString::fromStdString(GlobalValueText(13, fileValues[13])));
+}
+
+void GlobalsFilesTest::focusBackFromTheDialogKeepsTheFile()
+{
+    // The file dialog takes the focus and gives it back: no activation of the window, which would
+    // ask the module again and show its settings instead of the file's.
+    GlobalsRig rig;
+    std::array<int, 21> data{};
+    data[13] = 6;
+    const QString path = rig.dir.filePath(QStringLiteral("shown.syx"));
+    writeFile(path, bytesOf(SevenBitDump(0x0A, data, kGlobalDumpLength)));
+    Globals::Dialogs d;
+    d.loadPath = [&path](QWidget* parent) {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("fileDialog"));
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        dialog.exec();
+        return path;
+    };
+    rig.window->setDialogs(d);
+    rig.window->open();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    rig.loadGlobals();
+    rig.received.clear();
+    rig.window->loadGlobalSettings();
+    // The window system hands the focus back to the window the dialog belonged to.
+    rig.window->activateWindow();
+    QTRY_VERIFY(rig.window->isActiveWindow());
+    QTest::qWait(50);
+    QVERIFY2(rig.received.empty(), rig.received.empty() ? "" : rig.received.front().toHex().c_str());
+    QCOMPARE(rig.find<PanelLabel>("G_mpsValue")->text(), QStringLiteral("Ch 5"));
+
+    // A later activation asks again, as every activation does.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    rig.received.clear();
+    rig.window->open();
+    QTRY_VERIFY(!rig.received.empty());
+    QCOMPARE(rig.received.front(), GlobalRequest());
 }
 
 QTEST_MAIN(GlobalsFilesTest)
