@@ -512,6 +512,13 @@ void GlobalsWindowTest::everyTextFits()
             QVERIFY2(!w->geometry().intersects(done), qPrintable(w->objectName()));
     if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
         rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/globals.png"));
+    // The longest hover text fits the status bar.
+    QTest::mouseMove(rig.find<QWidget>("Panel_G_mps"), QPoint(2, 2));
+    QTRY_VERIFY(!rig.window->status().isEmpty());
+    auto* status = rig.find<PanelLabel>("StatusBar1");
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) < status->width());
+    if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
+        rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/globals-hover.png"));
 }
 
 QTEST_MAIN(GlobalsWindowTest)
