@@ -24,7 +24,7 @@ using widgets::PanelLabel;
 
 namespace {
 
-struct SliderSpec {
+struct SliderInfo {
     const char* base;
     int index;
     int entry;
@@ -38,9 +38,9 @@ QString name(const char* base, const char* part, int index)
     return index < 0 ? n : n + QStringLiteral("_%1").arg(index);
 }
 
-const SliderSpec* sliderFor(const QString& control)
+const SliderInfo* sliderFor(const QString& control)
 {
-    static const SliderSpec specs[] = {
+    static const SliderInfo sliders[] = {
         {"G_Tune", -1, 1, -12, 12},
         {"G_FTune", -1, 2, -99, 99},
         {"G_contv", 0, 7, 0, 120},
@@ -52,7 +52,7 @@ const SliderSpec* sliderFor(const QString& control)
         {"G_mps", -1, 13, 0, 17},
         {"G_mgc", -1, 16, 0, 17},
     };
-    for (const SliderSpec& s : specs)
+    for (const SliderInfo& s : sliders)
         if (name(s.base, "", s.index) == control) return &s;
     return nullptr;
 }
@@ -166,21 +166,21 @@ void GlobalsWindowTest::everyControlSendsItsBytes()
     rig.received.clear();
     rig.window->show();
 
-    const SliderSpec* spec = sliderFor(control);
+    const SliderInfo* info = sliderFor(control);
     PanelLabel* label = nullptr;
-    if (spec) {
+    if (info) {
         auto* track = rig.find<SoundTrack>(control);
         QVERIFY2(track, qPrintable(control));
-        label = rig.find<PanelLabel>(name(spec->base, "Value", spec->index));
+        label = rig.find<PanelLabel>(name(info->base, "Value", info->index));
         QVERIFY(label);
         QCOMPARE(track->value(), start);
         if (gesture == QLatin1String("drag")) {
-            QVERIFY(test::DragTrackTo(track, spec->minimum, spec->maximum, value));
+            QVERIFY(test::DragTrackTo(track, info->minimum, info->maximum, value));
         } else if (gesture == QLatin1String("cycle")) {
             QTest::mouseClick(label, Qt::LeftButton);
         } else {
             auto* arrow
-                = rig.find<SoundArrow>(name(spec->base, gesture == QLatin1String("up") ? "Up" : "Down", spec->index));
+                = rig.find<SoundArrow>(name(info->base, gesture == QLatin1String("up") ? "Up" : "Down", info->index));
             QVERIFY(arrow);
             QTest::mouseClick(arrow, Qt::LeftButton);
         }
