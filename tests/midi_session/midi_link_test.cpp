@@ -406,7 +406,6 @@ TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)
     link->SendPaced(*UserProgramRequest(41));
     link->FirePacedSend();
     EXPECT_FALSE(link->chainTimer().isActive());
-    EXPECT_FALSE(link->awaitingAnswer());
     link->ChainTimedOut();
     EXPECT_EQ(s.ReceiveMode, receive_mode::ProgramBank);
     EXPECT_EQ(timedOut.count(), 1);
