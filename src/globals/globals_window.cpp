@@ -30,6 +30,7 @@
 #include "shell/settings_store.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/press_latch.h"
 
@@ -150,6 +151,7 @@ Globals::Globals(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::globalParamStored, this, &Globals::showEntry);
     connect(&session_, &Session::globalsCaption, this, &Globals::setWindowTitle);
     InstallEditShortcuts(this, session_, HistoryBuffer::Globals);
+    InstallPlayerKeys(this, session_);
     MarkGestureSteps(content_, session_, HistoryBuffer::Globals);
 }
 
@@ -554,15 +556,12 @@ void Globals::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    const bool ctrlAlone
-        = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
     e->accept();
 }
 
 void Globals::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() != Qt::Key_Escape) emit playerKeyUp(e->key(), e->modifiers());
     e->accept();
 }
 

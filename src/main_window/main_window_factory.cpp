@@ -72,8 +72,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     auto* subEditors = new SoundSubEditors(session, midi.senders(), window, window);
     subEditors->setObjectName(QStringLiteral("SoundSubEditors"));
     window->registerWindow(window_key::Modulation, [subEditors] { subEditors->openModulation(); });
-    QObject::connect(subEditors, &SoundSubEditors::playerKeyDown, window, &oxmain::playerKeyDown);
-    QObject::connect(subEditors, &SoundSubEditors::playerKeyUp, window, &oxmain::playerKeyUp);
 
     // The sound windows: the strip's edit buttons and "Edit Sound &1".."&4" open them. A sound
     // switched back to a keyboard sound closes the sub-editors; one that became a drum set hides
@@ -131,8 +129,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             };
             follow(fxf::Opener::Write, window_key::WriteEffect);
             follow(fxf::Opener::Library, window_key::EffectLibrary);
-            QObject::connect(editor, &fxf::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(editor, &fxf::playerKeyUp, window, &oxmain::playerKeyUp);
             *effectEditor = editor;
         }
         (*effectEditor)->open();
@@ -144,8 +140,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     drumMaster->setObjectName(QStringLiteral("DrumMaster"));
     session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
     QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
-    QObject::connect(drumMaster, &DrumMaster::playerKeyDown, window, &oxmain::playerKeyDown);
-    QObject::connect(drumMaster, &DrumMaster::playerKeyUp, window, &oxmain::playerKeyUp);
 
     // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
     // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and
@@ -173,11 +167,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     // The global settings window, made on first use; an edit or undo there updates the status panel.
     window->registerWindow(window_key::Globals, [window, &session, &midi] {
         auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
-        if (!globals) {
-            globals = new Globals(session, midi.senders(), window);
-            QObject::connect(globals, &Globals::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(globals, &Globals::playerKeyUp, window, &oxmain::playerKeyUp);
-        }
+        if (!globals) globals = new Globals(session, midi.senders(), window);
         globals->open();
     });
     QObject::connect(&session, &Session::globalParamStored, window,

@@ -44,8 +44,6 @@ sndsel* SoundSubEditors::waveSelect()
 {
     if (!waveSelect_) {
         waveSelect_ = new sndsel(session_, senders_, windowParent_);
-        connect(waveSelect_, &sndsel::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(waveSelect_, &sndsel::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
     }
     return waveSelect_;
 }
@@ -54,8 +52,6 @@ pointers* SoundSubEditors::generator()
 {
     if (!generator_) {
         generator_ = new pointers(session_, senders_, windowParent_);
-        connect(generator_, &pointers::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(generator_, &pointers::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
     }
     return generator_;
 }

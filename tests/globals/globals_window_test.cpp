@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "perform/key_player.h"
 #include "globals/globals_layout.h"
 #include "globals_rig.h"
 #include "midi/edit_history.h"
@@ -473,17 +474,16 @@ void GlobalsWindowTest::keysGoToThePlayer()
     GlobalsRig rig;
     rig.window->open();
     QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
-    QSignalSpy down(rig.window.get(), &Globals::playerKeyDown);
-    QSignalSpy up(rig.window.get(), &Globals::playerKeyUp);
+    KeyPlayer player(rig.session);
+    QList<int> statuses;
+    player.setSender([&statuses](int status, int, int) { statuses << (status & 0xF0); });
     QTest::keyClick(rig.window.get(), Qt::Key_X);
-    QCOMPARE(down.count(), 1);
-    QCOMPARE(up.count(), 1);
-    QCOMPARE(down.front().front().toInt(), int(Qt::Key_X));
+    QCOMPARE(statuses, (QList<int> {0x90, 0x80}));
     // Ctrl alone keeps the key; the edit shortcuts never reach the player.
     QTest::keyClick(rig.window.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(rig.window.get(), Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(down.count(), 1);
+    QCOMPARE(statuses.size(), 2);
     QVERIFY(rig.window->isVisible());
 }
 
