@@ -19,7 +19,7 @@ class SingleItems;
 class UserWrites;
 class oxmain;
 
-// The platform's file dialog for a spec (modal, asks before replacing a file).
+// The platform's file dialog as described (modal, asks before replacing a file).
 QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec);
 
 struct TransferServices {
