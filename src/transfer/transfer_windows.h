@@ -20,7 +20,7 @@ class UserWrites;
 class oxmain;
 
 // The platform's file dialog as described (modal, asks before replacing a file).
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec);
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& dialog);
 
 struct TransferServices {
     UserWrites* writes = nullptr;
