@@ -325,7 +325,7 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     f.close();
     auto* items = window->findChild<SingleItems*>(QStringLiteral("SingleItems"));
     QVERIFY(items);
-    items->chooseFile = [&](const FileDialogSpec&) { return path; };
+    items->chooseFile = [&](const FileDialogRequest&) { return path; };
     window->findChild<QAction*>(QStringLiteral("Toolbar1_openfile"))->trigger();
     rig.settle();
     QCOMPARE(rig.sim().editMix(), source.retargeted(opcode::MixDump, kEditMixNumber));
