@@ -181,6 +181,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(banks, &QObject::destroyed, [&session, banks] {
         if (session.Banks == banks) session.Banks = nullptr;
     });
+    // A decoded edit mix updates its user slot while the mix last written or loaded is a user mix.
+    banks->setUserMixPosition([&session]() -> std::optional<int> {
+        if (session.CurrentMix.bank != 1) return std::nullopt;
+        return session.CurrentMix.number;
+    });
     banks->chain().setRetryQuestion([&session, window](const QString& text) {
         msbo question(session, window);
         question.setText(text);

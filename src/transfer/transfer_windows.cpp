@@ -57,8 +57,6 @@ TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCo
                 dialog = new writeFX(session, *writes, commands.names(), window);
                 break;
             }
-            QObject::connect(dialog, &WriteDialog::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(dialog, &WriteDialog::playerKeyUp, window, &oxmain::playerKeyUp);
         }
         dialog->exec();
     };
