@@ -555,9 +555,11 @@ private slots:
         auto* editor = main->findChild<fxf*>();
         QVERIFY(editor && editor->isVisible());
         QVERIFY(rig.awaitEffects());
-        // "&Write" and "FX Library" come alive when their windows register with the main window.
+        // "&Write" follows the main window's entry (the write dialogs have registered it); "FX
+        // Library" waits for its window.
         auto* write = editor->findChild<QAction*>(QStringLiteral("mnuWrite"));
-        QVERIFY(!write->isEnabled());
+        QVERIFY(write->isEnabled());
+        QVERIFY(!editor->findChild<QAction*>(QStringLiteral("mnuFxLibrary"))->isEnabled());
         bool writeOpened = false;
         main->registerWindow(window_key::WriteEffect, [&] { writeOpened = true; });
         QVERIFY(write->isEnabled());

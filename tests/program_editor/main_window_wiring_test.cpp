@@ -14,6 +14,7 @@
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
 #include "midi/midi_system.h"
+#include "perform/key_player.h"
 #include "program_editor/envelope_editor.h"
 #include "program_editor/menu1.h"
 #include "program_editor/pointers.h"
@@ -112,9 +113,11 @@ private slots:
         QTest::mouseClick(voices->viewport(), Qt::LeftButton, {}, voices->visualItemRect(voices->item(voice)).center());
         QCOMPARE(int(session.Program.SoundParams[k][2]), voice);
         QCOMPARE(wave->text(), QString::fromStdString(KeyboardVoiceName(group, voice)) + " ");
-        QSignalSpy down(window.get(), &oxmain::playerKeyDown);
-        QTest::keyClick(select, Qt::Key_X);
-        QCOMPARE(down.count(), 1);
+        QVERIFY(session.Player);
+        QTest::keyPress(select, Qt::Key_X);
+        QCOMPARE(session.Player->heldCount(), 1);
+        QTest::keyRelease(select, Qt::Key_X);
+        QCOMPARE(session.Player->heldCount(), 0);
 
         QTest::mouseClick(wave, Qt::RightButton);
         auto* menus = window->findChild<menu1*>(QStringLiteral("menu1"));
