@@ -28,7 +28,7 @@ namespace tonesmith {
 namespace {
 
 constexpr std::array<RecordKind, 3> kKinds{RecordKind::Program, RecordKind::Effects, RecordKind::Mix};
-constexpr int kFrameLeft = 120, kFrameTop = 120, kFrameWidth = 3600, kFrameGap = 120;
+constexpr int kFrameLeft = 120, kFrameTop = 120, kFrameWidth = 4050, kFrameGap = 120;
 constexpr int kListTop = 780, kStatusHeight = 360;
 
 QString FirstLocalFile(const QMimeData* data)
@@ -142,13 +142,13 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
         auto button = [frame](const char* name, const char* text, int left) {
             auto* b = new QPushButton(QString::fromLatin1(text), frame);
             b->setObjectName(QString::fromLatin1(name));
-            b->setGeometry(twips::rect(left, 300, 1125, 375));
+            b->setGeometry(twips::rect(left, 300, 1260, 375));
             b->setAutoDefault(false);
             return b;
         };
         load_[static_cast<std::size_t>(i)] = button(loadNames[i], "Load Bank", 60);
-        save_[static_cast<std::size_t>(i)] = button(saveNames[i], "Save As Bank", 1237);
-        dump_[static_cast<std::size_t>(i)] = button(dumpNames[i], "Dump to OX", 2414);
+        save_[static_cast<std::size_t>(i)] = button(saveNames[i], "Save As Bank", 1395);
+        dump_[static_cast<std::size_t>(i)] = button(dumpNames[i], "Dump to OX", 2730);
         auto* list = new DropList(frame);
         list->setObjectName(QStringLiteral("List%1").arg(i + 1));
         lists_[static_cast<std::size_t>(i)] = list;

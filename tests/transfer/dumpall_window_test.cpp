@@ -17,6 +17,8 @@
 
 #include <deque>
 
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
 #include "shell/widgets/panel_label.h"
 #include "transfer/bank_files.h"
 #include "transfer/bank_rig.h"
@@ -136,6 +138,7 @@ struct Rig : test::BankRig {
     // One record per tick until done or `limit` records went.
     void ticks(int limit = 1000)
     {
+        transmit().timer().stop();  // the test is the clock
         for (int i = 0; i < limit && transmit().running(); ++i) {
             transmit().tick();
             QCoreApplication::processEvents();
@@ -383,6 +386,40 @@ private slots:
         rig.window.resize(rig.window.width(), 700);
         QGroupBox* frame = rig.find<QGroupBox>(QStringLiteral("Frame_0"));
         QCOMPARE(frame->height(), 700 - (rig.window.centralWidget()->geometry().top() + 8) - 80);
+    }
+
+    // The main window's entry opens the manager, and a file named on the command line reaches it.
+    void theMainWindowOpensItWithTheCommandLineFile()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(7));
+        midi.link().OpenPorts();
+        const QString path = dir.filePath(QStringLiteral("start._qs"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(MemoryOf(midi.simulator()).file());
+        }
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        QAction* entry = window->findChild<QAction*>(QStringLiteral("mnuDumpAll"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("OX Dump ALL Sysex Manager"));
+        QVERIFY(entry->isEnabled());
+        window->load(path);
+        auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+        QVERIFY(manager);
+        QVERIFY(manager->isVisible());
+        QCOMPARE(manager->manager().tag(RecordKind::Mix), path);
+        QCOMPARE(manager->manager().list(RecordKind::Program).size(), std::size_t(128));
+        manager->close();
+        entry->trigger();
+        QVERIFY(manager->isVisible());
     }
 };
 
