@@ -434,6 +434,8 @@ bool BankTransmit::start(const QString& tag)
         kinds_.clear();
         return false;
     }
+    queued_.clear();
+    for (const RecordKind kind : kinds_) queued_.push_back(lists_.list(kind));
     kindIndex_ = 0;
     slot_ = 0;
     sentTotal_ = 0;
@@ -451,8 +453,12 @@ void BankTransmit::tick()
         return;
     }
     const RecordKind kind = kinds_[kindIndex_];
-    SysexMessage& slot = lists_.list(kind)[slot_];
+    SysexMessage& slot = queued_[kindIndex_][slot_];
+    const SysexMessage before = slot;
     slot = slot.retargeted(UserOpcode(kind), static_cast<int>(slot_));
+    // The manager's slot shows the number it went out with, unless that list was replaced meanwhile.
+    if (auto& shown = lists_.list(kind); slot_ < shown.size() && shown[slot_] == before)
+        shown[slot_] = slot;
     emit progressChanged(static_cast<int>(slot_));
     const QString word = kind == RecordKind::Program ? QStringLiteral("Transmitting Program: ")
                          : kind == RecordKind::Effects ? QStringLiteral("Transmitting FX: ")
@@ -487,7 +493,7 @@ void BankTransmit::cancel()
 void BankTransmit::endKind(bool complete)
 {
     const RecordKind kind = kinds_[kindIndex_];
-    const auto& held = lists_.list(kind);
+    const auto& held = queued_[kindIndex_];
     std::span<SysexMessage> bank = kind == RecordKind::Program ? std::span<SysexMessage>(s_.UserProgramBank)
                                    : kind == RecordKind::Effects ? std::span<SysexMessage>(s_.UserEffectBank)
                                                                  : std::span<SysexMessage>(s_.UserMixBank);

@@ -131,6 +131,8 @@ private:
     DumpAllManager& lists_;
     QTimer timer_;
     std::vector<RecordKind> kinds_;
+    // What was checked at the start: a list loaded while the send runs changes nothing in it.
+    std::vector<std::vector<SysexMessage>> queued_;
     std::size_t kindIndex_ = 0;
     std::size_t slot_ = 0;
     int sentTotal_ = 0;

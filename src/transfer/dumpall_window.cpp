@@ -263,8 +263,9 @@ void DumpAll::updateControls()
         save_[i]->setEnabled(full);
         dump_[i]->setEnabled(full);
     }
-    save_all_->setEnabled(manager_.allFull());
-    send_all_->setEnabled(manager_.allFull());
+    for (QAction* a : {save_all_, send_all_, findChild<QAction*>(QStringLiteral("saveall")),
+                       findChild<QAction*>(QStringLiteral("transmitall"))})
+        if (a) a->setEnabled(manager_.allFull());
 }
 
 void DumpAll::layoutFrames()

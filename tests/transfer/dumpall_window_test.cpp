@@ -364,7 +364,12 @@ private slots:
         QTest::mouseClick(tran.findChild<QPushButton*>(QStringLiteral("SStart")), Qt::LeftButton);
         rig.ticks(200);
         tran.grab().save(shotPath(QStringLiteral("oxtran-mid-send.png")));
+        // Another file loaded meanwhile changes nothing in what goes out.
+        const Memory third = MemoryOf(test::BankRig(45).sim());
+        rig.dialogAnswers = {rig.write(QStringLiteral("third._qs"), third.file())};
+        rig.menu("mnuOpen");
         rig.ticks();
+        QCOMPARE(rig.window.manager().list(RecordKind::Mix), third.mixes);
         QCOMPARE(rig.tranStatus(), QStringLiteral("User Banks Transmitted: 356 records."));
         QCOMPARE(MemoryOf(rig.sim()).programs, source.programs);
         QCOMPARE(MemoryOf(rig.sim()).effects, source.effects);
