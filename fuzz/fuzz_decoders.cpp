@@ -75,6 +75,19 @@ void DecodeAll(const SysexMessage& m)
     DecodeGlobals(m, globals);
 }
 
+// A global settings file is taken only when it is a whole global dump; a refusal always says why.
+void JudgeGlobals(std::span<const std::uint8_t> bytes)
+{
+    const GlobalFileVerdict verdict = JudgeGlobalFile(bytes);
+    if (!verdict.ok()) {
+        Check(!GlobalFileFaultText(verdict).empty());
+        return;
+    }
+    const SysexMessage m = SysexMessage::fromSpan(bytes);
+    GlobalData globals;
+    Check(m.isWellFormed() && m.dumpKind() == DumpKind::Global && DecodeGlobals(m, globals));
+}
+
 // The input framed as a dump of exactly `length` bytes, so the full decoders run on most inputs.
 SysexMessage Framed(std::span<const std::uint8_t> data, std::size_t length)
 {
@@ -93,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const SysexMessage& m : SplitSysex(input))
         DecodeAll(m);
     DecodeAll(SysexMessage::fromSpan(input));
+    JudgeGlobals(input);
+    JudgeGlobals(Framed(input, kGlobalDumpLength).bytes());
     for (std::size_t length : {kProgramDumpLength, kMixDumpLength, kEffectsDumpLength, kGlobalDumpLength})
         DecodeAll(Framed(input, length));
     return 0;

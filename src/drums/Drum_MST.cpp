@@ -26,6 +26,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 
 namespace tonesmith {
 namespace {
@@ -142,6 +143,7 @@ Drum_MST::Drum_MST(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::programDecoded, this, &Drum_MST::followProgram);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &Drum_MST::updateEnabled);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
+    InstallPlayerKeys(this, session_);
     updateEnabled();
 }
 
@@ -573,13 +575,13 @@ void Drum_MST::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
+    e->accept();
 }
 
 void Drum_MST::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) return;
-    emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 void Drum_MST::resizeEvent(QResizeEvent* e)
@@ -618,8 +620,6 @@ Drum_MST* DrumMaster::window()
 {
     if (!window_) {
         window_ = new Drum_MST(session_, senders_, windowParent_);
-        connect(window_, &Drum_MST::playerKeyDown, this, &DrumMaster::playerKeyDown);
-        connect(window_, &Drum_MST::playerKeyUp, this, &DrumMaster::playerKeyUp);
     }
     return window_;
 }

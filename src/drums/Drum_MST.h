@@ -57,10 +57,6 @@ public:
     void cellDoubleClicked(int row, int column);
     void mouseReleased();
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -124,10 +120,6 @@ public:
     void open(int sound);
     Drum_MST* window();  // built on first use
     bool built() const { return !window_.isNull(); }
-
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 private:
     Session& session_;

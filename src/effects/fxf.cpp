@@ -19,6 +19,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 
 namespace tonesmith {
@@ -99,6 +100,7 @@ fxf::fxf(Session& session, QWidget* parent) : QMainWindow(parent), session_(sess
     connect(&session_, &Session::effectsReread, this, [this] { editing_->Effect_ChangeN(); });
 
     InstallEditShortcuts(this, session_, HistoryBuffer::Effects);
+    InstallPlayerKeys(this, session_);
     MarkGestureSteps(centralWidget(), session_, HistoryBuffer::Effects);
     fill();
 }
@@ -606,15 +608,12 @@ void fxf::keyPressEvent(QKeyEvent* e)
         close();
         return;
     }
-    const bool ctrlAlone
-        = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
     e->accept();
 }
 
 void fxf::keyReleaseEvent(QKeyEvent* e)
 {
-    emit playerKeyUp(e->key(), e->modifiers());
     e->accept();
 }
 

@@ -62,10 +62,6 @@ public:
 
     static constexpr const char* kLoadFilter = "Single Effect (*.qfx);;Sysex (*.syx);;All files (*.*)";
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 protected:
     void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;

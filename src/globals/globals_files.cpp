@@ -22,7 +22,7 @@ QString refusal(const QString& path, const QString& why)
     return QDir::toNativeSeparators(path) + QStringLiteral("\r\n - Not OX Global File!\r\n") + why;
 }
 
-}  // namespace
+} // namespace
 
 GlobalFileRead ReadGlobalFile(const QString& path)
 {
@@ -39,15 +39,15 @@ GlobalFileRead ReadGlobalFile(const QString& path)
     // The length is the file's, not what was read of it.
     if (verdict.fault == GlobalFileFault::Length && file.size() > head.size())
         verdict.length = static_cast<std::size_t>(file.size());
-    if (!verdict.ok())
-        return {{}, refusal(path, QString::fromStdString(GlobalFileFaultText(verdict)))};
+    if (!verdict.ok()) return {{}, refusal(path, QString::fromStdString(GlobalFileFaultText(verdict)))};
     return {SysexMessage::fromSpan(bytes), {}};
 }
 
 QString WriteGlobalFile(const QString& path, const SysexMessage& dump)
 {
     const auto& bytes = dump.bytes();
-    return WriteWholeFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    return WriteWholeFile(
+        path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 GlobalsFiles::GlobalsFiles(Session& session, QObject* parent) : QObject(parent), s_(session)
@@ -56,31 +56,27 @@ GlobalsFiles::GlobalsFiles(Session& session, QObject* parent) : QObject(parent),
     saveWait_.setInterval(kGlobalSaveWaitMs);
     connect(&saveWait_, &QTimer::timeout, this, &GlobalsFiles::SaveWaitEnded);
     // The dialog must not open inside the receive loop: it runs once the dispatch has returned.
-    connect(&s_, &Session::globalsSaveDue, this, [this](const SysexMessage& dump) {
-        QTimer::singleShot(0, this, [this, dump] { SaveG(dump); });
-    });
+    connect(&s_, &Session::globalsSaveDue, this,
+        [this](const SysexMessage& dump) { QTimer::singleShot(0, this, [this, dump] { SaveG(dump); }); });
 }
 
 void GlobalsFiles::StartSave()
 {
     saveWait_.start();
     s_.ReceiveMode = receive_mode::Normal;
-    if (s_.Link)
-        s_.Link->RequestDump(static_cast<int>(RequestKind::Global));
+    if (s_.Link) s_.Link->RequestDump(static_cast<int>(RequestKind::Global));
     s_.Pending.globalSavePending = true;
 }
 
 void GlobalsFiles::SaveWaitEnded()
 {
-    if (!std::exchange(s_.Pending.globalSavePending, false))
-        return;
+    if (!std::exchange(s_.Pending.globalSavePending, false)) return;
     emit status(QStringLiteral(" No answer from the module: global settings not saved!"));
 }
 
 QString GlobalsFiles::askPaused(const std::function<QString()>& ask)
 {
-    if (!ask)
-        return {};
+    if (!ask) return {};
     MidiLink* link = s_.Link;
     const bool sysexOn = link && link->sysexIn() && link->sysexIn()->sysexDelivery();
     const bool keyboardOn = link && link->keyboardIn() && link->keyboardIn()->sysexDelivery();
@@ -99,12 +95,10 @@ QString GlobalsFiles::askPaused(const std::function<QString()>& ask)
 void GlobalsFiles::SaveG(const SysexMessage& dump)
 {
     const QString path = askPaused(hooks_.savePath);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     const QString complaint = WriteGlobalFile(path, dump);
     if (!complaint.isEmpty()) {
-        if (hooks_.message)
-            hooks_.message(complaint);
+        if (hooks_.message) hooks_.message(complaint);
         emit status(QStringLiteral(" Global settings not saved."));
         return;
     }
@@ -114,21 +108,17 @@ void GlobalsFiles::SaveG(const SysexMessage& dump)
 void GlobalsFiles::Load()
 {
     const QString path = askPaused(hooks_.loadPath);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     const GlobalFileRead read = ReadGlobalFile(path);
     if (!read.refusal.isEmpty()) {
-        if (hooks_.message)
-            hooks_.message(read.refusal);
+        if (hooks_.message) hooks_.message(read.refusal);
         return;
     }
     // What the file holds is shown; the module keeps its own settings until one is changed here.
-    if (s_.History)
-        s_.History->clear(HistoryBuffer::Globals);
-    if (s_.Dispatcher)
-        s_.Dispatcher->AcceptGlobalDump(read.dump);
-    emit status(QStringLiteral(" ") + QFileInfo(path).fileName() +
-                QStringLiteral(" shown, not sent: the module keeps its own global settings."));
+    if (s_.History) s_.History->clear(HistoryBuffer::Globals);
+    if (s_.Dispatcher) s_.Dispatcher->AcceptGlobalDump(read.dump);
+    emit status(QStringLiteral(" ") + QFileInfo(path).fileName()
+        + QStringLiteral(" shown, not sent: the module keeps its own global settings."));
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -67,4 +67,4 @@ private:
     QTimer saveWait_;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -9,7 +9,7 @@ namespace tonesmith {
 
 namespace {
 
-constexpr std::array<std::string_view, 20> kCaptions{
+constexpr std::array<std::string_view, 20> kCaptions {
     "",
     " Master Pitch",
     " Fine Tune",
@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 20> kCaptions{
     " Midi Out",
 };
 
-constexpr std::array<std::uint8_t, 6> kFileHeader{0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0A};
+constexpr std::array<std::uint8_t, 6> kFileHeader {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x0A};
 
 std::string hexByte(int value)
 {
@@ -41,20 +41,18 @@ std::string hexByte(int value)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeGlobals(const SysexMessage& dump, GlobalData& out)
 {
-    if (dump.size() != kGlobalDumpLength)
-        return false;
+    if (dump.size() != kGlobalDumpLength) return false;
     const PackedBits bits(dump);
     out[0] = 0;
     for (int i = 1; i < static_cast<int>(out.size()); ++i)
         out[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(bits.read(8 * i, 8 * i + 7));
     auto signAbove = [&out](int index, int limit) {
         auto& v = out[static_cast<std::size_t>(index)];
-        if (v > limit)
-            v = static_cast<std::int16_t>(v - 256);
+        if (v > limit) v = static_cast<std::int16_t>(v - 256);
     };
     signAbove(kGlobalMasterPitch, 12);
     signAbove(kGlobalFineTune, 99);
@@ -64,8 +62,7 @@ bool DecodeGlobals(const SysexMessage& dump, GlobalData& out)
 
 std::string_view GlobalEntryCaption(int entry)
 {
-    if (entry < 0 || entry >= static_cast<int>(kCaptions.size()))
-        return {};
+    if (entry < 0 || entry >= static_cast<int>(kCaptions.size())) return {};
     return kCaptions[static_cast<std::size_t>(entry)];
 }
 
@@ -107,8 +104,7 @@ GlobalFileVerdict JudgeGlobalFile(std::span<const std::uint8_t> bytes)
             return v;
         }
     }
-    if (bytes.back() != 0xF7)
-        v = {GlobalFileFault::End, bytes.size() - 1, bytes.back(), bytes.size()};
+    if (bytes.back() != 0xF7) v = {GlobalFileFault::End, bytes.size() - 1, bytes.back(), bytes.size()};
     return v;
 }
 
@@ -120,15 +116,15 @@ std::string GlobalFileFaultText(const GlobalFileVerdict& v)
     case GlobalFileFault::Length:
         return "The file holds " + std::to_string(v.length) + " bytes; a global settings file holds 31.";
     case GlobalFileFault::Header:
-        return "Byte " + std::to_string(v.offset + 1) + " is " + hexByte(v.found) + " where a global dump has " +
-               hexByte(kFileHeader[v.offset]) + ".";
+        return "Byte " + std::to_string(v.offset + 1) + " is " + hexByte(v.found) + " where a global dump has "
+            + hexByte(kFileHeader[v.offset]) + ".";
     case GlobalFileFault::DataByte:
-        return "Byte " + std::to_string(v.offset + 1) + " is " + hexByte(v.found) +
-               "; the data of a global dump stays below 0x80.";
+        return "Byte " + std::to_string(v.offset + 1) + " is " + hexByte(v.found)
+            + "; the data of a global dump stays below 0x80.";
     case GlobalFileFault::End:
         return "The last byte is " + hexByte(v.found) + " where a global dump ends with 0xF7.";
     }
     return {};
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -15,8 +15,8 @@ namespace tonesmith {
 inline constexpr int kGlobalMasterPitch = 1;
 inline constexpr int kGlobalFineTune = 2;
 inline constexpr int kGlobalKeyboardTranspose = 5;
-inline constexpr int kGlobalFirstController = 7;  // 7..10: controllers A..D
-inline constexpr int kGlobalFirstPedal = 11;      // 11, 12: pedals 1 and 2
+inline constexpr int kGlobalFirstController = 7; // 7..10: controllers A..D
+inline constexpr int kGlobalFirstPedal = 11; // 11, 12: pedals 1 and 2
 inline constexpr int kGlobalProgramSelect = 13;
 inline constexpr int kGlobalMixGroupChannel = 16;
 inline constexpr int kGlobalGeneralMidi = 17;
@@ -40,13 +40,13 @@ std::string GlobalValueText(int entry, int value);
 enum class GlobalFileFault { None, Length, Header, DataByte, End };
 struct GlobalFileVerdict {
     GlobalFileFault fault = GlobalFileFault::None;
-    std::size_t offset = 0;  // the byte at fault (0-based)
-    int found = 0;           // its value
-    std::size_t length = 0;  // the file's length
+    std::size_t offset = 0; // the byte at fault (0-based)
+    int found = 0; // its value
+    std::size_t length = 0; // the file's length
     bool ok() const { return fault == GlobalFileFault::None; }
 };
 GlobalFileVerdict JudgeGlobalFile(std::span<const std::uint8_t> bytes);
 // One line saying why a file was refused, for the message under " - Not OX Global File!".
 std::string GlobalFileFaultText(const GlobalFileVerdict& verdict);
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -7,14 +7,15 @@
 #include <QEnterEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "globals/globals_files.h"
 #include "globals/globals_layout.h"
@@ -29,6 +30,7 @@
 #include "shell/settings_store.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/press_latch.h"
 
@@ -56,9 +58,15 @@ constexpr int kValueLeft = 4080;
 constexpr int kValueWidth = 1200;
 constexpr int kStatusHeight = 285;
 
-QString qs(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-QString indexed(const QString& base, int index) { return index < 0 ? base : base + QStringLiteral("_%1").arg(index); }
+QString indexed(const QString& base, int index)
+{
+    return index < 0 ? base : base + QStringLiteral("_%1").arg(index);
+}
 
 // The transmit-channel list: opening it says what it is for.
 class ChannelList : public QComboBox {
@@ -73,7 +81,8 @@ public:
     }
 };
 
-QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode, const QString& folder)
+// Opens in the folder last used; the start folder until then.
+QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode, QString& folder)
 {
     QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(mode);
@@ -81,10 +90,11 @@ QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode m
     dialog.setNameFilters({QStringLiteral("Sysex OX Globals (*.syx)"), QStringLiteral("All files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("syx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    folder = dialog.directory().absolutePath();
     return dialog.selectedFiles().front();
 }
 
-}  // namespace
+} // namespace
 
 Globals::Globals(Session& session, Senders& senders, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), senders_(senders)
@@ -125,12 +135,12 @@ Globals::Globals(Session& session, Senders& senders, QWidget* parent)
         },
     });
     connect(files_, &GlobalsFiles::status, this, &Globals::setStatus);
-    const QString folder = session_.StartDirectory;
+    auto folder = std::make_shared<QString>(session_.StartDirectory);
     dialogs_.savePath = [folder](QWidget* p) {
-        return askFile(p, QStringLiteral("Save OX Globals"), QFileDialog::AcceptSave, folder);
+        return askFile(p, QStringLiteral("Save OX Globals"), QFileDialog::AcceptSave, *folder);
     };
     dialogs_.loadPath = [folder](QWidget* p) {
-        return askFile(p, QStringLiteral("Load OX Globals"), QFileDialog::AcceptOpen, folder);
+        return askFile(p, QStringLiteral("Load OX Globals"), QFileDialog::AcceptOpen, *folder);
     };
     dialogs_.message = [](const QString& text, QWidget* p) { ShowMessage(text, p); };
 
@@ -141,6 +151,7 @@ Globals::Globals(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::globalParamStored, this, &Globals::showEntry);
     connect(&session_, &Session::globalsCaption, this, &Globals::setWindowTitle);
     InstallEditShortcuts(this, session_, HistoryBuffer::Globals);
+    InstallPlayerKeys(this, session_);
     MarkGestureSteps(content_, session_, HistoryBuffer::Globals);
 }
 
@@ -198,26 +209,27 @@ void Globals::build()
     addSlider(QStringLiteral("G_FTune"), -1, kGlobalFineTune, -99, 99, help[1], kMargin, y());
     for (int n = 0; n < 4; ++n)
         addSlider(QStringLiteral("G_contv"), n, kGlobalFirstController + n, 0, 120,
-                  qs(GlobalEntryCaption(kGlobalFirstController + n)) + QStringLiteral(" - Assignment of Continuous Controller"),
-                  kMargin, y());
+            qs(GlobalEntryCaption(kGlobalFirstController + n))
+                + QStringLiteral(" - Assignment of Continuous Controller"),
+            kMargin, y());
     for (int n = 0; n < 2; ++n)
         addSlider(QStringLiteral("G_Ped"), n, kGlobalFirstPedal + n, 0, 120,
-                  qs(GlobalEntryCaption(kGlobalFirstPedal + n)) +
-                      QStringLiteral(" - Assignment of Continuous Controller to Foot "),
-                  kMargin, y());
+            qs(GlobalEntryCaption(kGlobalFirstPedal + n))
+                + QStringLiteral(" - Assignment of Continuous Controller to Foot "),
+            kMargin, y());
     addSlider(QStringLiteral("G_mps"), -1, kGlobalProgramSelect, 0, 17,
-              QStringLiteral("Midi Program Select - Channel On Which OX Will Receive Prg Change Commands."), kMargin, y());
+        QStringLiteral("Midi Program Select - Channel On Which OX Will Receive Prg Change Commands."), kMargin, y());
     addSlider(QStringLiteral("G_mgc"), -1, kGlobalMixGroupChannel, 0, 17,
-              QStringLiteral("Mix Group - Channel on Which OX will Play Assigned Programs in the Mix"), kMargin, y());
+        QStringLiteral("Mix Group - Channel on Which OX will Play Assigned Programs in the Mix"), kMargin, y());
 
     // The toggles, the clock, and the editor's own settings.
-    G_Gm = addToggle(QStringLiteral("G_Gm"), kGlobalGeneralMidi, QStringLiteral("General Midi Mode  ON/OFF."),
-                     kRightLeft, kMargin);
+    G_Gm = addToggle(
+        QStringLiteral("G_Gm"), kGlobalGeneralMidi, QStringLiteral("General Midi Mode  ON/OFF."), kRightLeft, kMargin);
     G_Mout = addToggle(QStringLiteral("G_Mout"), kGlobalMidiOut, QStringLiteral("Midi Out Connector Assignment."),
-                       kRightLeft, kMargin + kRowPitch);
+        kRightLeft, kMargin + kRowPitch);
 
     QWidget* clock = addPanel(QStringLiteral("ClockPanel"), QStringLiteral(" Clock"), QString(), kRightLeft,
-                              kMargin + 2 * kRowPitch, kRightWidth);
+        kMargin + 2 * kRowPitch, kRightWidth);
     G_clk = new PanelLabel(QStringLiteral("Int 48 kHz"), clock);
     G_clk->setObjectName(QStringLiteral("G_clk"));
     G_clk->setGeometry(twips::rect(kValueLeft - 2040, 30, 1560, 270));
@@ -233,11 +245,12 @@ void Globals::build()
     });
 
     QWidget* channel = addPanel(QStringLiteral("ChannelPanel"), QStringLiteral(" Transmit Channel"), QString(),
-                                kRightLeft, kMargin + 3 * kRowPitch + 60, kRightWidth);
+        kRightLeft, kMargin + 3 * kRowPitch + 60, kRightWidth);
     auto* list = new ChannelList(channel);
     list->setObjectName(QStringLiteral("chan"));
     list->setFocusPolicy(Qt::NoFocus);
-    for (int c = 1; c <= 16; ++c) list->addItem(QStringLiteral("Channel %1").arg(c));
+    for (int c = 1; c <= 16; ++c)
+        list->addItem(QStringLiteral("Channel %1").arg(c));
     QFont bold = list->font();
     bold.setBold(true);
     list->setFont(bold);
@@ -250,9 +263,8 @@ void Globals::build()
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setFocusPolicy(Qt::NoFocus);
     Check1->setGeometry(twips::rect(kRightLeft + 45, kMargin + 4 * kRowPitch + 120, kRightWidth - 45, 300));
-    connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
-        session_.Settings.ProgramSelectByHand = static_cast<std::int16_t>(on ? 0 : 1);
-    });
+    connect(Check1, &QCheckBox::clicked, this,
+        [this](bool on) { session_.Settings.ProgramSelectByHand = static_cast<std::int16_t>(on ? 0 : 1); });
 
     SSCommand2 = new PanelLabel(QStringLiteral("Done"), content_);
     SSCommand2->setObjectName(QStringLiteral("SSCommand2"));
@@ -281,8 +293,8 @@ QWidget* Globals::addPanel(const QString& name, const QString& caption, const QS
     return panel;
 }
 
-void Globals::addSlider(const QString& base, int index, int entry, int minimum, int maximum, const QString& help,
-                        int x, int y)
+void Globals::addSlider(
+    const QString& base, int index, int entry, int minimum, int maximum, const QString& help, int x, int y)
 {
     const int row = static_cast<int>(std::ranges::find(sliders_, 0, &SliderRow::entry) - sliders_.begin());
     const QString name = indexed(base, index);
@@ -310,14 +322,15 @@ void Globals::addSlider(const QString& base, int index, int entry, int minimum, 
     r.value->setColours(kValueText, kValueBack);
     r.value->setGeometry(twips::rect(kValueLeft, 30, kValueWidth, 270));
     r.value->setCursor(Qt::PointingHandCursor);
-    for (QWidget* w : std::initializer_list<QWidget*>{down, r.track, up, r.value}) hoverText(w, help);
+    for (QWidget* w : std::initializer_list<QWidget*> {down, r.track, up, r.value})
+        hoverText(w, help);
 
     connect(r.track, &SoundTrack::dragged, this, [this, entry](int value) { change(entry, value); });
     connect(r.value, &PanelLabel::clicked, this, [this, row] {
         const SliderRow& s = sliders_[static_cast<std::size_t>(row)];
         change(s.entry, CycleSlider(s.track->value(), s.minimum, s.maximum));
     });
-    for (auto [arrow, delta] : {std::pair{down, -1}, std::pair{up, 1}}) {
+    for (auto [arrow, delta] : {std::pair {down, -1}, std::pair {up, 1}}) {
         arrow->setPressLatch(latch_);
         connect(arrow, &SoundArrow::pressed, this, [this, row, delta] {
             repeatRow_ = row;
@@ -379,7 +392,8 @@ bool Globals::eventFilter(QObject* watched, QEvent* e)
 void Globals::Labels()
 {
     const RefreshGuard guard(session_);
-    for (const SliderRow& r : sliders_) showEntry(r.entry);
+    for (const SliderRow& r : sliders_)
+        showEntry(r.entry);
     showEntry(kGlobalMidiOut);
     showEntry(kGlobalGeneralMidi);
 }
@@ -424,8 +438,8 @@ void Globals::toggle(int entry)
 {
     // The MIDI-out panel answers a click even while the window fills; general MIDI does not.
     if (entry == kGlobalGeneralMidi && session_.refreshing()) return;
-    const bool on = entry == kGlobalGeneralMidi ? G_Gm->text() == QLatin1String("ON")
-                                                : G_Mout->text() == QLatin1String("THRU");
+    const bool on
+        = entry == kGlobalGeneralMidi ? G_Gm->text() == QLatin1String("ON") : G_Mout->text() == QLatin1String("THRU");
     senders_.SetGlobalParam(entry, on ? 0 : 1);
 }
 
@@ -436,13 +450,25 @@ void Globals::chanChosen(int index)
     WriteSettings(session_);
 }
 
-void Globals::saveGlobalSettings() { files_->StartSave(); }
+void Globals::saveGlobalSettings()
+{
+    files_->StartSave();
+}
 
-void Globals::loadGlobalSettings() { files_->Load(); }
+void Globals::loadGlobalSettings()
+{
+    files_->Load();
+}
 
-void Globals::setStatus(const QString& text) { StatusBar1->setText(text); }
+void Globals::setStatus(const QString& text)
+{
+    StatusBar1->setText(text);
+}
 
-QString Globals::status() const { return StatusBar1->text(); }
+QString Globals::status() const
+{
+    return StatusBar1->text();
+}
 
 // ---- life -----------------------------------------------------------------------------------
 
@@ -482,13 +508,20 @@ void Globals::changeEvent(QEvent* e)
         if (isActiveWindow()) {
             // Back from a dialog of this window: the settings did not change meanwhile.
             if (!std::exchange(awayInDialog_, false) && !active_) activate();
-        } else if (dialogDepth_ > 0 || QApplication::activeModalWidget()) {
+        } else if (dialogDepth_ > 0 || ownsActiveWindow()) {
             awayInDialog_ = active_;
         } else if (active_) {
             deactivate();
         }
     }
     QWidget::changeEvent(e);
+}
+
+bool Globals::ownsActiveWindow() const
+{
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (w == this) return w != QApplication::activeWindow();
+    return false;
 }
 
 void Globals::activate()
@@ -523,16 +556,13 @@ void Globals::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    const bool ctrlAlone =
-        (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
     e->accept();
 }
 
 void Globals::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() != Qt::Key_Escape) emit playerKeyUp(e->key(), e->modifiers());
     e->accept();
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -25,7 +25,7 @@ class SoundArrow;
 namespace widgets {
 class PanelLabel;
 class PressLatch;
-}  // namespace widgets
+} // namespace widgets
 
 class Globals : public QWidget {
     Q_OBJECT
@@ -57,10 +57,6 @@ public:
     GlobalsFiles& files() { return *files_; }
     QString status() const;
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -80,13 +76,15 @@ private:
     void build();
     QWidget* addPanel(const QString& name, const QString& caption, const QString& help, int x, int y, int w);
     // `index` -1: a single control ("G_Tune"); else a member of an array ("G_contv_2").
-    void addSlider(const QString& base, int index, int entry, int minimum, int maximum, const QString& help, int x,
-                   int y);
+    void addSlider(
+        const QString& base, int index, int entry, int minimum, int maximum, const QString& help, int x, int y);
     widgets::PanelLabel* addToggle(const QString& name, int entry, const QString& help, int x, int y);
     void hoverText(QWidget* w, const QString& text);
 
     void activate();
     void deactivate();
+    // A window of this one (a file dialog, a message) has the focus.
+    bool ownsActiveWindow() const;
     void done();
     void showEntry(int entry);
     // A person's change of a slider or panel: to the sender (nothing while filling).
@@ -103,7 +101,7 @@ private:
     GlobalsFiles* files_ = nullptr;
     Dialogs dialogs_;
 
-    std::array<SliderRow, kSliderCount> sliders_{};
+    std::array<SliderRow, kSliderCount> sliders_ {};
     widgets::PanelLabel* G_Gm = nullptr;
     widgets::PanelLabel* G_Mout = nullptr;
     widgets::PanelLabel* G_clk = nullptr;
@@ -125,4 +123,4 @@ private:
     bool awayInDialog_ = false;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

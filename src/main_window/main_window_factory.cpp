@@ -16,6 +16,8 @@
 #include "globals/globals_window.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "perform/key_player.h"
+#include "perform/piano.h"
 #include "program_editor/menu1.h"
 #include "program_editor/sound_windows.h"
 #include "program_editor/sub_editors.h"
@@ -71,8 +73,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     auto* subEditors = new SoundSubEditors(session, midi.senders(), window, window);
     subEditors->setObjectName(QStringLiteral("SoundSubEditors"));
     window->registerWindow(window_key::Modulation, [subEditors] { subEditors->openModulation(); });
-    QObject::connect(subEditors, &SoundSubEditors::playerKeyDown, window, &oxmain::playerKeyDown);
-    QObject::connect(subEditors, &SoundSubEditors::playerKeyUp, window, &oxmain::playerKeyUp);
 
     // The sound windows: the strip's edit buttons and "Edit Sound &1".."&4" open them. A sound
     // switched back to a keyboard sound closes the sub-editors; one that became a drum set hides
@@ -84,8 +84,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
     QObject::connect(programStrip, &oxprogpan::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
     QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
-    QObject::connect(sounds, &SoundWindows::playerKeyDown, window, &oxmain::playerKeyDown);
-    QObject::connect(sounds, &SoundWindows::playerKeyUp, window, &oxmain::playerKeyUp);
     const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
                                   window_key::EditSound4};
     for (int i = 0; i < 4; ++i) window->registerWindow(soundKeys[i], [sounds, i] { sounds->open(i); });
@@ -132,8 +130,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             };
             follow(fxf::Opener::Write, window_key::WriteEffect);
             follow(fxf::Opener::Library, window_key::EffectLibrary);
-            QObject::connect(editor, &fxf::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(editor, &fxf::playerKeyUp, window, &oxmain::playerKeyUp);
             *effectEditor = editor;
         }
         (*effectEditor)->open();
@@ -145,8 +141,24 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     drumMaster->setObjectName(QStringLiteral("DrumMaster"));
     session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
     QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
-    QObject::connect(drumMaster, &DrumMaster::playerKeyDown, window, &oxmain::playerKeyDown);
-    QObject::connect(drumMaster, &DrumMaster::playerKeyUp, window, &oxmain::playerKeyUp);
+
+    // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
+    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and
+    // F4 wait for the joystick and controller windows (no opener, so nothing happens).
+    KeyPlayer* player = session.Player ? session.Player : new KeyPlayer(session, window);
+    QObject::connect(window, &oxmain::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
+        player->KeyDown(PlayerKeyCode(key, mods), mods.testFlag(Qt::ShiftModifier));
+    });
+    QObject::connect(window, &oxmain::playerKeyUp, player,
+                     [player](int key, Qt::KeyboardModifiers mods) { player->KeyUp(PlayerKeyCode(key, mods)); });
+    auto pianoWindow = std::make_shared<QPointer<piano>>();
+    auto openPiano = [pianoWindow, window, &session] {
+        if (!*pianoWindow) *pianoWindow = new piano(session, window);
+        (*pianoWindow)->open();
+    };
+    player->setWindowOpener(PlayerWindow::Piano, openPiano);
+    window->registerWindow(window_key::Piano, openPiano);
+    session.SubEditors.piano = openPiano;
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
@@ -156,11 +168,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     // The global settings window, made on first use; an edit or undo there updates the status panel.
     window->registerWindow(window_key::Globals, [window, &session, &midi] {
         auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
-        if (!globals) {
-            globals = new Globals(session, midi.senders(), window);
-            QObject::connect(globals, &Globals::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(globals, &Globals::playerKeyUp, window, &oxmain::playerKeyUp);
-        }
+        if (!globals) globals = new Globals(session, midi.senders(), window);
         globals->open();
     });
     QObject::connect(&session, &Session::globalParamStored, window,
@@ -173,6 +181,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     session.Banks = banks;
     QObject::connect(banks, &QObject::destroyed, [&session, banks] {
         if (session.Banks == banks) session.Banks = nullptr;
+    });
+    // A decoded edit mix updates its user slot while the mix last written or loaded is a user mix.
+    banks->setUserMixPosition([&session]() -> std::optional<int> {
+        if (session.CurrentMix.bank != 1) return std::nullopt;
+        return session.CurrentMix.number;
     });
     banks->chain().setRetryQuestion([&session, window](const QString& text) {
         msbo question(session, window);

@@ -39,6 +39,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 
 namespace tonesmith {
 
@@ -66,6 +67,8 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     setMaximumWidth(twips::toPx(kMaxWidthTwips));
     resize(twips::toPx(kMaxWidthTwips), twips::toPx(9000));
     qApp->installEventFilter(this);
+    // The player's keys are taken before this window's own filter swallows the rest.
+    InstallPlayerKeys(this, session_);
     // After the player's key filter, so the history keys are taken before the player sees them.
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
     if (session_.History)
@@ -889,15 +892,9 @@ bool oxmain::eventFilter(QObject* watched, QEvent* e)
     default:
         break;
     }
-    // Taken on its first delivery and swallowed, so it never climbs to a parent and is handed on once.
-    const bool ctrlAlone = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
-                           Qt::ControlModifier;
-    if (e->type() == QEvent::KeyPress) {
-        if (k->key() == Qt::Key_Escape) setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
-        if (!ctrlAlone) emit playerKeyDown(k->key(), k->modifiers());
-    } else {
-        emit playerKeyUp(k->key(), k->modifiers());
-    }
+    // The player's filter has taken its keys already; the rest are swallowed, never typed.
+    if (e->type() == QEvent::KeyPress && k->key() == Qt::Key_Escape)
+        setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
     return true;
 }
 

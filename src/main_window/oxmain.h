@@ -126,7 +126,8 @@ signals:
     // A file named on the command line, for the mix loader (name ends in "qmp") or the dump-all manager.
     void mixLoaderFileRequested(const QString& path);
     void dumpAllFileRequested(const QString& path);
-    // Keys for the computer-keyboard player.
+    // Keys for the computer-keyboard player from windows that hand them on instead of installing
+    // the player's key filter (InstallPlayerKeys); they carry no key position and no auto-repeat.
     void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
     // The application must end (after the model-change message or Exit).

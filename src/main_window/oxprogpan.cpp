@@ -8,6 +8,7 @@
 #include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "program_editor/wave_names.h"
+#include "shell/cycle_slider.h"
 #include "shell/option_names.h"
 #include "shell/session.h"
 #include "shell/twips.h"
@@ -429,9 +430,7 @@ void oxprogpan::sendFader(int s, int field, int value)
 void oxprogpan::cycleFaderLabel(int s, Fader* fader, int field)
 {
     if (!begin(s)) return;
-    const int lo = fader->minimum(), hi = fader->maximum(), mid = lo + (hi - lo) / 2;
-    const int v = fader->value();
-    const int next = v == lo ? mid : v == mid ? hi : lo;
+    const int next = CycleSlider(fader->value(), fader->minimum(), fader->maximum());
     fader->setValue(next);
     sendFader(s, field, next);
 }

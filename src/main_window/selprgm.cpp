@@ -13,6 +13,7 @@
 #include "midi/senders.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/strip_list.h"
 
 namespace tonesmith {
@@ -33,6 +34,7 @@ selprgm::selprgm(Session& session, Senders& senders, PresetNames& names, oxmixpa
 {
     setObjectName("selprgm");
     setMinimumSize(twips::size(kMinWidthTwips, kMinHeightTwips));
+    InstallPlayerKeys(this, session_);
 
     prglist = new QListWidget(this);
     prglist->setObjectName("prglist");
@@ -256,12 +258,8 @@ bool selprgm::handleKey(QKeyEvent* e, bool down)
         finish();
         return true;
     }
-    if (down) {
-        if (e->modifiers() != Qt::ControlModifier) emit playerKeyDown(e->key(), e->modifiers());
-    } else {
-        emit playerKeyUp(e->key(), e->modifiers());
-    }
-    // Typed characters are swallowed; only navigation keys still move through the list.
+    // The player's filter has taken its keys already. Typed characters are swallowed; only
+    // navigation keys still move through the list.
     switch (e->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

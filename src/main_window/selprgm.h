@@ -41,8 +41,6 @@ public:
 signals:
     // "Done" or Esc; the strip re-selects the channel's program outside mix mode.
     void done(int channel);
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* e) override;

@@ -403,6 +403,9 @@ void MidiLink::DrainNoteQueue()
         emit s_.playingText(QStringLiteral("Playing Chn: ") + QString::number(e.status % 16 + 1) +
                             QStringLiteral(" Note: ") + QString::fromStdString(NoteName(e.data1)));
         SendShort(e.status, e.data1, e.data2);
+        const int kind = e.status & 0xF0;
+        if (kind == 0x80 || kind == 0x90 || (kind == 0xB0 && e.data1 == 123))
+            emit s_.noteForwarded(e.status, e.data1, e.data2);
         if (e.status >= 0x90 && e.status <= 0x9F && (s_.ZoneLearn == 1 || s_.ZoneLearn == 2))
             emit s_.zoneLearnKey(s_.ZoneLearn, e.data1, e.data2);
         if (s_.InputListener == -1)

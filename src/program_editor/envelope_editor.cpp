@@ -17,6 +17,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 
 namespace tonesmith {
@@ -224,6 +225,7 @@ EnvelopeEditor::EnvelopeEditor(Kind kind, Session& session, Senders& senders, QW
     });
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &EnvelopeEditor::updateEnabled);
+    InstallPlayerKeys(this, session_);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
 
     sound_ = session_.CurrentSound;
@@ -400,15 +402,12 @@ void EnvelopeEditor::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    const bool ctrlAlone = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
-                           Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
 }
 
 void EnvelopeEditor::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) return;
-    emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 void EnvelopeEditor::contextMenuEvent(QContextMenuEvent* e)

@@ -55,8 +55,6 @@ public:
 signals:
     // A right click on the window, the graph or the first row: the "Sound" menu.
     void soundMenuRequested(const QPoint& globalPos);
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* e) override;

@@ -30,9 +30,12 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
     pasteFrom_->setObjectName(QStringLiteral("mnuPasteFromItem"));
     sndxModulation_ = sndx_->addAction(QStringLiteral("&Modulation"));
     sndxModulation_->setObjectName(QStringLiteral("mnuSndxModulation"));
-    QAction* piano = sndx_->addAction(QStringLiteral("S&how Piano"));
-    piano->setObjectName(QStringLiteral("mnuShowPiano"));
-    piano->setEnabled(false);
+    showPiano_ = sndx_->addAction(QStringLiteral("S&how Piano"));
+    showPiano_->setObjectName(QStringLiteral("mnuShowPiano"));
+    showPiano_->setEnabled(false);
+    connect(showPiano_, &QAction::triggered, this, [this] {
+        if (session_.SubEditors.piano) session_.SubEditors.piano();
+    });
     QAction* joystick = sndx_->addAction(QStringLiteral("&Joystick"));
     joystick->setObjectName(QStringLiteral("mnuJoystick"));
     joystick->setEnabled(false);
@@ -113,6 +116,7 @@ void menu1::adjustSectionMenu()
         pasteItems_[k]->setEnabled(
             session_.Send && !(session_.Compare && session_.Compare->isOn()) &&
             session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
+    showPiano_->setEnabled(bool(session_.SubEditors.piano));
 }
 
 void menu1::adjustSoundMenu()

@@ -40,6 +40,7 @@ private:
     QMenu* sound_ = nullptr;
     QAction* pasteFrom_ = nullptr;
     QAction* sndxModulation_ = nullptr;
+    QAction* showPiano_ = nullptr;
     QAction* soundModulation_ = nullptr;
     QAction* soundItems_[4] = {};
     QMenu* pasteMenu_ = nullptr;

@@ -17,6 +17,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 
 namespace tonesmith {
@@ -241,6 +242,7 @@ pointers::pointers(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &pointers::updateEnabled);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
+    InstallPlayerKeys(this, session_);
 
     sound_ = session_.CurrentSound;
     fill();
@@ -421,15 +423,13 @@ void pointers::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    const bool ctrlAlone
-        = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
+    e->accept();
 }
 
 void pointers::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) return;
-    emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 void pointers::contextMenuEvent(QContextMenuEvent* e)

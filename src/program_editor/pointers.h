@@ -50,10 +50,6 @@ public:
     void strokeMove(int xTwips, int yTwips);
     void strokeEnd();
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

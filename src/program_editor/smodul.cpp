@@ -18,6 +18,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 
 namespace tonesmith {
@@ -298,6 +299,7 @@ smodul::smodul(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::programDecoded, this, &smodul::Modul_Change);
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &smodul::updateEnabled);
+    InstallPlayerKeys(this, session_);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
 
     Modul_Change();
@@ -402,15 +404,12 @@ void smodul::keyPressEvent(QKeyEvent* e)
         hide();
         return;
     }
-    const bool ctrlAlone = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
-                           Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
 }
 
 void smodul::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) return;
-    emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 }  // namespace tonesmith

@@ -92,8 +92,6 @@ public:
     void popupDestinations(int sound, const QPoint& globalPos);
 
 signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* e) override;

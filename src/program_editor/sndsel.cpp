@@ -15,6 +15,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/light.h"
 
 namespace tonesmith {
@@ -155,6 +156,7 @@ sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &sndsel::updateEnabled);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
+    InstallPlayerKeys(this, session_);
 
     sound_ = session_.CurrentSound;
     layOut();
@@ -426,17 +428,13 @@ void sndsel::keyPressEvent(QKeyEvent* e)
         }
         return;
     }
-    // The search field keeps every key it is given, the ones it does not use included.
-    if (find_->hasFocus()) return;
-    const bool ctrlAlone
-        = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys (never the search field's); the rest produce no typing.
+    e->accept();
 }
 
 void sndsel::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape || find_->hasFocus()) return;
-    emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 } // namespace tonesmith

@@ -43,10 +43,6 @@ public:
     };
     const std::array<Wave, 4>& snapshot() const { return snapshot_; }
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -19,6 +19,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/player_keys.h"
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/press_latch.h"
@@ -90,6 +91,7 @@ SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int s
             if (b == HistoryBuffer::Program) updateEnabled();
         });
     if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &SoundWindow::updateEnabled);
+    InstallPlayerKeys(this, session_);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
 }
 
@@ -858,9 +860,7 @@ void SoundWindow::keyPressEvent(QKeyEvent* e)
         beginStep();
         startRepeat(*d);
     }
-    const bool ctrlAlone
-        = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (!ctrlAlone) emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
     e->accept();
 }
 
@@ -870,7 +870,6 @@ void SoundWindow::keyReleaseEvent(QKeyEvent* e)
         stopRepeat();
         endStep();
     }
-    emit playerKeyUp(e->key(), e->modifiers());
     e->accept();
 }
 

@@ -68,8 +68,6 @@ public:
     void followProgram();
 
 signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
     void becameActive(tonesmith::SoundWindow* window);
 
 protected:

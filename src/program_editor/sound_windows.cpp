@@ -31,8 +31,6 @@ SoundWindow* SoundWindows::ensure(int sound)
     if (!w) {
         w = new SoundWindow(session_, senders_, menus_, sound, windowParent_);
         if (programName_) w->setProgramNameSource(programName_);
-        connect(w, &SoundWindow::playerKeyDown, this, &SoundWindows::playerKeyDown);
-        connect(w, &SoundWindow::playerKeyUp, this, &SoundWindows::playerKeyUp);
         connect(w, &SoundWindow::becameActive, this, [this](SoundWindow* window) { active_ = window; });
     }
     return w;

@@ -39,10 +39,6 @@ public:
     // Unloads all four (work-mode change, shutdown).
     void closeAll();
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 private:
     SoundWindow* ensure(int sound);
 

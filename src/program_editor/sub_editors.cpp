@@ -30,19 +30,13 @@ EnvelopeEditor* SoundSubEditors::envelopeEditor(envelope::Kind kind)
     if (!slot) {
         slot = new EnvelopeEditor(kind, session_, senders_, windowParent_);
         connect(slot, &EnvelopeEditor::soundMenuRequested, this, &SoundSubEditors::soundMenuRequested);
-        connect(slot, &EnvelopeEditor::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(slot, &EnvelopeEditor::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
     }
     return slot;
 }
 
 smodul* SoundSubEditors::matrix()
 {
-    if (!matrix_) {
-        matrix_ = new smodul(session_, senders_, windowParent_);
-        connect(matrix_, &smodul::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(matrix_, &smodul::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
-    }
+    if (!matrix_) matrix_ = new smodul(session_, senders_, windowParent_);
     return matrix_;
 }
 
@@ -50,8 +44,6 @@ sndsel* SoundSubEditors::waveSelect()
 {
     if (!waveSelect_) {
         waveSelect_ = new sndsel(session_, senders_, windowParent_);
-        connect(waveSelect_, &sndsel::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(waveSelect_, &sndsel::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
     }
     return waveSelect_;
 }
@@ -60,8 +52,6 @@ pointers* SoundSubEditors::generator()
 {
     if (!generator_) {
         generator_ = new pointers(session_, senders_, windowParent_);
-        connect(generator_, &pointers::playerKeyDown, this, &SoundSubEditors::playerKeyDown);
-        connect(generator_, &pointers::playerKeyUp, this, &SoundSubEditors::playerKeyUp);
     }
     return generator_;
 }

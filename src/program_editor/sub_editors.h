@@ -48,8 +48,6 @@ public:
 signals:
     // A right click in an envelope editor: the "Sound" menu, at this point.
     void soundMenuRequested(const QPoint& globalPos);
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 private:
     Session& session_;

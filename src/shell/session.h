@@ -27,6 +27,7 @@ class Senders;
 class EditHistory;
 class CompareMode;
 class UserBanks;
+class KeyPlayer;
 
 // What the next received dump is for; 1 doubles as the refresh guard.
 namespace receive_mode {
@@ -160,6 +161,10 @@ public:
     SubEditorOpeners SubEditors;
 
     MixPosition CurrentMix;
+    // The computer-keyboard player (null until built); every window's key filter hands keys to it.
+    KeyPlayer* Player = nullptr;
+    // Note-on velocity of the piano window.
+    int PianoVelocity = 100;
 
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }
@@ -213,6 +218,9 @@ signals:
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);
     void drumModuleSysex(const tonesmith::SysexMessage& message);
+    // Each note-on, note-off and all-notes-off the pass-through forwarded, as sent (the piano
+    // shows the external keyboard's keys).
+    void noteForwarded(int status, int data1, int data2);
 
     // A request chain got no answer in time; ReceiveMode is back to 0.
     void chainTimedOut(int mode, const QString& missing);

@@ -18,6 +18,8 @@ struct SubEditorOpeners {
     std::function<void(const QPoint& globalPos)> soundMenu;
     // The drum tools the drum master opens (drum_tool below); empty until they exist.
     std::function<void(int tool)> drumTool;
+    // The on-screen keyboard ("S&how Piano").
+    std::function<void()> piano;
 };
 
 namespace drum_tool {

@@ -22,10 +22,16 @@ void ModuleSimulator::receive(const std::vector<std::uint8_t>& message)
         if (b == 0xF0) {
             partial_.assign(1, b);
             inSysex_ = true;
+            channel_.clear();
             continue;
         }
-        if (!inSysex_)
-            continue;  // notes, controllers and stray data: nothing the module answers
+        if (!inSysex_ || (b >= 0x80 && b < 0xF0)) {
+            // Notes and controllers are played, never answered; other system bytes are ignored.
+            inSysex_ = false;
+            partial_.clear();
+            channelByte(b);
+            continue;
+        }
         if (b == 0xF7) {
             partial_.push_back(b);
             inSysex_ = false;
@@ -66,6 +72,67 @@ void ModuleSimulator::corruptStore(SysexMessage& message)
     // A data byte in the middle of the packed data, changed but still seven bits.
     auto& b = message.bytes()[message.size() / 2];
     b = static_cast<std::uint8_t>(b ^ 0x01);
+}
+
+void ModuleSimulator::channelByte(std::uint8_t b)
+{
+    if (b >= 0xF0) {
+        channel_.clear();
+        return;
+    }
+    if (b & 0x80) {
+        channel_.assign(1, b);
+        return;
+    }
+    if (channel_.empty())
+        return;  // data without a status
+    channel_.push_back(b);
+    const int kind = channel_[0] & 0xF0;
+    const std::size_t length = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+    if (channel_.size() < length)
+        return;
+    playChannelMessage(channel_);
+    channel_.resize(1);  // running status
+}
+
+void ModuleSimulator::playChannelMessage(const std::vector<std::uint8_t>& m)
+{
+    // A long session on the JACK ports must not grow without end: the older half goes.
+    if (channelLog_.size() >= kMaxChannelLog)
+        channelLog_.erase(channelLog_.begin(), channelLog_.begin() + kMaxChannelLog / 2);
+    channelLog_.push_back(m);
+    const int kind = m[0] & 0xF0;
+    auto& notes = sounding_[static_cast<std::size_t>(m[0] & 0x0F)];
+    if (kind == 0x90 && m[2] > 0)
+        notes.set(m[1]);
+    else if (kind == 0x80 || kind == 0x90)
+        notes.reset(m[1]);
+    else if (kind == 0xB0 && (m[1] == 123 || m[1] == 120))
+        notes.reset();
+}
+
+bool ModuleSimulator::sounding(int channel, int note) const
+{
+    if (channel < 0 || channel > 15 || note < 0 || note > 127)
+        return false;
+    return sounding_[static_cast<std::size_t>(channel)].test(static_cast<std::size_t>(note));
+}
+
+std::vector<int> ModuleSimulator::soundingNotes(int channel) const
+{
+    std::vector<int> out;
+    for (int n = 0; n < 128; ++n)
+        if (sounding(channel, n))
+            out.push_back(n);
+    return out;
+}
+
+int ModuleSimulator::soundingCount() const
+{
+    int count = 0;
+    for (const auto& notes : sounding_)
+        count += static_cast<int>(notes.count());
+    return count;
 }
 
 void ModuleSimulator::answer(const SysexMessage& reply)

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -60,6 +62,17 @@ public:
     // Answers still waiting for the wire or for a late fault.
     int pendingAnswers() const { return static_cast<int>(wire_.size()) + lateCount_; }
 
+    // Notes the module is sounding: a note-on with a velocity starts one, a note-off, a note-on
+    // with velocity 0, all notes off (123) or all sound off (120) on its channel stops it.
+    bool sounding(int channel, int note) const;
+    std::vector<int> soundingNotes(int channel) const;
+    int soundingCount() const;
+    // The channel messages received, whole, in order (running status written out); the latest
+    // kMaxChannelLog at most.
+    static constexpr std::size_t kMaxChannelLog = 8192;
+    const std::vector<std::vector<std::uint8_t>>& channelMessages() const { return channelLog_; }
+    void clearChannelMessages() { channelLog_.clear(); }
+
 signals:
     void send(std::vector<std::uint8_t> message);
 
@@ -67,6 +80,8 @@ private:
     void answer(const SysexMessage& reply);
     void transmit(std::vector<std::uint8_t> bytes);
     void pumpWire();
+    void channelByte(std::uint8_t b);
+    void playChannelMessage(const std::vector<std::uint8_t>& m);
     std::vector<std::uint8_t> junk();
     void corruptStore(SysexMessage& message);
 
@@ -77,6 +92,9 @@ private:
     static constexpr std::size_t kMaxFrame = 4096;
     std::vector<std::uint8_t> partial_;  // an unfinished F0 ... frame
     bool inSysex_ = false;
+    std::vector<std::uint8_t> channel_;  // the channel message being read; [0] is its status
+    std::array<std::bitset<128>, 16> sounding_{};
+    std::vector<std::vector<std::uint8_t>> channelLog_;
 
     struct Outgoing {
         std::vector<std::uint8_t> bytes;

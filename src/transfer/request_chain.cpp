@@ -130,6 +130,15 @@ void RequestChain::cancel()
     finish(false);
 }
 
+void RequestChain::abandon()
+{
+    answerTimer_.stop();
+    if (running_ && s_.ReceiveMode == plan_.receiveMode)
+        s_.ReceiveMode = 0;
+    running_ = false;
+    awaited_ = -1;
+}
+
 void RequestChain::finish(bool complete)
 {
     answerTimer_.stop();

@@ -58,6 +58,8 @@ public:
     void offer(const SysexMessage& message);
     // Stops the run; the slots filled so far stay readable until the next start.
     void cancel();
+    // Ends a run without a word and without touching the link (which may be gone already).
+    void abandon();
 
     bool running() const { return running_; }
     bool asking() const { return asking_; }

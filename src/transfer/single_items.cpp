@@ -43,40 +43,40 @@ RecordKind FileKind(UserItemKind kind)
 
 }  // namespace
 
-FileDialogSpec SaveDialogSpec(UserItemKind kind, const QString& fileName)
+FileDialogRequest SaveDialogRequest(UserItemKind kind, const QString& fileName)
 {
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.fileName = fileName;
+    FileDialogRequest dialog;
+    dialog.save = true;
+    dialog.fileName = fileName;
     const QStringList tail{QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
     switch (kind) {
     case UserItemKind::Program:
-        spec.title = QStringLiteral("Save OX Single Program ");
-        spec.defaultSuffix = QStringLiteral("qsp");
-        spec.filters = QStringList{QStringLiteral("Single OX Program (*.qsp)")} + tail;
+        dialog.title = QStringLiteral("Save OX Single Program ");
+        dialog.defaultSuffix = QStringLiteral("qsp");
+        dialog.filters = QStringList{QStringLiteral("Single OX Program (*.qsp)")} + tail;
         break;
     case UserItemKind::Mix:
-        spec.title = QStringLiteral("Save OX Single Mix ");
-        spec.defaultSuffix = QStringLiteral("qsm");
-        spec.filters = QStringList{QStringLiteral("Single OX Mix (*.qsm)")} + tail;
+        dialog.title = QStringLiteral("Save OX Single Mix ");
+        dialog.defaultSuffix = QStringLiteral("qsm");
+        dialog.filters = QStringList{QStringLiteral("Single OX Mix (*.qsm)")} + tail;
         break;
     case UserItemKind::Effects:
-        spec.title = QStringLiteral("Save OX Single Effect ");
-        spec.defaultSuffix = QStringLiteral("qfx");
-        spec.filters = QStringList{QStringLiteral("Single OX Effect (*.qfx)")} + tail;
-        spec.fileName.clear();
+        dialog.title = QStringLiteral("Save OX Single Effect ");
+        dialog.defaultSuffix = QStringLiteral("qfx");
+        dialog.filters = QStringList{QStringLiteral("Single OX Effect (*.qfx)")} + tail;
+        dialog.fileName.clear();
         break;
     }
-    return spec;
+    return dialog;
 }
 
-FileDialogSpec LoadMixDialogSpec()
+FileDialogRequest LoadMixDialogRequest()
 {
-    FileDialogSpec spec;
-    spec.save = false;
-    spec.title = QStringLiteral("Single OX Mix");
-    spec.filters = SaveDialogSpec(UserItemKind::Mix, {}).filters;
-    return spec;
+    FileDialogRequest dialog;
+    dialog.save = false;
+    dialog.title = QStringLiteral("Single OX Mix");
+    dialog.filters = SaveDialogRequest(UserItemKind::Mix, {}).filters;
+    return dialog;
 }
 
 SingleItems::SingleItems(Session& session, QObject* parent) : QObject(parent), s_(session)
@@ -87,17 +87,17 @@ SingleItems::SingleItems(Session& session, QObject* parent) : QObject(parent), s
     connect(&s_, &Session::effectsSaveDue, this, [this](const SysexMessage& d) { save(UserItemKind::Effects, d); });
 }
 
-QString SingleItems::choose(FileDialogSpec spec)
+QString SingleItems::choose(FileDialogRequest dialog)
 {
     if (!chooseFile)
         return {};
-    spec.directory = directory_;
+    dialog.directory = directory_;
     // No dump or note may act while the user picks a file.
     if (s_.Link) {
         s_.Link->SetSysexDelivery(false);
         s_.Link->SetKeyboardSysexDelivery(false);
     }
-    const QString path = chooseFile(spec);
+    const QString path = chooseFile(dialog);
     if (s_.Link)
         s_.Link->SetKeyboardSysexDelivery(true);
     if (!path.isEmpty())
@@ -115,7 +115,7 @@ bool SingleItems::save(UserItemKind kind, const SysexMessage& dump)
         proposed = programBoxText ? programBoxText() : DisplayName(PeekProgramName(dump));
     else if (kind == UserItemKind::Mix)
         proposed = DisplayName(PeekMixName(dump));
-    const QString path = choose(SaveDialogSpec(kind, proposed.trimmed()));
+    const QString path = choose(SaveDialogRequest(kind, proposed.trimmed()));
     if (path.isEmpty())
         return false;
     const std::string error = WriteItemFile(FileKind(kind), QFile::encodeName(path).toStdString(), dump);
@@ -130,7 +130,7 @@ bool SingleItems::save(UserItemKind kind, const SysexMessage& dump)
 bool SingleItems::loadMix()
 {
     for (;;) {
-        const QString path = choose(LoadMixDialogSpec());
+        const QString path = choose(LoadMixDialogRequest());
         if (path.isEmpty())
             return false;
         // Any 166 bytes are not a mix: only a whole, well-formed one goes to the module.

@@ -17,7 +17,7 @@ namespace tonesmith {
 class Session;
 
 // What a file dialog is asked to show. Filters are in Qt's form, "Single OX Mix (*.qsm)".
-struct FileDialogSpec {
+struct FileDialogRequest {
     bool save = true;
     QString title;
     QString defaultSuffix;
@@ -27,12 +27,12 @@ struct FileDialogSpec {
 };
 
 // The chosen path, or empty when the dialog was cancelled.
-using FileDialogHook = std::function<QString(const FileDialogSpec&)>;
+using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
 
 // The save dialog of a kind, proposing `fileName`.
-FileDialogSpec SaveDialogSpec(UserItemKind kind, const QString& fileName);
+FileDialogRequest SaveDialogRequest(UserItemKind kind, const QString& fileName);
 // The open dialog of "Load Mix From Disk".
-FileDialogSpec LoadMixDialogSpec();
+FileDialogRequest LoadMixDialogRequest();
 
 class SingleItems : public QObject {
     Q_OBJECT
@@ -58,7 +58,7 @@ signals:
     void mixLoaded(const QString& path);
 
 private:
-    QString choose(FileDialogSpec spec);
+    QString choose(FileDialogRequest dialog);
 
     Session& s_;
     QString directory_;

@@ -13,15 +13,15 @@
 
 namespace tonesmith {
 
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec)
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& want)
 {
-    QFileDialog dialog(parent, spec.title, spec.directory);
-    dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(spec.filters);
-    dialog.setDefaultSuffix(spec.defaultSuffix);
-    if (!spec.fileName.isEmpty())
-        dialog.selectFile(spec.fileName);
+    QFileDialog dialog(parent, want.title, want.directory);
+    dialog.setAcceptMode(want.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(want.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(want.filters);
+    dialog.setDefaultSuffix(want.defaultSuffix);
+    if (!want.fileName.isEmpty())
+        dialog.selectFile(want.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -38,7 +38,7 @@ TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCo
         A_MESSBOX(session, question, true, window);
         return session.MessageAnswer == 1;
     };
-    items->chooseFile = [window](const FileDialogSpec& spec) { return RunFileDialog(window, spec); };
+    items->chooseFile = [window](const FileDialogRequest& dialog) { return RunFileDialog(window, dialog); };
     items->programBoxText = [window] { return window->soundnam()->currentText().trimmed(); };
 
     // Built on first use and kept; each opening refills it from the session.
@@ -57,8 +57,6 @@ TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCo
                 dialog = new writeFX(session, *writes, commands.names(), window);
                 break;
             }
-            QObject::connect(dialog, &WriteDialog::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(dialog, &WriteDialog::playerKeyUp, window, &oxmain::playerKeyUp);
         }
         dialog->exec();
     };

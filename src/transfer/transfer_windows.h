@@ -19,8 +19,8 @@ class SingleItems;
 class UserWrites;
 class oxmain;
 
-// The platform's file dialog for a spec (modal, asks before replacing a file).
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec);
+// The platform's file dialog as described (modal, asks before replacing a file).
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& dialog);
 
 struct TransferServices {
     UserWrites* writes = nullptr;

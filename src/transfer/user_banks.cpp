@@ -149,10 +149,7 @@ UserBanks::UserBanks(Session& session, MidiLink& link, PresetNames* names, QObje
 UserBanks::~UserBanks()
 {
     // The session outlives the banks: a run cut off here must not leave it in a bank mode.
-    if (chain_.running()) {
-        chain_.blockSignals(true);
-        chain_.cancel();
-    }
+    chain_.abandon();
 }
 
 QString UserBanks::cachePath(BankKind kind) const

@@ -166,7 +166,9 @@ void UserWrites::writeEffects(int location)
 
 void UserWrites::cancel(UserItemKind kind)
 {
-    s_.ReceiveMode = receive_mode::Normal;
+    // A read-back of an earlier write keeps its mode: its answer must not reach the edit buffers.
+    if (!verify_)
+        s_.ReceiveMode = receive_mode::Normal;
     PendingFlag(s_, kind) = false;
     if (awaiting(kind))
         awaited_.reset();

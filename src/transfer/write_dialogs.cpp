@@ -17,6 +17,7 @@
 #include "shell/display_name.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/player_keys.h"
 
 namespace tonesmith {
 
@@ -79,7 +80,6 @@ void WriteDialog::build()
     fixed.setFamily(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     Combo1->setFont(fixed);
-    Combo1->installEventFilter(this);
 
     int buttonsTop = kRenameTop + 60;
     if (HasRename(kind_)) {
@@ -105,7 +105,6 @@ void WriteDialog::build()
     Verify->setObjectName(QStringLiteral("Verify"));
     Verify->setToolTip(QStringLiteral("Read the location back after the write and compare"));
     Verify->setGeometry(rect(120, buttonsTop + 60, 1500, 300));
-    Verify->installEventFilter(this);
     connect(Verify, &QCheckBox::toggled, this, [this](bool on) {
         if (s_.refreshing()) return;
         writes_.setVerifyEnabled(on);
@@ -115,15 +114,14 @@ void WriteDialog::build()
     oks->setObjectName(QStringLiteral("oks"));
     oks->setGeometry(rect(1740, buttonsTop, 1140, 405));
     oks->setDefault(true);
-    oks->installEventFilter(this);
     connect(oks, &QPushButton::clicked, this, &WriteDialog::ok);
 
     scl = new QPushButton(QStringLiteral("Cancel"), this);
     scl->setObjectName(QStringLiteral("scl"));
     scl->setGeometry(rect(3060, buttonsTop, 1140, 405));
     scl->setAutoDefault(false);
-    scl->installEventFilter(this);
     connect(scl, &QPushButton::clicked, this, &WriteDialog::cancel);
+    InstallPlayerKeys(this, s_);
 
     // The effect dialog has no timer; the mix dialog's never runs.
     if (kind_ != UserItemKind::Effects) {
@@ -257,41 +255,19 @@ void WriteDialog::tick()
     accept();
 }
 
-bool WriteDialog::eventFilter(QObject* watched, QEvent* e)
-{
-    // Character keys on the dialog's own controls play notes instead; the list keeps its
-    // navigation keys and the rename box its typing.
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool character = !k->text().isEmpty() && k->text().at(0).isPrint() &&
-                               !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                               k->key() != Qt::Key_Space;
-        if (character) {
-            if (e->type() == QEvent::KeyPress)
-                emit playerKeyDown(k->key(), k->modifiers());
-            else
-                emit playerKeyUp(k->key(), k->modifiers());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
 void WriteDialog::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QDialog::keyPressEvent(e);
         return;
     }
-    if (!(e->modifiers() & Qt::ControlModifier))
-        emit playerKeyDown(e->key(), e->modifiers());
+    // The player's filter has taken its keys; the rest produce no typing.
+    e->accept();
 }
 
 void WriteDialog::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape)
-        return;
-    emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 }  // namespace tonesmith

@@ -31,13 +31,8 @@ public:
     // Fills caption, list and rename box from the session (done on every activation).
     void refill();
 
-signals:
-    void playerKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
-
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     // Escape and the frame: as "Cancel".

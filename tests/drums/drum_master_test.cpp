@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "perform/key_player.h"
 #include "codec/program_data.h"
 #include "drums/Drum_MST.h"
 #include "drums/drum_grid_model.h"
@@ -545,26 +546,22 @@ private slots:
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
         Drum_MST* w = rig.open(1);
-        QSignalSpy down(rig.master.get(), &DrumMaster::playerKeyDown);
-        QSignalSpy up(rig.master.get(), &DrumMaster::playerKeyUp);
-        // The keys the player got, the modifier keys themselves left out.
-        auto keys = [](const QSignalSpy& spy) {
-            QList<int> k;
-            for (const auto& args : spy)
-                if (args.at(0).toInt() != Qt::Key_Control) k << args.at(0).toInt();
-            return k;
-        };
+        KeyPlayer player(rig.session);
+        QList<int> statuses;
+        player.setSender([&statuses](int status, int, int) { statuses << status; });
+        // X plays and releases its note; Space on a box silences every channel instead of toggling it.
         QTest::keyClick(w->grid(), Qt::Key_X);
-        QTest::keyClick(w->grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(statuses.size(), 2);
+        QCOMPARE(statuses.at(0) & 0xF0, 0x90);
         QTest::keyClick(w->findChild<QCheckBox*>(QStringLiteral("sndenb_1")), Qt::Key_Space);
-        const QList<int> played{Qt::Key_X, Qt::Key_C, Qt::Key_Space};
-        QCOMPARE(keys(down), played);
-        QCOMPARE(keys(up), played);
-        QCOMPARE(down.at(down.count() - 2).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ControlModifier));
+        QCOMPARE(statuses.size(), 2 + 16);
+        QCOMPARE(statuses.back(), 0xBF);
+        // Ctrl alone and the edit shortcuts never reach the player.
+        QTest::keyClick(w->grid(), Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(w->grid(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(w->grid(), Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(keys(down), played);
-        QCOMPARE(keys(up), played);
+        QCOMPARE(statuses.size(), 2 + 16);
+        QCOMPARE(player.heldCount(), 0);
         QVERIFY(rig.log.isEmpty());  // Space did not toggle the box
     }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "perform/key_player.h"
 #include "codec/seven_bit_codec.h"
 #include "effects/effect_editing.h"
 #include "effects/effect_rows.h"
@@ -502,13 +503,13 @@ private slots:
     void keysGoToThePlayerAndEscHides()
     {
         WindowRig rig;
-        QSignalSpy down(rig.window.get(), &fxf::playerKeyDown);
-        QSignalSpy up(rig.window.get(), &fxf::playerKeyUp);
+        KeyPlayer player(rig.session);
+        QList<int> statuses;
+        player.setSender([&statuses](int status, int, int) { statuses << (status & 0xF0); });
         QTest::keyClick(rig.window.get(), Qt::Key_X);
-        QCOMPARE(down.count(), 1);
-        QCOMPARE(up.count(), 1);
+        QCOMPARE(statuses, (QList<int> {0x90, 0x80}));
         QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(down.count(), 1); // never to the player
+        QCOMPARE(statuses.size(), 2); // never to the player
         QTest::keyClick(rig.window.get(), Qt::Key_Escape);
         QVERIFY(!rig.window->isVisible());
         // Opening again refreshes.
@@ -554,6 +555,15 @@ private slots:
         auto* editor = main->findChild<fxf*>();
         QVERIFY(editor && editor->isVisible());
         QVERIFY(rig.awaitEffects());
+        // "&Write" and "FX Library" come alive when their windows register with the main window.
+        auto* write = editor->findChild<QAction*>(QStringLiteral("mnuWrite"));
+        QVERIFY(!write->isEnabled());
+        bool writeOpened = false;
+        main->registerWindow(window_key::WriteEffect, [&] { writeOpened = true; });
+        QVERIFY(write->isEnabled());
+        write->trigger();
+        QVERIFY(writeOpened);
+        QVERIFY(!editor->findChild<QAction*>(QStringLiteral("mnuCopyFrom"))->isEnabled());
         rig.session.EffectEditorOpen = 0;
     }
 

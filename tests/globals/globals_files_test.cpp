@@ -3,6 +3,7 @@
 // round trip through the main window on the simulated module.
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -76,7 +77,7 @@ struct ReadOnlyFolder {
     }
 };
 
-}  // namespace
+} // namespace
 
 class GlobalsFilesTest : public QObject {
     Q_OBJECT
@@ -88,15 +89,16 @@ private slots:
     void saveIntoAReadOnlyFolder();
     void saveWaitEndsUnanswered();
     void roundTripThroughTheMainWindow();
+    void focusBackFromTheDialogKeepsTheFile();
 };
 
 void GlobalsFilesTest::loadJudgesTheFileFirst_data()
 {
-    QTest::addColumn<QByteArray>("bytes");  // empty with `directory` set: the path is a folder
+    QTest::addColumn<QByteArray>("bytes"); // empty with `directory` set: the path is a folder
     QTest::addColumn<bool>("directory");
-    QTest::addColumn<QString>("why");  // empty: accepted
+    QTest::addColumn<QString>("why"); // empty: accepted
 
-    std::array<int, 21> data{};
+    std::array<int, 21> data {};
     data[13] = 6;
     const SysexMessage good = SevenBitDump(0x0A, data, kGlobalDumpLength);
     const QByteArray ok = bytesOf(good);
@@ -109,13 +111,13 @@ void GlobalsFilesTest::loadJudgesTheFileFirst_data()
     QTest::newRow("30 bytes") << ok.left(30) << false << "The file holds 30 bytes; a global settings file holds 31.";
     QTest::newRow("32 bytes") << ok + QByteArray(1, '\xF7') << false
                               << "The file holds 32 bytes; a global settings file holds 31.";
-    QTest::newRow("a program file's length") << QByteArray(408, '\x01') << false
-                                             << "The file holds 408 bytes; a global settings file holds 31.";
+    QTest::newRow("a program file's length")
+        << QByteArray(408, '\x01') << false << "The file holds 408 bytes; a global settings file holds 31.";
     QTest::newRow("wrong opcode") << with(5, '\x08') << false << "Byte 6 is 0x08 where a global dump has 0x0A.";
     QTest::newRow("no F0") << with(0, '\x00') << false << "Byte 1 is 0x00 where a global dump has 0xF0.";
     QTest::newRow("no F7") << with(30, '\x7F') << false << "The last byte is 0x7F where a global dump ends with 0xF7.";
-    QTest::newRow("a byte of 0x80 or more") << with(17, '\x93') << false
-                                            << "Byte 18 is 0x93; the data of a global dump stays below 0x80.";
+    QTest::newRow("a byte of 0x80 or more")
+        << with(17, '\x93') << false << "Byte 18 is 0x93; the data of a global dump stays below 0x80.";
     QTest::newRow("unreadable") << QByteArray() << true << "It could not be read: ";
 }
 
@@ -140,22 +142,24 @@ void GlobalsFilesTest::loadJudgesTheFileFirst()
         writeFile(rig.loadPath, bytes);
     rig.window->loadGlobalSettings();
     QCOMPARE(rig.loadAsked, 1);
-    QVERIFY(rig.received.empty());  // shown or refused, never sent
+    QVERIFY(rig.received.empty()); // shown or refused, never sent
 
     if (why.isEmpty()) {
         QVERIFY(rig.messages.isEmpty());
-        QCOMPARE(rig.session.GlobalDump, SysexMessage::fromSpan(std::span(
-                                             reinterpret_cast<const std::uint8_t*>(bytes.constData()), 31)));
+        QCOMPARE(rig.session.GlobalDump,
+            SysexMessage::fromSpan(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), 31)));
         QCOMPARE(int(rig.session.Globals[13]), 6);
         QCOMPARE(rig.find<PanelLabel>("G_mpsValue")->text(), QStringLiteral("Ch 5"));
-        QCOMPARE(rig.window->status(), QStringLiteral(" g.syx shown, not sent: the module keeps its own global settings."));
+        QCOMPARE(
+            rig.window->status(), QStringLiteral(" g.syx shown, not sent: the module keeps its own global settings."));
         // A file is a new start for the history.
         QCOMPARE(rig.session.History->undoCount(HistoryBuffer::Globals), 0);
         Q_UNUSED(before);
         return;
     }
     QCOMPARE(rig.messages.size(), 1);
-    const QString expected = QDir::toNativeSeparators(rig.loadPath) + QStringLiteral("\r\n - Not OX Global File!\r\n") + why;
+    const QString expected
+        = QDir::toNativeSeparators(rig.loadPath) + QStringLiteral("\r\n - Not OX Global File!\r\n") + why;
     QVERIFY2(rig.messages.front().startsWith(expected), qPrintable(rig.messages.front()));
     QCOMPARE(rig.session.Globals, edited);
     QCOMPARE(rig.session.GlobalDump, dumpBefore);
@@ -227,10 +231,10 @@ void GlobalsFilesTest::saveWaitEndsUnanswered()
     rig.answerGlobalRequests = false;
     rig.savePath = rig.dir.filePath(QStringLiteral("never.syx"));
     rig.window->saveGlobalSettings();
-    rig.window->saveGlobalSettings();  // a second save restarts the one wait
+    rig.window->saveGlobalSettings(); // a second save restarts the one wait
     QVERIFY(rig.window->files().saveWait().isActive());
     QVERIFY(rig.session.Pending.globalSavePending);
-    rig.window->files().SaveWaitEnded();  // the wait's one tick
+    rig.window->files().SaveWaitEnded(); // the wait's one tick
     QVERIFY(!rig.session.Pending.globalSavePending);
     QCOMPARE(rig.window->status(), QStringLiteral(" No answer from the module: global settings not saved!"));
     // A late dump is shown, not saved.
@@ -266,7 +270,7 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QTRY_VERIFY(QFile::exists(path));
     const SysexMessage saved = rig.sim().globalDump();
     QCOMPARE(readFile(path), bytesOf(saved));
-    GlobalData fileValues{};
+    GlobalData fileValues {};
     QVERIFY(DecodeGlobals(saved, fileValues));
     const QString fileStatus = GlobalStatusText(fileValues);
 
@@ -274,8 +278,8 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     const int gm = fileValues[17] == 1 ? 0 : 1;
     QTest::mouseClick(window->findChild<PanelLabel*>(QStringLiteral("G_Gm")), Qt::LeftButton);
     QCOMPARE(rig.simEntry(17), gm);
-    QVERIFY(test::DragTrackTo(window->findChild<SoundTrack*>(QStringLiteral("G_Tune")), -12, 12,
-                              fileValues[1] == 7 ? 8 : 7));
+    QVERIFY(test::DragTrackTo(
+        window->findChild<SoundTrack*>(QStringLiteral("G_Tune")), -12, 12, fileValues[1] == 7 ? 8 : 7));
     QVERIFY(main->statusText(1) != fileStatus);
     // Undo puts the panel back too.
     rig.session.History->undo(HistoryBuffer::Globals);
@@ -293,8 +297,9 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QCOMPARE(rig.session.Globals, fileValues);
     QCOMPARE(main->statusText(1), fileStatus);
     QCOMPARE(window->findChild<PanelLabel*>(QStringLiteral("G_TuneValue"))->text(), QString::number(fileValues[1]));
-    QCOMPARE(window->findChild<PanelLabel*>(QStringLiteral("G_Gm"))->text(), QString::fromLatin1(fileValues[17] == 1 ? "ON" : "OFF"));
-    QCOMPARE(rig.simEntry(17), gm);  // the module keeps what it was told
+    QCOMPARE(window->findChild<PanelLabel*>(QStringLiteral("G_Gm"))->text(),
+        QString::fromLatin1(fileValues[17] == 1 ? "ON" : "OFF"));
+    QCOMPARE(rig.simEntry(17), gm); // the module keeps what it was told
     QVERIFY(window->status().contains(QStringLiteral("shown, not sent")));
 
     // A freshly started editor on another module shows the file too.
@@ -307,8 +312,48 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QVERIFY(fresh.received.empty());
     QCOMPARE(fresh.session.Globals, fileValues);
     QCOMPARE(fresh.find<SoundTrack>("G_FTune")->value(), int(fileValues[2]));
-    QCOMPARE(fresh.find<PanelLabel>("G_mpsValue")->text(),
-             QString::fromStdString(GlobalValueText(13, fileValues[13])));
+    QCOMPARE(fresh.find<PanelLabel>("G_mpsValue")->text(), QString::fromStdString(GlobalValueText(13, fileValues[13])));
+}
+
+void GlobalsFilesTest::focusBackFromTheDialogKeepsTheFile()
+{
+    // The file dialog takes the focus and gives it back: no activation of the window, which would
+    // ask the module again and show its settings instead of the file's.
+    GlobalsRig rig;
+    std::array<int, 21> data {};
+    data[13] = 6;
+    const QString path = rig.dir.filePath(QStringLiteral("shown.syx"));
+    writeFile(path, bytesOf(SevenBitDump(0x0A, data, kGlobalDumpLength)));
+    Globals::Dialogs d;
+    d.loadPath = [&path](QWidget* parent) {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("fileDialog"));
+        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        dialog.exec();
+        return path;
+    };
+    rig.window->setDialogs(d);
+    rig.window->open();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    rig.loadGlobals();
+    rig.received.clear();
+    rig.window->loadGlobalSettings();
+    // The window system hands the focus back to the window the dialog belonged to.
+    rig.window->activateWindow();
+    QTRY_VERIFY(rig.window->isActiveWindow());
+    QTest::qWait(50);
+    QVERIFY2(rig.received.empty(), rig.received.empty() ? "" : rig.received.front().toHex().c_str());
+    QCOMPARE(rig.find<PanelLabel>("G_mpsValue")->text(), QStringLiteral("Ch 5"));
+
+    // A later activation asks again, as every activation does.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    rig.received.clear();
+    rig.window->open();
+    QTRY_VERIFY(!rig.received.empty());
+    QCOMPARE(rig.received.front(), GlobalRequest());
 }
 
 QTEST_MAIN(GlobalsFilesTest)

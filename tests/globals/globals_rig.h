@@ -27,7 +27,7 @@ struct GlobalsRig {
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::vector<SysexMessage> received;  // by the simulated module
+    std::vector<SysexMessage> received; // by the simulated module
     bool answerGlobalRequests = true;
     std::unique_ptr<Globals> window;
 
@@ -46,7 +46,8 @@ struct GlobalsRig {
         midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
         ModuleSimulator& simulator = midi->simulator();
         midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
-            for (const SysexMessage& m : SplitSysex(bytes)) received.push_back(m);
+            for (const SysexMessage& m : SplitSysex(bytes))
+                received.push_back(m);
             if (!answerGlobalRequests && SysexMessage(bytes) == GlobalRequest()) return;
             simulator.receive(bytes);
         });
@@ -91,11 +92,7 @@ struct GlobalsRig {
         return out;
     }
 
-    template <class T = QWidget>
-    T* find(const QString& name) const
-    {
-        return window->findChild<T*>(name);
-    }
+    template<class T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
 };
 
 // Drags a slider track of the window as a person would, to the first pointer position that
@@ -108,8 +105,8 @@ inline bool DragTrackTo(SoundTrack* track, int minimum, int maximum, int value)
         if (SliderValue(Kind::EnvelopeTime, minimum, maximum, d) != value) continue;
         const QPoint at(x, track->height() / 2);
         QTest::mousePress(track, Qt::LeftButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), track->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), track->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
         QApplication::sendEvent(track, &move);
         QTest::mouseRelease(track, Qt::LeftButton, {}, at);
         return true;
@@ -117,4 +114,4 @@ inline bool DragTrackTo(SoundTrack* track, int minimum, int maximum, int value)
     return false;
 }
 
-}  // namespace tonesmith::test
+} // namespace tonesmith::test

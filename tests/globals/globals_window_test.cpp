@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "perform/key_player.h"
 #include "globals/globals_layout.h"
 #include "globals_rig.h"
 #include "midi/edit_history.h"
@@ -24,7 +25,7 @@ using widgets::PanelLabel;
 
 namespace {
 
-struct SliderSpec {
+struct SliderInfo {
     const char* base;
     int index;
     int entry;
@@ -38,23 +39,32 @@ QString name(const char* base, const char* part, int index)
     return index < 0 ? n : n + QStringLiteral("_%1").arg(index);
 }
 
-const SliderSpec* sliderFor(const QString& control)
+const SliderInfo* sliderFor(const QString& control)
 {
-    static const SliderSpec specs[] = {
-        {"G_Tune", -1, 1, -12, 12},   {"G_FTune", -1, 2, -99, 99},  {"G_contv", 0, 7, 0, 120},
-        {"G_contv", 1, 8, 0, 120},    {"G_contv", 2, 9, 0, 120},    {"G_contv", 3, 10, 0, 120},
-        {"G_Ped", 0, 11, 0, 120},     {"G_Ped", 1, 12, 0, 120},     {"G_mps", -1, 13, 0, 17},
+    static const SliderInfo sliders[] = {
+        {"G_Tune", -1, 1, -12, 12},
+        {"G_FTune", -1, 2, -99, 99},
+        {"G_contv", 0, 7, 0, 120},
+        {"G_contv", 1, 8, 0, 120},
+        {"G_contv", 2, 9, 0, 120},
+        {"G_contv", 3, 10, 0, 120},
+        {"G_Ped", 0, 11, 0, 120},
+        {"G_Ped", 1, 12, 0, 120},
+        {"G_mps", -1, 13, 0, 17},
         {"G_mgc", -1, 16, 0, 17},
     };
-    for (const SliderSpec& s : specs)
+    for (const SliderInfo& s : sliders)
         if (name(s.base, "", s.index) == control) return &s;
     return nullptr;
 }
 
 // A global dump whose data bytes B[0..20] are `b`.
-SysexMessage GlobalDumpOf(const std::array<int, 21>& b) { return SevenBitDump(0x0A, b, kGlobalDumpLength); }
+SysexMessage GlobalDumpOf(const std::array<int, 21>& b)
+{
+    return SevenBitDump(0x0A, b, kGlobalDumpLength);
+}
 
-}  // namespace
+} // namespace
 
 class GlobalsWindowTest : public QObject {
     Q_OBJECT
@@ -78,40 +88,66 @@ private slots:
 void GlobalsWindowTest::everyControlSendsItsBytes_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("gesture");  // drag, up, down, cycle, click
+    QTest::addColumn<QString>("gesture"); // drag, up, down, cycle, click
     QTest::addColumn<int>("entry");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("bytes");  // from the global address table: 00, page, pot x 2 + sign, value
-    QTest::newRow("master pitch -3, sign in the pot byte")
-        << "G_Tune" << "drag" << 1 << 0 << -3 << "-3" << "F0 00 00 0E 0E 10 00 00 05 7D F7";
-    QTest::newRow("master pitch up to +12") << "G_Tune" << "up" << 1 << 11 << 12 << "12" << "F0 00 00 0E 0E 10 00 00 04 0C F7";
-    QTest::newRow("fine tune up to 99") << "G_FTune" << "up" << 2 << 98 << 99 << "99" << "F0 00 00 0E 0E 10 00 00 06 63 F7";
-    QTest::newRow("fine tune down to -99") << "G_FTune" << "down" << 2 << -98 << -99 << "-99"
+    QTest::addColumn<QString>("bytes"); // from the global address table: 00, page, pot x 2 + sign, value
+    QTest::newRow("master pitch -3, sign in the pot byte") << "G_Tune"
+                                                           << "drag" << 1 << 0 << -3 << "-3"
+                                                           << "F0 00 00 0E 0E 10 00 00 05 7D F7";
+    QTest::newRow("master pitch up to +12") << "G_Tune"
+                                            << "up" << 1 << 11 << 12 << "12"
+                                            << "F0 00 00 0E 0E 10 00 00 04 0C F7";
+    QTest::newRow("fine tune up to 99") << "G_FTune"
+                                        << "up" << 2 << 98 << 99 << "99"
+                                        << "F0 00 00 0E 0E 10 00 00 06 63 F7";
+    QTest::newRow("fine tune down to -99") << "G_FTune"
+                                           << "down" << 2 << -98 << -99 << "-99"
                                            << "F0 00 00 0E 0E 10 00 00 07 1D F7";
-    QTest::newRow("controller A dragged to 120") << "G_contv_0" << "drag" << 7 << 0 << 120 << "120"
+    QTest::newRow("controller A dragged to 120") << "G_contv_0"
+                                                 << "drag" << 7 << 0 << 120 << "120"
                                                  << "F0 00 00 0E 0E 10 00 02 00 78 F7";
-    QTest::newRow("controller B dragged to 0") << "G_contv_1" << "drag" << 8 << 64 << 0 << "0"
+    QTest::newRow("controller B dragged to 0") << "G_contv_1"
+                                               << "drag" << 8 << 64 << 0 << "0"
                                                << "F0 00 00 0E 0E 10 00 02 02 00 F7";
-    QTest::newRow("controller C label: minimum to middle") << "G_contv_2" << "cycle" << 9 << 0 << 60 << "60"
+    QTest::newRow("controller C label: minimum to middle") << "G_contv_2"
+                                                           << "cycle" << 9 << 0 << 60 << "60"
                                                            << "F0 00 00 0E 0E 10 00 02 04 3C F7";
-    QTest::newRow("controller D up") << "G_contv_3" << "up" << 10 << 10 << 11 << "11" << "F0 00 00 0E 0E 10 00 02 06 0B F7";
-    QTest::newRow("pedal 1 label: middle to maximum") << "G_Ped_0" << "cycle" << 11 << 60 << 120 << "120"
+    QTest::newRow("controller D up") << "G_contv_3"
+                                     << "up" << 10 << 10 << 11 << "11"
+                                     << "F0 00 00 0E 0E 10 00 02 06 0B F7";
+    QTest::newRow("pedal 1 label: middle to maximum") << "G_Ped_0"
+                                                      << "cycle" << 11 << 60 << 120 << "120"
                                                       << "F0 00 00 0E 0E 10 00 04 00 78 F7";
-    QTest::newRow("pedal 2 down") << "G_Ped_1" << "down" << 12 << 1 << 0 << "0" << "F0 00 00 0E 0E 10 00 04 04 00 F7";
-    QTest::newRow("program select dragged to channel 5") << "G_mps" << "drag" << 13 << 0 << 6 << "Ch 5"
-                                                          << "F0 00 00 0E 0E 10 00 05 00 06 F7";
-    QTest::newRow("program select down to ON") << "G_mps" << "down" << 13 << 2 << 1 << "ON"
+    QTest::newRow("pedal 2 down") << "G_Ped_1"
+                                  << "down" << 12 << 1 << 0 << "0"
+                                  << "F0 00 00 0E 0E 10 00 04 04 00 F7";
+    QTest::newRow("program select dragged to channel 5") << "G_mps"
+                                                         << "drag" << 13 << 0 << 6 << "Ch 5"
+                                                         << "F0 00 00 0E 0E 10 00 05 00 06 F7";
+    QTest::newRow("program select down to ON") << "G_mps"
+                                               << "down" << 13 << 2 << 1 << "ON"
                                                << "F0 00 00 0E 0E 10 00 05 00 01 F7";
-    QTest::newRow("mix group label: maximum to OFF") << "G_mgc" << "cycle" << 16 << 17 << 0 << "OFF"
+    QTest::newRow("mix group label: maximum to OFF") << "G_mgc"
+                                                     << "cycle" << 16 << 17 << 0 << "OFF"
                                                      << "F0 00 00 0E 0E 10 00 06 00 00 F7";
-    QTest::newRow("mix group up to channel 1") << "G_mgc" << "up" << 16 << 0 << 1 << "Ch 1"
+    QTest::newRow("mix group up to channel 1") << "G_mgc"
+                                               << "up" << 16 << 0 << 1 << "Ch 1"
                                                << "F0 00 00 0E 0E 10 00 06 00 01 F7";
-    QTest::newRow("general MIDI on") << "G_Gm" << "click" << 17 << 0 << 1 << "ON" << "F0 00 00 0E 0E 10 00 00 02 01 F7";
-    QTest::newRow("general MIDI off") << "G_Gm" << "click" << 17 << 1 << 0 << "OFF" << "F0 00 00 0E 0E 10 00 00 02 00 F7";
-    QTest::newRow("MIDI out off") << "G_Mout" << "click" << 19 << 1 << 0 << "OFF" << "F0 00 00 0E 0E 10 00 01 02 00 F7";
-    QTest::newRow("MIDI out thru") << "G_Mout" << "click" << 19 << 0 << 1 << "THRU" << "F0 00 00 0E 0E 10 00 01 02 01 F7";
+    QTest::newRow("general MIDI on") << "G_Gm"
+                                     << "click" << 17 << 0 << 1 << "ON"
+                                     << "F0 00 00 0E 0E 10 00 00 02 01 F7";
+    QTest::newRow("general MIDI off") << "G_Gm"
+                                      << "click" << 17 << 1 << 0 << "OFF"
+                                      << "F0 00 00 0E 0E 10 00 00 02 00 F7";
+    QTest::newRow("MIDI out off") << "G_Mout"
+                                  << "click" << 19 << 1 << 0 << "OFF"
+                                  << "F0 00 00 0E 0E 10 00 01 02 00 F7";
+    QTest::newRow("MIDI out thru") << "G_Mout"
+                                   << "click" << 19 << 0 << 1 << "THRU"
+                                   << "F0 00 00 0E 0E 10 00 01 02 01 F7";
 }
 
 void GlobalsWindowTest::everyControlSendsItsBytes()
@@ -131,20 +167,21 @@ void GlobalsWindowTest::everyControlSendsItsBytes()
     rig.received.clear();
     rig.window->show();
 
-    const SliderSpec* spec = sliderFor(control);
+    const SliderInfo* info = sliderFor(control);
     PanelLabel* label = nullptr;
-    if (spec) {
+    if (info) {
         auto* track = rig.find<SoundTrack>(control);
         QVERIFY2(track, qPrintable(control));
-        label = rig.find<PanelLabel>(name(spec->base, "Value", spec->index));
+        label = rig.find<PanelLabel>(name(info->base, "Value", info->index));
         QVERIFY(label);
         QCOMPARE(track->value(), start);
         if (gesture == QLatin1String("drag")) {
-            QVERIFY(test::DragTrackTo(track, spec->minimum, spec->maximum, value));
+            QVERIFY(test::DragTrackTo(track, info->minimum, info->maximum, value));
         } else if (gesture == QLatin1String("cycle")) {
             QTest::mouseClick(label, Qt::LeftButton);
         } else {
-            auto* arrow = rig.find<SoundArrow>(name(spec->base, gesture == QLatin1String("up") ? "Up" : "Down", spec->index));
+            auto* arrow
+                = rig.find<SoundArrow>(name(info->base, gesture == QLatin1String("up") ? "Up" : "Down", info->index));
             QVERIFY(arrow);
             QTest::mouseClick(arrow, Qt::LeftButton);
         }
@@ -154,7 +191,7 @@ void GlobalsWindowTest::everyControlSendsItsBytes()
         QVERIFY(label);
         QTest::mouseClick(label, Qt::LeftButton);
     }
-    QCOMPARE(rig.edits(), (std::vector<std::string>{bytes.toStdString()}));
+    QCOMPARE(rig.edits(), (std::vector<std::string> {bytes.toStdString()}));
     QCOMPARE(label->text(), shown);
     QCOMPARE(int(rig.session.Globals[static_cast<std::size_t>(entry)]), value);
     QCOMPARE(rig.simEntry(entry), value);
@@ -164,13 +201,13 @@ void GlobalsWindowTest::labelsFollowEveryDump()
 {
     GlobalsRig rig;
     rig.received.clear();
-    std::array<int, 21> b{};
-    b[1] = 244;  // -12
-    b[2] = 157;  // -99
+    std::array<int, 21> b {};
+    b[1] = 244; // -12
+    b[2] = 157; // -99
     b[7] = 1;
     b[10] = 120;
     b[11] = 64;
-    b[13] = 6;   // "Ch 5"
+    b[13] = 6; // "Ch 5"
     b[16] = 0;
     b[17] = 0;
     b[19] = 1;
@@ -350,18 +387,28 @@ void GlobalsWindowTest::hoverTextsExplainThePanels_data()
 {
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QString>("text");
-    QTest::newRow("master pitch") << "Panel_G_Tune" << "Master Pitch - Overall Global Transpose of All Sounds in Semitones";
-    QTest::newRow("its slider") << "G_Tune" << "Master Pitch - Overall Global Transpose of All Sounds in Semitones";
-    QTest::newRow("fine tune") << "Panel_G_FTune" << "Master Tune - Overall Global Tuning of All Sounds. (-99 to +99 Steps)";
-    QTest::newRow("controller B") << "Panel_G_contv_1" << " Controller B - Assignment of Continuous Controller";
-    QTest::newRow("pedal 2") << "G_PedValue_1" << " Pedal 2 Control - Assignment of Continuous Controller to Foot ";
-    QTest::newRow("general MIDI") << "G_Gm" << "General Midi Mode  ON/OFF.";
+    QTest::newRow("master pitch") << "Panel_G_Tune"
+                                  << "Master Pitch - Overall Global Transpose of All Sounds in Semitones";
+    QTest::newRow("its slider") << "G_Tune"
+                                << "Master Pitch - Overall Global Transpose of All Sounds in Semitones";
+    QTest::newRow("fine tune") << "Panel_G_FTune"
+                               << "Master Tune - Overall Global Tuning of All Sounds. (-99 to +99 Steps)";
+    QTest::newRow("controller B") << "Panel_G_contv_1"
+                                  << " Controller B - Assignment of Continuous Controller";
+    QTest::newRow("pedal 2") << "G_PedValue_1"
+                             << " Pedal 2 Control - Assignment of Continuous Controller to Foot ";
+    QTest::newRow("general MIDI") << "G_Gm"
+                                  << "General Midi Mode  ON/OFF.";
     QTest::newRow("program select") << "Panel_G_mps"
                                     << "Midi Program Select - Channel On Which OX Will Receive Prg Change Commands.";
-    QTest::newRow("MIDI out") << "Panel_G_Mout" << "Midi Out Connector Assignment.";
-    QTest::newRow("mix group") << "G_mgcUp" << "Mix Group - Channel on Which OX will Play Assigned Programs in the Mix";
-    QTest::newRow("clock") << "G_clk" << "Click for Device Inquiry.";
-    QTest::newRow("clock panel") << "ClockPanel" << "";
+    QTest::newRow("MIDI out") << "Panel_G_Mout"
+                              << "Midi Out Connector Assignment.";
+    QTest::newRow("mix group") << "G_mgcUp"
+                               << "Mix Group - Channel on Which OX will Play Assigned Programs in the Mix";
+    QTest::newRow("clock") << "G_clk"
+                           << "Click for Device Inquiry.";
+    QTest::newRow("clock panel") << "ClockPanel"
+                                 << "";
 }
 
 void GlobalsWindowTest::hoverTextsExplainThePanels()
@@ -400,7 +447,7 @@ void GlobalsWindowTest::undoAndRedoByShortcut()
 
     rig.received.clear();
     QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(rig.edits(), (std::vector<std::string>{"F0 00 00 0E 0E 10 00 00 02 00 F7"}));
+    QCOMPARE(rig.edits(), (std::vector<std::string> {"F0 00 00 0E 0E 10 00 00 02 00 F7"}));
     QCOMPARE(rig.find<PanelLabel>("G_Gm")->text(), QStringLiteral("OFF"));
     QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(rig.edits().back(), std::string("F0 00 00 0E 0E 10 00 00 04 00 F7"));
@@ -410,7 +457,7 @@ void GlobalsWindowTest::undoAndRedoByShortcut()
 
     rig.received.clear();
     QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(rig.edits(), (std::vector<std::string>{"F0 00 00 0E 0E 10 00 00 05 7D F7"}));
+    QCOMPARE(rig.edits(), (std::vector<std::string> {"F0 00 00 0E 0E 10 00 00 05 7D F7"}));
     QCOMPARE(tune->value(), -3);
     QTest::keyClick(rig.window.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(rig.edits().back(), std::string("F0 00 00 0E 0E 10 00 00 02 01 F7"));
@@ -427,17 +474,16 @@ void GlobalsWindowTest::keysGoToThePlayer()
     GlobalsRig rig;
     rig.window->open();
     QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
-    QSignalSpy down(rig.window.get(), &Globals::playerKeyDown);
-    QSignalSpy up(rig.window.get(), &Globals::playerKeyUp);
+    KeyPlayer player(rig.session);
+    QList<int> statuses;
+    player.setSender([&statuses](int status, int, int) { statuses << (status & 0xF0); });
     QTest::keyClick(rig.window.get(), Qt::Key_X);
-    QCOMPARE(down.count(), 1);
-    QCOMPARE(up.count(), 1);
-    QCOMPARE(down.front().front().toInt(), int(Qt::Key_X));
+    QCOMPARE(statuses, (QList<int> {0x90, 0x80}));
     // Ctrl alone keeps the key; the edit shortcuts never reach the player.
     QTest::keyClick(rig.window.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(rig.window.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(rig.window.get(), Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(down.count(), 1);
+    QCOMPARE(statuses.size(), 2);
     QVERIFY(rig.window->isVisible());
 }
 
@@ -445,24 +491,34 @@ void GlobalsWindowTest::everyTextFits()
 {
     GlobalsRig rig;
     rig.loadGlobals();
-    rig.midi->senders().SetGlobalParam(13, 17);  // the widest value text, "Ch 16"
+    rig.midi->senders().SetGlobalParam(13, 17); // the widest value text, "Ch 16"
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     for (PanelLabel* l : rig.window->findChildren<PanelLabel*>()) {
         const QString longest = l->objectName() == QLatin1String("G_Mout") ? QStringLiteral("THRU") : l->text();
-        QVERIFY2(l->fontMetrics().horizontalAdvance(longest) + 4 <= l->width(), qPrintable(l->objectName() + ": " + longest));
+        QVERIFY2(l->fontMetrics().horizontalAdvance(longest) + 4 <= l->width(),
+            qPrintable(l->objectName() + ": " + longest));
     }
     auto* box = rig.find<QCheckBox>("Check1");
-    QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(QString::number(box->sizeHint().width()) + " > " + QString::number(box->width())));
+    QVERIFY2(box->sizeHint().width() <= box->width(),
+        qPrintable(QString::number(box->sizeHint().width()) + " > " + QString::number(box->width())));
     QVERIFY(box->geometry().right() < rig.find<QWidget>("content")->width());
     auto* chan = rig.find<QComboBox>("chan");
     QVERIFY(chan->sizeHint().width() <= chan->width());
     // Nothing overlaps the "Done" button.
     const QRect done = rig.find<QWidget>("SSCommand2")->geometry();
     for (QWidget* w : rig.find<QWidget>("content")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->objectName() != QLatin1String("SSCommand2")) QVERIFY2(!w->geometry().intersects(done), qPrintable(w->objectName()));
+        if (w->objectName() != QLatin1String("SSCommand2"))
+            QVERIFY2(!w->geometry().intersects(done), qPrintable(w->objectName()));
     if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
         rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/globals.png"));
+    // The longest hover text fits the status bar.
+    QTest::mouseMove(rig.find<QWidget>("Panel_G_mps"), QPoint(2, 2));
+    QTRY_VERIFY(!rig.window->status().isEmpty());
+    auto* status = rig.find<PanelLabel>("StatusBar1");
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) < status->width());
+    if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
+        rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/globals-hover.png"));
 }
 
 QTEST_MAIN(GlobalsWindowTest)

@@ -201,8 +201,7 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
     QCOMPARE(rig.session.ChannelProgramDump[0], rig.sim().editProgram(1));
     QVERIFY(!rig.history().canUndo(P));
     const SysexMessage before = rig.sim().editProgram(1);
-    QSignalSpy playerDown(rig.window.get(), &oxmain::playerKeyDown);
-    QSignalSpy playerUp(rig.window.get(), &oxmain::playerKeyUp);
+    rig.sim().clearChannelMessages();
 
     int steps = 0;
     auto expectSteps = [&](int added, const char* what) {
@@ -259,8 +258,7 @@ void EditHistoryUiTest::undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter()
     }
     QCOMPARE(redone, steps);
     QVERIFY2(rig.sim().editProgram(1) == after, qPrintable(programDifference(rig.sim().editProgram(1), after)));
-    QCOMPARE(playerDown.count(), 0);
-    QCOMPARE(playerUp.count(), 0);
+    QVERIFY2(rig.sim().channelMessages().empty(), "the history keys never reach the keyboard player");
     // The strip shows what undo and redo stored.
     QCOMPARE(rig.find<PanelLabel>("sndvol_1")->text(), QString::number(rig.session.Program.SoundParams[1][3]));
 }

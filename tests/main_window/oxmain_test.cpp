@@ -27,6 +27,7 @@
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
+#include "perform/key_player.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
 #include "shell/splash.h"
@@ -592,27 +593,29 @@ void OxmainTest::escMinimisesAndKeysReachThePlayerOnce()
     b.window->load();
     b.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(b.window.get()));
-    QSignalSpy down(b.window.get(), &oxmain::playerKeyDown);
-    QSignalSpy up(b.window.get(), &oxmain::playerKeyUp);
+    KeyPlayer player(b.session);
+    std::vector<std::array<int, 3>> played;
+    player.setSender([&](int status, int d1, int d2) { played.push_back({status, d1, d2}); });
+    const std::array<int, 3> on{0x90, 60, 100}, off{0x80, 60, 0};
 
-    // A note key typed into the program-name box plays once and never reaches the box.
+    // A note key typed into the program-name box plays once and never reaches the box; a key
+    // the player has no use for is swallowed as well.
     const int before = b.window->soundnam()->currentIndex();
     QTest::keyClick(b.window->soundnam(), Qt::Key_X);
-    QCOMPARE(down.size(), 1);
-    QCOMPARE(up.size(), 1);
-    QCOMPARE(down.at(0).at(0).toInt(), int(Qt::Key_X));
+    QTest::keyClick(b.window->soundnam(), Qt::Key_G);
+    QCOMPARE(played, (std::vector<std::array<int, 3>>{on, off}));
     QCOMPARE(b.window->soundnam()->currentIndex(), before);
 
     // Ctrl alone held: not for the player; Ctrl+Shift is.
     QTest::keyClick(b.window.get(), Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(down.size(), 1);
+    QCOMPARE(played.size(), std::size_t(2));
     QTest::keyClick(b.window.get(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(down.size(), 2);
+    QCOMPARE(played.size(), std::size_t(4));
 
     QVERIFY(!b.window->isMinimized());
     QTest::keyClick(b.window.get(), Qt::Key_Escape);
     QVERIFY(b.window->windowState() & Qt::WindowMinimized);
-    QCOMPARE(down.size(), 3);
+    QCOMPARE(played.size(), std::size_t(4));
 }
 
 void OxmainTest::widthIsLimited()

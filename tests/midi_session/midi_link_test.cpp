@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include <array>
 #include <QTest>
 #include <QThread>
 
@@ -165,6 +167,22 @@ TEST_F(Link, NotePassThroughReChannels)
         ASSERT_EQ(fake->sent.size(), 1u) << c.what;
         EXPECT_EQ(fake->sent[0], (MidiBytes{static_cast<std::uint8_t>(0x90 | c.expectedChannel), 60, 100})) << c.what;
     }
+}
+
+TEST_F(Link, NotePassThroughTellsWhichNotesItForwarded)
+{
+    QSignalSpy forwarded(&s, &Session::noteForwarded);
+    s.CurrentChannel = 6;
+    for (const MidiBytes& m : {MidiBytes{0x90, 60, 90}, MidiBytes{0xB0, 1, 64}, MidiBytes{0x80, 60, 0},
+                               MidiBytes{0x91, 62, 0}, MidiBytes{0xE0, 0, 64}, MidiBytes{0xB3, 123, 0},
+                               MidiBytes{0xB0, 120, 0}})
+        fromKeyboard(m);
+    link->DrainNoteQueue();
+    const std::vector<std::array<int, 3>> expected{{0x96, 60, 90}, {0x86, 60, 0}, {0x96, 62, 0}, {0xB6, 123, 0}};
+    ASSERT_EQ(forwarded.count(), 4) << "notes and all notes off, as sent; controllers and bends are not notes";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((std::array<int, 3>{forwarded[i][0].toInt(), forwarded[i][1].toInt(), forwarded[i][2].toInt()}),
+                  expected[static_cast<std::size_t>(i)]);
 }
 
 TEST_F(Link, NotePassThroughFeedsListeners)
@@ -388,7 +406,6 @@ TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)
     link->SendPaced(*UserProgramRequest(41));
     link->FirePacedSend();
     EXPECT_FALSE(link->chainTimer().isActive());
-    EXPECT_FALSE(link->awaitingAnswer());
     link->ChainTimedOut();
     EXPECT_EQ(s.ReceiveMode, receive_mode::ProgramBank);
     EXPECT_EQ(timedOut.count(), 1);

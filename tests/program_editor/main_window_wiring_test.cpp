@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "program_editor/sub_editors.h"
 #include "shell/session.h"
 #include "shell/widgets/panel_label.h"
+#include "simulator/module_simulator.h"
 
 using namespace tonesmith;
 
@@ -165,13 +167,44 @@ private slots:
         QCOMPARE(m->windowTitle(), QStringLiteral("Sound Modulation Matrix"));
 
         // Keys typed in the matrix play the module; Esc hides it.
-        QSignalSpy down(window.get(), &oxmain::playerKeyDown);
-        QSignalSpy up(window.get(), &oxmain::playerKeyUp);
+        ModuleSimulator& sim = midi.simulator();
+        sim.clearChannelMessages();
         QTest::keyClick(m, Qt::Key_X);
-        QCOMPARE(down.count(), 1);
-        QCOMPARE(up.count(), 1);
+        QCOMPARE(sim.channelMessages().size(), std::size_t(2));
+        QCOMPARE(sim.soundingCount(), 0);
         QTest::keyClick(m, Qt::Key_X, Qt::ControlModifier);  // Ctrl alone never plays
-        QCOMPARE(down.count(), 1);
+        QCOMPARE(sim.channelMessages().size(), std::size_t(2));
+        QCOMPARE(window->statusText(2), QStringLiteral("Play Chn. 1 Key: C 3 Vel: 100"));
+        // A window that hands its keys on through the main window's signals: Shift+1 as typed
+        // ("!") and released ("1") is one pad, on and off.
+        session.DrumKit.notes[0] = 36;
+        session.DrumKit.notes[9] = 45;
+        session.DrumKit.channels[0] = 9;
+        emit window->playerKeyDown(Qt::Key_Exclam, Qt::ShiftModifier);
+        emit window->playerKeyUp(Qt::Key_1, Qt::NoModifier);
+        QCOMPARE(sim.channelMessages().back(), (std::vector<std::uint8_t>{0x89, 45, 0}));
+        QCOMPARE(sim.soundingCount(), 0);
+        // F2 in the matrix shows the piano, as "Mouse Piano" and "S&how Piano" do.
+        QVERIFY(window->actionFor(window_key::Piano)->isEnabled());
+        QTest::keyClick(m, Qt::Key_F2);
+        auto* keyboard = window->findChild<QWidget*>(QStringLiteral("piano"));
+        QVERIFY(keyboard && keyboard->isVisible());
+        keyboard->hide();
+        auto* pianoButton = window->findChild<QAction*>(QStringLiteral("Toolbar1_piano"));
+        QVERIFY(pianoButton && pianoButton->isEnabled());
+        pianoButton->trigger();
+        QVERIFY(keyboard->isVisible());
+        keyboard->hide();
+        // The sound window's section menu: "S&how Piano".
+        auto* sndx = window->findChild<QMenu*>(QStringLiteral("sndx"));
+        auto* showPiano = window->findChild<QAction*>(QStringLiteral("mnuShowPiano"));
+        QVERIFY(sndx && showPiano);
+        emit sndx->aboutToShow();
+        QVERIFY(showPiano->isEnabled());
+        showPiano->trigger();
+        QVERIFY(keyboard->isVisible());
+        keyboard->hide();
+        QCOMPARE(sim.soundingCount(), 0);
 
         // A sound switched from drum set to keyboard sound in the program strip closes the editors.
         int drum = -1;

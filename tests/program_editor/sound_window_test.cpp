@@ -19,6 +19,7 @@
 #include "midi/edit_history.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
+#include "perform/key_player.h"
 #include "program_editor/menu1.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_widgets.h"
@@ -442,8 +443,7 @@ void SoundWindowTest::arrowKeysStepTheLastPressedControl()
     rig.loadProgram("edit-program-purestereo.syx");
     SoundWindow* w = rig.open(kSound);
     QVERIFY(w);
-    QSignalSpy keysDown(rig.sounds.get(), &SoundWindows::playerKeyDown);
-    QSignalSpy keysUp(rig.sounds.get(), &SoundWindows::playerKeyUp);
+    KeyPlayer player(rig.session);
     rig.session.CurrentSound = kSound;
     rig.midi->senders().SetSoundParam(18, 50);
     auto* track = Rig::find<SoundTrack>(w, QStringLiteral("SndV_18"));
@@ -464,11 +464,13 @@ void SoundWindowTest::arrowKeysStepTheLastPressedControl()
     QCOMPARE(int(rig.session.Program.SoundParams[kSound][18]), 52);
     QCOMPARE(rig.received.size(), std::size_t(2));
     QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(), QStringLiteral("52"));
-    // Every key also reaches the keyboard player, except with Ctrl alone.
-    QTest::keyClick(w, Qt::Key_Z);
+    // Note keys reach the keyboard player, except with Ctrl alone.
+    rig.sim().clearChannelMessages();
+    QTest::keyClick(w, Qt::Key_X);
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(keysDown.count(), 3);
-    QCOMPARE(keysUp.count(), 5); // the Ctrl key itself comes up too
+    QCOMPARE(rig.sim().channelMessages(),
+             (std::vector<std::vector<std::uint8_t>>{{0x90 + kChannel, 60, 100}, {0x80 + kChannel, 60, 0}}));
+    QCOMPARE(rig.sim().soundingCount(), 0);
 }
 
 void SoundWindowTest::valueLabelsCycle()
@@ -716,7 +718,6 @@ void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
     rig.loadProgram("edit-program-purestereo.syx");
     std::unique_ptr<oxmain> main(BuildMainWindow(rig.session, *rig.midi, nullptr));
     QSignalSpy closing(&rig.session, &Session::closeSoundSubEditors);
-    QSignalSpy keys(main.get(), &oxmain::playerKeyDown);
     for (int s = 0; s < 4; ++s) {
         QAction* entry = main->findChild<QAction*>(QStringLiteral("mnuEditSound_%1").arg(s + 1));
         QVERIFY(entry);
@@ -739,7 +740,8 @@ void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
     QVERIFY(w->windowTitle().startsWith(QStringLiteral("Sound 2 - ")));
     // Keys in a sound window reach the main window's keyboard player.
     QTest::keyClick(w, Qt::Key_Q);
-    QCOMPARE(keys.count(), 1);
+    QCOMPARE(rig.session.KeyBaseNote, 0);
+    QCOMPARE(main->statusText(2), QStringLiteral("Octave -2"));
     // An enable light here switches the strip's light too.
     qobject_cast<oxprogpan*>(main->programStrip())->RefreshProgramStrip();
     auto* stripLight = main->programStrip()->findChild<widgets::Light*>(QStringLiteral("sndenb_3"));
@@ -813,7 +815,8 @@ void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
     QCOMPARE(Rig::find<widgets::Light>(w, QStringLiteral("sndenb_0"))->isOn(), beforeData.SoundParams[0][120] != 0);
 
     // Redo by the keys: Ctrl+Y and Ctrl+Shift+Z; they never reach the keyboard player.
-    QSignalSpy keys(rig.sounds.get(), &SoundWindows::playerKeyDown);
+    KeyPlayer player(rig.session);
+    QSignalSpy played(&rig.session, &Session::playingText);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
     for (int i = 0; i < 4; ++i)
@@ -823,8 +826,7 @@ void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
     QVERIFY(rig.sim().editProgram(kChannel + 1) == after);
     QCOMPARE(Rig::find<PanelLabel>(w, QStringLiteral("SndP_18"))->text(),
         QString::number(afterData.SoundParams[kSound][18]));
-    for (const auto& k : keys)
-        QVERIFY(k.at(0).toInt() != Qt::Key_Y && k.at(0).toInt() != Qt::Key_Z);
+    QCOMPARE(played.count(), 0);
     // Ctrl+Z takes the last step back.
     QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(history.redoCount(HistoryBuffer::Program), 1);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "perform/key_player.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "program_editor/sndsel.h"
@@ -208,8 +209,9 @@ private slots:
         auto* find = w->findChild<QLineEdit*>(QStringLiteral("WaveFind"));
         QVERIFY(find);
         QVERIFY(find->y() < list(w, "SGList")->y()); // above the group list
+        KeyPlayer player(o.rig.session);
         int played = 0;
-        connect(w, &sndsel::playerKeyDown, this, [&played] { ++played; });
+        player.setSender([&played](int, int, int) { ++played; });
 
         // Ctrl+F focuses it; typing narrows the voice list and plays nothing.
         QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
@@ -240,7 +242,7 @@ private slots:
         QCOMPARE(list(w, "SVlist")->currentRow(), m.voice);
         // Keys play again once the field has let go.
         QTest::keyClick(w, Qt::Key_X);
-        QCOMPARE(played, 1);
+        QCOMPARE(played, 2); // its note-on and note-off
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
 

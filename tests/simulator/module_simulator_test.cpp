@@ -226,5 +226,48 @@ TEST_F(SimulatorTest, EditsThroughReceiveReachTheModel)
     EXPECT_EQ(sim.model().ignoredMessages(), 0);
 }
 
+TEST_F(SimulatorTest, TracksSoundingNotesPerChannel)
+{
+    ModuleSimulator sim(3);
+    watch(sim);
+    struct Step {
+        Bytes in;
+        std::vector<int> channel0, channel5;
+        const char* proves;
+    };
+    const Step steps[] = {
+        {{0x90, 60, 100}, {60}, {}, "a note-on starts a note"},
+        {{0x95, 60, 90, 64, 90}, {60}, {60, 64}, "running status plays the second note; channels are apart"},
+        {{0x80, 61, 0}, {60}, {60, 64}, "a note-off of a silent note changes nothing"},
+        {{0x95, 60, 0}, {60}, {64}, "velocity 0 stops the note on its own channel only"},
+        {{0x90, 62}, {60}, {64}, "half a message plays nothing yet"},
+        {{50}, {60, 62}, {64}, "its last byte completes it"},
+        {{0xF0, 0x00, 0x00, 0x0E, 0x85, 64, 0}, {60, 62}, {}, "a status byte ends an unfinished SysEx and is played"},
+        {{0xC0, 5, 0xD0, 9}, {60, 62}, {}, "program change and pressure carry one data byte"},
+        {{0xB0, 123, 0}, {}, {}, "all notes off stops the channel"},
+        {{0x90, 70, 1, 0xB0, 120, 0}, {}, {}, "all sound off as well"},
+    };
+    for (const Step& s : steps) {
+        sim.receive(s.in);
+        EXPECT_EQ(sim.soundingNotes(0), s.channel0) << s.proves;
+        EXPECT_EQ(sim.soundingNotes(5), s.channel5) << s.proves;
+    }
+    EXPECT_EQ(sim.soundingCount(), 0);
+    EXPECT_TRUE(sent.empty()) << "notes are never answered";
+    ASSERT_EQ(sim.channelMessages().size(), 12u);
+    EXPECT_EQ(sim.channelMessages()[2], (Bytes{0x95, 64, 90})) << "running status written out";
+    EXPECT_EQ(sim.channelMessages()[7], (Bytes{0xC0, 5}));
+}
+
+TEST_F(SimulatorTest, ChannelLogKeepsTheLatestMessagesOnly)
+{
+    ModuleSimulator sim(3);
+    const std::size_t sent = ModuleSimulator::kMaxChannelLog + 100;
+    for (std::size_t i = 0; i < sent; ++i)
+        sim.receive({0xB0, 7, static_cast<std::uint8_t>(i % 128)});
+    EXPECT_LE(sim.channelMessages().size(), ModuleSimulator::kMaxChannelLog);
+    EXPECT_EQ(sim.channelMessages().back(), (Bytes{0xB0, 7, static_cast<std::uint8_t>((sent - 1) % 128)}));
+}
+
 }  // namespace
 }  // namespace tonesmith

@@ -22,6 +22,8 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "perform/key_player.h"
+#include "shell/cycle_slider.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/arrow_button.h"
@@ -193,6 +195,20 @@ private slots:
         if (rig.session.Program.SoundParams[s][0] != 0)
             QTest::mouseClick(rig.find<PanelLabel>(QString("sndtyp_%1").arg(s)), Qt::LeftButton);
         auto simSound = [&] { return rig.sim().model().editProgramData(1).SoundParams[s]; };
+
+        // A click on a fader's value label steps it through minimum, middle and maximum.
+        auto* level = rig.find<Fader>("sndfxlVS_1");
+        QSet<int> seen;
+        for (int i = 0; i < 4; ++i) {
+            const int next = CycleSlider(level->value(), level->minimum(), level->maximum());
+            QTest::mouseClick(rig.find<PanelLabel>("sndfxl_1"), Qt::LeftButton);
+            QCOMPARE(level->value(), next);
+            QCOMPARE(simSound()[6], next);
+            QCOMPARE(rig.find<PanelLabel>("sndfxl_1")->text(), QString::number(next));
+            seen.insert(next);
+        }
+        QCOMPARE(seen, (QSet<int>{level->minimum(), level->minimum() + (level->maximum() - level->minimum()) / 2,
+                                  level->maximum()}));
 
         // Pan arrows stop at "<3" and "3>".
         auto* left = rig.find<widgets::ArrowButton>("sndpanL_1");
@@ -453,19 +469,22 @@ private slots:
         // Typed characters go to the keyboard player, not into the list or the channel box
         // (whose entries all begin with "C"); Esc is "Done".
         auto* list = w->findChild<QListWidget*>("prglist");
-        QSignalSpy keys(w, &selprgm::playerKeyDown);
+        KeyPlayer player(rig.session);
+        rig.sim().clearChannelMessages();
         QSignalSpy done(w, &selprgm::done);
-        int typed = 0;
+        std::size_t played = 0;
         for (QWidget* target : {static_cast<QWidget*>(list), static_cast<QWidget*>(fschan)}) {
             for (Qt::Key key : {Qt::Key_S, Qt::Key_C}) {
                 QTest::keyClick(target, key);
-                QCOMPARE(keys.count(), ++typed);
+                if (key == Qt::Key_C) played += 2;  // C is a note key: on and off
+                QCOMPARE(rig.sim().channelMessages().size(), played);
                 QCOMPARE(list->currentRow(), 11);
                 QCOMPARE(fschan->currentIndex(), 8);
                 QCOMPARE(rig.session.CurrentChannel, 8);
                 QCOMPARE(rig.edits(), editsBefore);
             }
         }
+        QCOMPARE(rig.sim().soundingCount(), 0);
         QTest::keyClick(list, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QCOMPARE(done.count(), 1);

@@ -94,11 +94,11 @@ TEST(SingleItems, SaveOffersTheDialogWithInputsOffAndWritesTheDumpAsReceived)
         TransferRig rig;
         rig.s.CurrentChannel = 5;
         rig.items->programBoxText = [] { return QStringLiteral("Box Text"); };
-        std::vector<FileDialogSpec> asked;
+        std::vector<FileDialogRequest> asked;
         bool inputsOff = false;
         const QString path = rig.dir.filePath(QStringLiteral("item.") + c.suffix);
-        rig.items->chooseFile = [&](const FileDialogSpec& spec) {
-            asked.push_back(spec);
+        rig.items->chooseFile = [&](const FileDialogRequest& dialog) {
+            asked.push_back(dialog);
             inputsOff = !rig.link().sysexIn()->sysexDelivery() && !rig.link().keyboardIn()->sysexDelivery();
             return path;
         };
@@ -106,17 +106,17 @@ TEST(SingleItems, SaveOffersTheDialogWithInputsOffAndWritesTheDumpAsReceived)
         RequestSave(rig, c.kind);
         ASSERT_TRUE(rig.settle([&] { return saved.count() == 1; })) << c.what;
         ASSERT_EQ(asked.size(), 1u) << c.what;
-        const FileDialogSpec& spec = asked[0];
-        EXPECT_TRUE(spec.save) << c.what;
-        EXPECT_EQ(spec.title, c.title) << c.what;
-        EXPECT_EQ(spec.defaultSuffix, c.suffix) << c.what;
-        EXPECT_EQ(spec.filters, (QStringList{c.firstFilter, QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")}))
+        const FileDialogRequest& dialog = asked[0];
+        EXPECT_TRUE(dialog.save) << c.what;
+        EXPECT_EQ(dialog.title, c.title) << c.what;
+        EXPECT_EQ(dialog.defaultSuffix, c.suffix) << c.what;
+        EXPECT_EQ(dialog.filters, (QStringList{c.firstFilter, QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")}))
             << c.what;
         const QString proposed = c.kind == UserItemKind::Program ? QStringLiteral("Box Text")
                                  : c.kind == UserItemKind::Mix
                                      ? QString::fromLatin1(PeekMixName(rig.sim().editMix()).c_str()).trimmed()
                                      : QString();
-        EXPECT_EQ(spec.fileName, proposed) << c.what;
+        EXPECT_EQ(dialog.fileName, proposed) << c.what;
         EXPECT_TRUE(inputsOff) << c.what;
         EXPECT_TRUE(rig.link().keyboardIn()->sysexDelivery()) << c.what << ": the keyboard input is back on";
         const SysexMessage expected = EditBuffer(rig, c.kind);
@@ -132,7 +132,7 @@ TEST(SingleItems, CancelWritesNothingAndAFailedWriteIsReportedLeavingTheOldFile)
     TransferRig rig;
     const QString path = rig.dir.filePath(QStringLiteral("keep.qsm"));
     WriteFile(path, {1, 2, 3});
-    rig.items->chooseFile = [](const FileDialogSpec&) { return QString(); };
+    rig.items->chooseFile = [](const FileDialogRequest&) { return QString(); };
     QSignalSpy shown(&rig.s, &Session::messageToShow);
     RequestSave(rig, UserItemKind::Mix);
     rig.settle();
@@ -140,7 +140,7 @@ TEST(SingleItems, CancelWritesNothingAndAFailedWriteIsReportedLeavingTheOldFile)
     EXPECT_EQ(shown.count(), 0);
 
     const QString bad = rig.dir.filePath(QStringLiteral("no/such/folder/x.qsm"));
-    rig.items->chooseFile = [&](const FileDialogSpec&) { return bad; };
+    rig.items->chooseFile = [&](const FileDialogRequest&) { return bad; };
     RequestSave(rig, UserItemKind::Mix);
     rig.settle([&] { return shown.count() > 0; });
     ASSERT_EQ(shown.count(), 1);
@@ -152,7 +152,7 @@ TEST(SingleItems, OnlyAWholeWellFormedDumpOfTheKindIsOffered)
     ensureApp();
     TransferRig rig;
     int asked = 0;
-    rig.items->chooseFile = [&](const FileDialogSpec&) {
+    rig.items->chooseFile = [&](const FileDialogRequest&) {
         ++asked;
         return QString();
     };
@@ -188,9 +188,9 @@ TEST(SingleItems, LoadMixTakesOnlyAWellFormedMixAndSendsItToTheEditMix)
     const auto userMixesBefore = rig.s.UserMixBank;
 
     QStringList offered{shortFile, unframed, good};
-    std::vector<FileDialogSpec> asked;
-    rig.items->chooseFile = [&](const FileDialogSpec& spec) {
-        asked.push_back(spec);
+    std::vector<FileDialogRequest> asked;
+    rig.items->chooseFile = [&](const FileDialogRequest& dialog) {
+        asked.push_back(dialog);
         return offered.isEmpty() ? QString() : offered.takeFirst();
     };
     QSignalSpy shown(&rig.s, &Session::messageToShow);

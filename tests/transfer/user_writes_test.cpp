@@ -174,6 +174,29 @@ TEST(UserWrites, TheEditBuffersStayAddressedToTheEditBuffer)
     EXPECT_EQ(rig.s.MixDump, rig.sim().editMix());
 }
 
+TEST(UserWrites, ACancelDuringTheReadBackKeepsItAwayFromTheEditMix)
+{
+    ensureApp();
+    TransferRig rig;
+    QSignalSpy verified(rig.writes.get(), &UserWrites::verified);
+    // The read-back's answer comes late.
+    QObject::connect(rig.writes.get(), &UserWrites::stored, [&] {
+        SimulatorFaults late;
+        late.lateRate = 1.0;
+        late.lateMs = 5;
+        rig.sim().setFaults(late);
+    });
+    rig.writes->writeMix(9, QStringLiteral("Again"));
+    ASSERT_TRUE(rig.settle([&] { return rig.sim().pendingAnswers() > 0; }));
+    ASSERT_TRUE(rig.writes->verifying());
+    // The dialog is opened again and cancelled while the first write is still being read back.
+    rig.writes->cancel(UserItemKind::Mix);
+    EXPECT_EQ(rig.s.ReceiveMode, receive_mode::WriteVerify);
+    ASSERT_TRUE(rig.settle([&] { return verified.count() == 1; }));
+    EXPECT_EQ(rig.s.MixDump.number(), kEditMixNumber);
+    EXPECT_EQ(rig.s.MixDump, rig.sim().editMix());
+}
+
 TEST(UserWrites, RenameSendsTenCharacterEditsBeforeTheMixRequest)
 {
     ensureApp();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "perform/key_player.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "main_window/main_commands.h"
@@ -248,18 +249,17 @@ void WriteDialogsTest::charactersPlayNotesOnTheDialog()
 {
     DialogRig rig(UserItemKind::Program);
     rig.showFor(0);
-    QSignalSpy down(rig.dialog.get(), &WriteDialog::playerKeyDown);
-    QSignalSpy up(rig.dialog.get(), &WriteDialog::playerKeyUp);
+    KeyPlayer player(rig.s);
+    QList<int> played;
+    player.setSender([&played](int status, int, int) { played << (status & 0xF0); });
     const int row = rig.list()->currentRow();
     QTest::keyClick(rig.list(), Qt::Key_X);
-    QCOMPARE(down.count(), 1);
-    QCOMPARE(up.count(), 1);
-    QCOMPARE(down[0][0].toInt(), int(Qt::Key_X));
+    QCOMPARE(played, (QList<int> {0x90, 0x80}));
     QCOMPARE(rig.list()->currentRow(), row);  // no jump to an entry starting with "x"
     QTest::keyClick(rig.list(), Qt::Key_Down);
     QCOMPARE(rig.list()->currentRow(), row + 1);
     QTest::keyClicks(rig.child<QLineEdit>("sper"), QStringLiteral("ab"));
-    QCOMPARE(down.count(), 1);  // typing the name plays nothing
+    QCOMPARE(played.size(), 2);  // typing the name plays nothing
     QVERIFY(rig.sent.empty());
 }
 
@@ -325,7 +325,7 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     f.close();
     auto* items = window->findChild<SingleItems*>(QStringLiteral("SingleItems"));
     QVERIFY(items);
-    items->chooseFile = [&](const FileDialogSpec&) { return path; };
+    items->chooseFile = [&](const FileDialogRequest&) { return path; };
     window->findChild<QAction*>(QStringLiteral("Toolbar1_openfile"))->trigger();
     rig.settle();
     QCOMPARE(rig.sim().editMix(), source.retargeted(opcode::MixDump, kEditMixNumber));
