@@ -203,14 +203,12 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
         if (!manager) {
             manager = new DumpAll(session, midi.link(), *banks, window);
-            manager->manager().seams.chooseFile = [manager](const FileDialogSpec& spec) { return RunFileDialog(manager, spec); };
+            manager->manager().seams.chooseFile = [manager](const FileDialogRequest& spec) { return RunFileDialog(manager, spec); };
             manager->manager().seams.showMessage = [manager](const QString& text) { ShowMessage(text, manager); };
             manager->manager().seams.ask = [&session, manager](const QString& text) {
                 A_MESSBOX(session, text, true, manager);
                 return session.MessageAnswer == 1;
             };
-            QObject::connect(manager, &DumpAll::playerKeyDown, window, &oxmain::playerKeyDown);
-            QObject::connect(manager, &DumpAll::playerKeyUp, window, &oxmain::playerKeyUp);
         }
         return manager;
     };

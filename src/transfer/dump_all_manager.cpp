@@ -46,9 +46,9 @@ QString FrameName(RecordKind kind)
 
 qint64 BankLength(RecordKind kind) { return static_cast<qint64>(BankCount(kind) * ItemSize(kind)); }
 
-FileDialogSpec OpenSpec(const char* title, const char* suffix, QStringList filters)
+FileDialogRequest OpenSpec(const char* title, const char* suffix, QStringList filters)
 {
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.save = false;
     spec.title = QString::fromLatin1(title);
     spec.defaultSuffix = QString::fromLatin1(suffix);
@@ -56,7 +56,7 @@ FileDialogSpec OpenSpec(const char* title, const char* suffix, QStringList filte
     return spec;
 }
 
-FileDialogSpec BankOpenSpec(RecordKind kind)
+FileDialogRequest BankOpenSpec(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Program:
@@ -107,7 +107,7 @@ QString SaveAsBank(RecordKind kind, const QString& initialName, char letter, std
     if (items.empty() || !seams.chooseFile)
         return {};
     const SaveDialogText text = SaveAsBankDialog(kind, letter);
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.save = true;
     spec.title = Q(text.title);
     spec.defaultSuffix = Q(text.defaultSuffix);
@@ -185,7 +185,7 @@ void DumpAllManager::show(const QString& text)
         seams.showMessage(text);
 }
 
-QString DumpAllManager::choose(FileDialogSpec spec)
+QString DumpAllManager::choose(FileDialogRequest spec)
 {
     return seams.chooseFile ? seams.chooseFile(spec) : QString();
 }
@@ -283,7 +283,7 @@ bool DumpAllManager::LoadTOLib()
 {
     if (busy())
         return false;
-    const FileDialogSpec spec = OpenSpec("Load OX Dump-All Sysex File", "syx",
+    const FileDialogRequest spec = OpenSpec("Load OX Dump-All Sysex File", "syx",
                                          {"Orvolux (*._qs)", "OX Sysex (*.syx)", "All files (*.*)"});
     for (;;) {
         const QString path = choose(spec);
@@ -314,7 +314,7 @@ bool DumpAllManager::loadGlobalDialog()
 {
     if (busy())
         return false;
-    const FileDialogSpec spec =
+    const FileDialogRequest spec =
         OpenSpec("Load OX Global Data From File", "syx", {"OX Global Data (*.syx)", "All files (*.*)"});
     for (;;) {
         const QString path = choose(spec);
@@ -347,7 +347,7 @@ QString DumpAllManager::saveDumpAll()
         show(NoBankData(*lists.faults.front().section) + QStringLiteral("\r\n") + Q(lists.text()));
         return {};
     }
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.save = true;
     spec.title = QStringLiteral("Save OX Dump All Sysex");
     spec.defaultSuffix = QStringLiteral("syx");

@@ -20,6 +20,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/panel_label.h"
+#include "shell/widgets/player_keys.h"
 #include "transfer/recpss.h"
 #include "transfer/user_banks.h"
 
@@ -196,6 +197,7 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
     };
 
     const int width = kFrameLeft + 3 * (kFrameWidth + kFrameGap);
+    InstallPlayerKeys(this, s_);
     resize(twips::toPx(width), twips::toPx(7200));
     setMinimumSize(twips::toPx(width), twips::toPx(4200));
     refreshLists();
@@ -304,18 +306,10 @@ void DumpAll::mousePressEvent(QMouseEvent* e)
 
 void DumpAll::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
+    // The player's filter has taken its keys already.
+    if (e->key() == Qt::Key_Escape)
         hide();
-        return;
-    }
-    if (!e->isAutoRepeat())
-        emit playerKeyDown(e->key(), e->modifiers());
-}
-
-void DumpAll::keyReleaseEvent(QKeyEvent* e)
-{
-    if (!e->isAutoRepeat())
-        emit playerKeyUp(e->key(), e->modifiers());
+    e->accept();
 }
 
 // ---- the transfer window ----------------------------------------------------------------------

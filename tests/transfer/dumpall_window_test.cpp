@@ -59,14 +59,14 @@ Memory MemoryOf(ModuleSimulator& sim)
 struct Rig : test::BankRig {
     DumpAll window{session, link(), *banks};
     std::deque<QString> dialogAnswers;  // paths the file dialog returns, in turn; empty: cancelled
-    std::vector<FileDialogSpec> dialogs;
+    std::vector<FileDialogRequest> dialogs;
     std::vector<QString> messages, asked;
 
     explicit Rig(std::uint32_t seed = 3) : BankRig(seed)
     {
         session.Banks = banks.get();
         auto& seams = window.manager().seams;
-        seams.chooseFile = [this](const FileDialogSpec& spec) {
+        seams.chooseFile = [this](const FileDialogRequest& spec) {
             dialogs.push_back(spec);
             if (dialogAnswers.empty()) return QString();
             const QString path = dialogAnswers.front();
