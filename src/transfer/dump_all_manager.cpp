@@ -329,10 +329,17 @@ bool DumpAllManager::loadGlobalDialog()
 
 void DumpAllManager::fillFromUserBanks()
 {
-    programs_.assign(s_.UserProgramBank.begin(), s_.UserProgramBank.end());
-    effects_.assign(s_.UserEffectBank.begin(), s_.UserEffectBank.end());
-    mixes_.assign(s_.UserMixBank.begin(), s_.UserMixBank.end());
-    effectsFromBanks_ = true;
+    // A bank the editor has never filled (nothing received, no cache) leaves its list as it was.
+    auto fill = [](std::vector<SysexMessage>& list, const auto& bank) {
+        if (std::all_of(bank.begin(), bank.end(), [](const SysexMessage& m) { return m.empty(); }))
+            return false;
+        list.assign(bank.begin(), bank.end());
+        return true;
+    };
+    fill(programs_, s_.UserProgramBank);
+    if (fill(effects_, s_.UserEffectBank))
+        effectsFromBanks_ = true;
+    fill(mixes_, s_.UserMixBank);
     emit listsChanged();
 }
 

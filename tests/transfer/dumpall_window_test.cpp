@@ -19,6 +19,8 @@
 
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
+#include "codec/mix_layout.h"
+#include "shell/display_name.h"
 #include "shell/widgets/panel_label.h"
 #include "transfer/bank_files.h"
 #include "transfer/bank_rig.h"
@@ -285,7 +287,13 @@ private slots:
     void saveAsBankAndTheDumpAllSaveGuardTheirFiles()
     {
         Rig rig;
-        rig.window.manager().fillFromUserBanks();  // empty user banks: nothing whole
+        // A click on the background fills from the user banks; banks never filled leave the lists.
+        rig.session.UserMixBank[4] = rig.sim().userMix(4);
+        QTest::mouseClick(rig.window.centralWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(rig.count(1), 0);
+        QCOMPARE(rig.count(3), 100);
+        QCOMPARE(rig.find<QListWidget>(QStringLiteral("List3"))->item(4)->text(),
+                 QStringLiteral("04  ") + DisplayName(PeekMixName(rig.sim().userMix(4))));
         rig.dialogAnswers = {rig.path(QStringLiteral("x._qs"))};
         rig.menu("mnuSave");
         QVERIFY(rig.dialogs.empty());  // the entry is disabled until all lists are full
