@@ -46,27 +46,27 @@ QString FrameName(RecordKind kind)
 
 qint64 BankLength(RecordKind kind) { return static_cast<qint64>(BankCount(kind) * ItemSize(kind)); }
 
-FileDialogRequest OpenSpec(const char* title, const char* suffix, QStringList filters)
+FileDialogRequest OpenDialog(const char* title, const char* suffix, QStringList filters)
 {
-    FileDialogRequest spec;
-    spec.save = false;
-    spec.title = QString::fromLatin1(title);
-    spec.defaultSuffix = QString::fromLatin1(suffix);
-    spec.filters = std::move(filters);
-    return spec;
+    FileDialogRequest dialog;
+    dialog.save = false;
+    dialog.title = QString::fromLatin1(title);
+    dialog.defaultSuffix = QString::fromLatin1(suffix);
+    dialog.filters = std::move(filters);
+    return dialog;
 }
 
-FileDialogRequest BankOpenSpec(RecordKind kind)
+FileDialogRequest BankOpenDialog(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Program:
-        return OpenSpec("Load Program Bank File", "qbp",
+        return OpenDialog("Load Program Bank File", "qbp",
                         {"OX Program Banks(*.qbp)", "Sysex (*.syx)", "All files (*.*)"});
     case RecordKind::Effects:
-        return OpenSpec("Load Effect Bank File", "bfx", {"OX Effect Banks(*.bfx)", "Sysex (*.syx)", "All files (*.*)"});
+        return OpenDialog("Load Effect Bank File", "bfx", {"OX Effect Banks(*.bfx)", "Sysex (*.syx)", "All files (*.*)"});
     default: break;
     }
-    return OpenSpec("Load Mix Bank File", "qbm", {"OX Mix Banks(*.qbm)", "Sysex (*.syx)", "All files (*.*)"});
+    return OpenDialog("Load Mix Bank File", "qbm", {"OX Mix Banks(*.qbm)", "Sysex (*.syx)", "All files (*.*)"});
 }
 
 QString WrongLength(RecordKind kind, bool dropped)
@@ -107,13 +107,13 @@ QString SaveAsBank(RecordKind kind, const QString& initialName, char letter, std
     if (items.empty() || !seams.chooseFile)
         return {};
     const SaveDialogText text = SaveAsBankDialog(kind, letter);
-    FileDialogRequest spec;
-    spec.save = true;
-    spec.title = Q(text.title);
-    spec.defaultSuffix = Q(text.defaultSuffix);
-    spec.filters = Filters(text.filters);
-    spec.fileName = initialName;
-    const QString path = seams.chooseFile(spec);
+    FileDialogRequest dialog;
+    dialog.save = true;
+    dialog.title = Q(text.title);
+    dialog.defaultSuffix = Q(text.defaultSuffix);
+    dialog.filters = Filters(text.filters);
+    dialog.fileName = initialName;
+    const QString path = seams.chooseFile(dialog);
     if (path.isEmpty())
         return {};
     if (SavesAsBank(kind, Path8(path))) {
@@ -185,9 +185,9 @@ void DumpAllManager::show(const QString& text)
         seams.showMessage(text);
 }
 
-QString DumpAllManager::choose(FileDialogRequest spec)
+QString DumpAllManager::choose(FileDialogRequest dialog)
 {
-    return seams.chooseFile ? seams.chooseFile(spec) : QString();
+    return seams.chooseFile ? seams.chooseFile(dialog) : QString();
 }
 
 void DumpAllManager::take(const LoadedLists& lists, const QString& path)
@@ -283,10 +283,10 @@ bool DumpAllManager::LoadTOLib()
 {
     if (busy())
         return false;
-    const FileDialogRequest spec = OpenSpec("Load OX Dump-All Sysex File", "syx",
+    const FileDialogRequest dialog = OpenDialog("Load OX Dump-All Sysex File", "syx",
                                          {"Orvolux (*._qs)", "OX Sysex (*.syx)", "All files (*.*)"});
     for (;;) {
-        const QString path = choose(spec);
+        const QString path = choose(dialog);
         if (path.isEmpty())
             return false;
         if (LengthOf(path) == static_cast<qint64>(kDumpAllLength))
@@ -300,7 +300,7 @@ bool DumpAllManager::loadBankDialog(RecordKind kind)
     if (busy())
         return false;
     for (;;) {
-        const QString path = choose(BankOpenSpec(kind));
+        const QString path = choose(BankOpenDialog(kind));
         if (path.isEmpty())
             return false;
         const qint64 length = LengthOf(path);
@@ -314,10 +314,10 @@ bool DumpAllManager::loadGlobalDialog()
 {
     if (busy())
         return false;
-    const FileDialogRequest spec =
-        OpenSpec("Load OX Global Data From File", "syx", {"OX Global Data (*.syx)", "All files (*.*)"});
+    const FileDialogRequest dialog =
+        OpenDialog("Load OX Global Data From File", "syx", {"OX Global Data (*.syx)", "All files (*.*)"});
     for (;;) {
-        const QString path = choose(spec);
+        const QString path = choose(dialog);
         if (path.isEmpty())
             return false;
         const qint64 length = LengthOf(path);
@@ -354,13 +354,13 @@ QString DumpAllManager::saveDumpAll()
         show(NoBankData(*lists.faults.front().section) + QStringLiteral("\r\n") + Q(lists.text()));
         return {};
     }
-    FileDialogRequest spec;
-    spec.save = true;
-    spec.title = QStringLiteral("Save OX Dump All Sysex");
-    spec.defaultSuffix = QStringLiteral("syx");
-    spec.filters = {QStringLiteral("Orvolux (*._qs)"), QStringLiteral("OX Dump All Sysex (*.syx)"),
+    FileDialogRequest dialog;
+    dialog.save = true;
+    dialog.title = QStringLiteral("Save OX Dump All Sysex");
+    dialog.defaultSuffix = QStringLiteral("syx");
+    dialog.filters = {QStringLiteral("Orvolux (*._qs)"), QStringLiteral("OX Dump All Sysex (*.syx)"),
                     QStringLiteral("All files (*.*)")};
-    const QString path = choose(spec);
+    const QString path = choose(dialog);
     if (path.isEmpty())
         return {};
     auto wholeGlobal = [](const SysexMessage& m) { return IsWholeItem(RecordKind::Global, m.bytes()); };

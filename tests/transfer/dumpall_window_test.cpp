@@ -68,8 +68,8 @@ struct Rig : test::BankRig {
     {
         session.Banks = banks.get();
         auto& seams = window.manager().seams;
-        seams.chooseFile = [this](const FileDialogRequest& spec) {
-            dialogs.push_back(spec);
+        seams.chooseFile = [this](const FileDialogRequest& dialog) {
+            dialogs.push_back(dialog);
             if (dialogAnswers.empty()) return QString();
             const QString path = dialogAnswers.front();
             dialogAnswers.pop_front();
