@@ -27,6 +27,7 @@
 #include "shell/session.h"
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
+#include "transfer/dumpall_window.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
 
@@ -196,6 +197,24 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     commandLink.updateUserProgramCache = [banks](int channel) { banks->updateUserProgramCache(channel); };
     commands->setLink(std::move(commandLink));
     QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
+
+    // The dump-all manager, made on first use; a file named on the command line reaches it too.
+    auto dumpAll = [window, &session, &midi, banks]() -> DumpAll* {
+        auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+        if (!manager) {
+            manager = new DumpAll(session, midi.link(), *banks, window);
+            manager->manager().seams.chooseFile = [manager](const FileDialogRequest& spec) { return RunFileDialog(manager, spec); };
+            manager->manager().seams.showMessage = [manager](const QString& text) { ShowMessage(text, manager); };
+            manager->manager().seams.ask = [&session, manager](const QString& text) {
+                A_MESSBOX(session, text, true, manager);
+                return session.MessageAnswer == 1;
+            };
+        }
+        return manager;
+    };
+    window->registerWindow(window_key::DumpAll, [dumpAll] { dumpAll()->open(); });
+    QObject::connect(window, &oxmain::dumpAllFileRequested, window,
+                     [dumpAll](const QString& path) { dumpAll()->PRE_LOAD_ALL(path); });
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {
