@@ -34,7 +34,6 @@ static_assert(kDumpAllLength == 79479);
 
 // Library records: a label in front of the effects dump and of the sound record.
 inline constexpr std::size_t kEffectsLabelLength = 85;
-inline constexpr std::size_t kSoundLabelLength = 80;
 inline constexpr std::size_t kEffectsLibraryRecordLength = kEffectsLabelLength + kEffectsDumpLength;  // 168
 inline constexpr std::size_t kSoundLibraryRecordLength = kSoundLabelLength + kSoundRecordLength;      // 240
 static_assert(kEffectsLibraryRecordLength == 168 && kSoundLibraryRecordLength == 240);
