@@ -20,6 +20,12 @@
 
 #include "codec/program_layout.h"
 #include "library/libprog.h"
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
+#include "transfer/recpss.h"
+#include "transfer/user_banks.h"
+#include <QPushButton>
+#include <QSignalSpy>
 #include "library/library_files.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
@@ -425,6 +431,46 @@ TEST(LibProg, EscapeHidesAndDisabledEntriesStayDisabled)
     EXPECT_EQ(rig.window->windowTitle(), "OX Programs");
     QTest::keyClick(rig.grid(), Qt::Key_Escape);
     EXPECT_FALSE(rig.window->isVisible());
+}
+
+TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
+{
+    QTemporaryDir dir;
+    Session session;
+    session.ProgramFolder = dir.path();
+    session.Settings.OutEnabled = true;
+    session.Settings.SysexInEnabled = true;
+    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
+    midi.link().OpenPorts();
+    std::unique_ptr<oxmain> main(BuildMainWindow(session, midi, nullptr));
+    main->setMessageWindow([](const QString&) {});
+    main->load();
+    QPushButton* button = nullptr;
+    for (auto* b : main->findChildren<QPushButton*>(QStringLiteral("SSCommand1")))
+        if (b->text() == "Program Library") button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(main->actionFor(window_key::ProgramLibrary)->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* library = main->findChild<LibProg*>(QStringLiteral("LibProg"));
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->isVisible());
+    // "&Receive User Bank": the progress window with its program-library tag, then "Start".
+    library->findChild<QAction*>(QStringLiteral("mnuReceive"))->trigger();
+    auto* progress = main->findChild<RecPss*>(QStringLiteral("RecPss"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->tag(), RecPss::kProgramLibrary);
+    QSignalSpy arrived(session.Banks, &UserBanks::libraryBankReceived);
+    QTest::mouseClick(progress->SStart(), Qt::LeftButton);
+    ASSERT_TRUE(arrived.wait(60000));  // a bound only
+    ASSERT_EQ(library->library().size(), 128u);
+    for (int k = 0; k < 128; k += 31)
+        EXPECT_EQ(library->library().item(static_cast<std::size_t>(k)).bytes(), midi.simulator().userProgram(k).bytes()) << k;
+    EXPECT_EQ(library->status(), "USER PROGRAM Data Received...");
+    // Entering mix mode hides it.
+    session.WorkMode = WorkMode::Mix;
+    emit session.closeDrumWindows();
+    EXPECT_FALSE(library->isVisible());
 }
 
 }  // namespace
