@@ -107,12 +107,29 @@ QPixmap SendWritePicture()
     return pixmap;
 }
 
+// A duplicate's mark: an orange "=" badge, seen on selected rows too.
+QPixmap DuplicatePicture()
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.setBrush(QColor(255, 150, 30));
+    p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawLine(QPointF(3.5, 4.5), QPointF(8.5, 4.5));
+    p.drawLine(QPointF(3.5, 7.5), QPointF(8.5, 7.5));
+    return pixmap;
+}
+
 }  // namespace
 
 // ---- the model -------------------------------------------------------------------------------------
 
 ProgramLibraryModel::ProgramLibraryModel(const ProgramLibrary& library, QObject* parent)
-    : QAbstractTableModel(parent), library_(library), send_(SendPicture()), sendWrite_(SendWritePicture())
+    : QAbstractTableModel(parent), library_(library), send_(SendPicture()), sendWrite_(SendWritePicture()),
+      duplicateMark_(DuplicatePicture())
 {
 }
 
@@ -142,6 +159,7 @@ QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
         if (column >= 4) return FromLatin1(row.waves[static_cast<std::size_t>(column - 4)]);
         return {};
     case Qt::DecorationRole:
+        if (column == 1 && marked(item)) return duplicateMark_;
         if (column == 2) return send_;
         if (column == 3) return sendWrite_;
         return {};
@@ -272,6 +290,10 @@ void LibProg::build()
     GridX->setSelectionMode(QAbstractItemView::ExtendedSelection);
     GridX->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridX->setWordWrap(false);
+    GridX->setTextElideMode(Qt::ElideNone);
+    QFont gridFont = GridX->font();
+    gridFont.setPointSizeF(7.5);
+    GridX->setFont(gridFont);
     GridX->setContextMenuPolicy(Qt::CustomContextMenu);
     GridX->setDragEnabled(false);
     for (int c = 0; c < 8; ++c) GridX->setColumnWidth(c, twips::toPx(kColumnTwips[c]));

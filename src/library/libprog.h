@@ -63,6 +63,7 @@ private:
     QPersistentModelIndex current_;
     QPixmap send_;
     QPixmap sendWrite_;
+    QPixmap duplicateMark_;
 };
 
 class LibProg : public QWidget {

@@ -433,6 +433,27 @@ TEST(LibProg, EscapeHidesAndDisabledEntriesStayDisabled)
     EXPECT_FALSE(rig.window->isVisible());
 }
 
+// With TONESMITH_SHOTS set: the window filtered, with duplicates marked, saved as a picture.
+TEST(LibProg, FilteredWithDuplicatesPicture)
+{
+    Rig rig;
+    std::vector<SysexMessage> items = RealPrograms();
+    for (int k = 0; k < 24; ++k) items.push_back(rig.midi->simulator().userProgram(k));
+    items.push_back(RenamedProgram(items[1], "Rave Copy"));
+    items.push_back(RenamedProgram(items[2], "Piano Too"));
+    items.push_back(items[2]);
+    rig.addFile(rig.writeLibrary("Studio Set.qlp", items));
+    rig.addFile(rig.writeLibrary("Live Pianos.qlp", RealPrograms()));
+    rig.clickEntry(0);
+    rig.window->resize(rig.window->width(), 560);
+    QTest::keyClicks(rig.find<QLineEdit>("FilterText"), "piano");
+    rig.action("mnuDuplicates")->trigger();
+    EXPECT_GE(rig.window->model()->duplicateCount(), 3u);
+    EXPECT_LT(rig.grid()->model()->rowCount(), static_cast<int>(items.size()));
+    if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
+        rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/libprog_filtered_duplicates.png"));
+}
+
 TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
 {
     QTemporaryDir dir;
