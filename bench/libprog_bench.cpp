@@ -38,14 +38,15 @@ struct Rig {
         for (std::size_t k = 0; k < kPrograms; ++k) {
             seed = seed * 1664525u + 1013904223u;
             std::string name;
-            for (int c = 0; c < 10; ++c) name += static_cast<char>('A' + ((seed >> (c * 3)) % 26));
+            for (int c = 0; c < 10; ++c)
+                name += static_cast<char>('A' + ((seed >> (c * 3)) % 26));
             records[k].message = RenamedProgram(module.userProgram(static_cast<int>(k % kUserProgramCount)), name);
         }
         path = dir.filePath("big.qlp");
         WriteLibraryFile(RecordKind::Program, QFile::encodeName(path).toStdString(), records);
         window = std::make_unique<LibProg>(session);
         LibProg::Hooks hooks;
-        hooks.ask = [](const QString&) { return false; };  // unsaved sorts are dropped between runs
+        hooks.ask = [](const QString&) { return false; }; // unsaved sorts are dropped between runs
         hooks.message = [](const QString&) {};
         window->setHooks(hooks);
         window->open();
@@ -92,17 +93,15 @@ void SortByName(benchmark::State& state)
 }
 BENCHMARK(SortByName)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tonesmith::TheRig();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

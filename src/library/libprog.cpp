@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -16,11 +14,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStatusBar>
 #include <QTableView>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,8 +38,8 @@ namespace tonesmith {
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192);  // 12632256
-const QColor kDarkGrey(128, 128, 128);   // 8421504
+const QColor kLightGrey(192, 192, 192); // 12632256
+const QColor kDarkGrey(128, 128, 128); // 8421504
 const QColor kDuplicate(255, 214, 150);
 
 // The window's placement, kept while the program runs.
@@ -49,9 +49,15 @@ QRect& RememberedPlacement()
     return placement;
 }
 
-QString FromLatin1(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromLatin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 // Column 2 reads as "send to the module": a small module front with an arrow into it.
 QPixmap SendPicture()
@@ -123,12 +129,15 @@ QPixmap DuplicatePicture()
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 // ---- the model -------------------------------------------------------------------------------------
 
 ProgramLibraryModel::ProgramLibraryModel(const ProgramLibrary& library, QObject* parent)
-    : QAbstractTableModel(parent), library_(library), send_(SendPicture()), sendWrite_(SendWritePicture()),
+    : QAbstractTableModel(parent),
+      library_(library),
+      send_(SendPicture()),
+      sendWrite_(SendWritePicture()),
       duplicateMark_(DuplicatePicture())
 {
 }
@@ -138,7 +147,10 @@ int ProgramLibraryModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(visible_.size());
 }
 
-int ProgramLibraryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int ProgramLibraryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
 
 Qt::ItemFlags ProgramLibraryModel::flags(const QModelIndex& index) const
 {
@@ -147,8 +159,7 @@ Qt::ItemFlags ProgramLibraryModel::flags(const QModelIndex& index) const
 
 QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::size_t item = itemAt(index.row());
     const int column = index.column();
     const ProgramRow& row = library_.row(item);
@@ -178,7 +189,9 @@ QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (marked(item)) {
             const std::size_t first = *duplicates_[item];
-            return QStringLiteral("Same sounds as %1 %2").arg(first).arg(FromLatin1(library_.row(first).name).trimmed());
+            return QStringLiteral("Same sounds as %1 %2")
+                .arg(first)
+                .arg(FromLatin1(library_.row(first).name).trimmed());
         }
         return {};
     default:
@@ -225,7 +238,8 @@ std::size_t ProgramLibraryModel::markDuplicates()
 
 std::size_t ProgramLibraryModel::duplicateCount() const
 {
-    return static_cast<std::size_t>(std::count_if(duplicates_.begin(), duplicates_.end(), [](const auto& d) { return d.has_value(); }));
+    return static_cast<std::size_t>(
+        std::count_if(duplicates_.begin(), duplicates_.end(), [](const auto& d) { return d.has_value(); }));
 }
 
 void ProgramLibraryModel::setCurrentCell(const QModelIndex& cell)
@@ -261,7 +275,8 @@ void LibProg::build()
     ComboFil = new QListWidget(this);
     ComboFil->setObjectName(QStringLiteral("ComboFil"));
     ComboFil->setToolTip(QStringLiteral("Files containing OX Programs"));
-    connect(ComboFil, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openEntry(ComboFil->row(item)); });
+    connect(
+        ComboFil, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openEntry(ComboFil->row(item)); });
 
     SpaceBar = new QWidget(this);
     SpaceBar->setObjectName(QStringLiteral("SpaceBar"));
@@ -296,18 +311,20 @@ void LibProg::build()
     GridX->setFont(gridFont);
     GridX->setContextMenuPolicy(Qt::CustomContextMenu);
     GridX->setDragEnabled(false);
-    for (int c = 0; c < 8; ++c) GridX->setColumnWidth(c, twips::toPx(kColumnTwips[c]));
+    for (int c = 0; c < 8; ++c)
+        GridX->setColumnWidth(c, twips::toPx(kColumnTwips[c]));
     GridX->viewport()->installEventFilter(this);
     GridX->installEventFilter(this);
     GridX->setAcceptDrops(false);
     setAcceptDrops(true);
-    connect(GridX, &QTableView::clicked, this, [this](const QModelIndex& index) { audition(index.row(), index.column()); });
+    connect(
+        GridX, &QTableView::clicked, this, [this](const QModelIndex& index) { audition(index.row(), index.column()); });
     connect(GridX, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         updateEnabling();
         editMenu_->popup(GridX->viewport()->mapToGlobal(at));
     });
     connect(GridX->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now, const QModelIndex&) { model_->setCurrentCell(now); });
+        [this](const QModelIndex& now, const QModelIndex&) { model_->setCurrentCell(now); });
 
     ReText = new QLineEdit(GridX->viewport());
     ReText->setObjectName(QStringLiteral("ReText"));
@@ -326,7 +343,8 @@ void LibProg::build()
     ComboFil->installEventFilter(this);
 
     int gridTwips = 360;
-    for (int w : kColumnTwips) gridTwips += w;
+    for (int w : kColumnTwips)
+        gridTwips += w;
     listHeightPx_ = twips::toPx(1080);
     resize(twips::toPx(gridTwips) + twips::toPx(160), twips::toPx(6600));
     updateEnabling();
@@ -344,7 +362,8 @@ void LibProg::buildMenus()
     fileMenu_->setObjectName(QStringLiteral("mnuFile"));
     newAct_ = entry(fileMenu_, "mnuNew", QStringLiteral("&New"), [this] { newLibrary(); });
     addAct_ = entry(fileMenu_, "mnuAddFile", QStringLiteral("&Add  Program File to Librarian"), [this] { addFile(); });
-    removeAct_ = entry(fileMenu_, "mnuRemoveFile", QStringLiteral("&Remove File from Librarian"), [this] { removeFile(); });
+    removeAct_
+        = entry(fileMenu_, "mnuRemoveFile", QStringLiteral("&Remove File from Librarian"), [this] { removeFile(); });
     searchAct_ = entry(fileMenu_, "mnuSearch", QStringLiteral("Sea&rch..."), [] {});
     saveAsAct_ = entry(fileMenu_, "mnuSaveAs", QStringLiteral("Save &As"), [this] { saveAs(); });
     patchViewAct_ = entry(fileMenu_, "mnuPatchView", QStringLiteral("&Patch View"), [] {});
@@ -362,7 +381,8 @@ void LibProg::buildMenus()
     deleteAct_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     addCurrentAct_ = entry(editMenu_, "mnuAddCurrent", QStringLiteral("Add Current"), [this] { AddCurrent(); });
     editMenu_->addSeparator();
-    duplicatesAct_ = entry(editMenu_, "mnuDuplicates", QStringLiteral("Find &Duplicates"), [this] { findDuplicates(); });
+    duplicatesAct_
+        = entry(editMenu_, "mnuDuplicates", QStringLiteral("Find &Duplicates"), [this] { findDuplicates(); });
 
     optionsMenu_ = menuBar_->addMenu(QStringLiteral("&Options"));
     optionsMenu_->setObjectName(QStringLiteral("mnuOptions"));
@@ -371,11 +391,8 @@ void LibProg::buildMenus()
     });
     sortMenu_ = optionsMenu_->addMenu(QStringLiteral("&Sort Programs By"));
     sortMenu_->setObjectName(QStringLiteral("mnuSort"));
-    const std::pair<const char*, SortColumn> sorts[] = {{"&Name", SortColumn::Name},
-                                                        {"Sound &1", SortColumn::Sound1},
-                                                        {"Sound &2", SortColumn::Sound2},
-                                                        {"Sound &3", SortColumn::Sound3},
-                                                        {"Sound &4", SortColumn::Sound4}};
+    const std::pair<const char*, SortColumn> sorts[] = {{"&Name", SortColumn::Name}, {"Sound &1", SortColumn::Sound1},
+        {"Sound &2", SortColumn::Sound2}, {"Sound &3", SortColumn::Sound3}, {"Sound &4", SortColumn::Sound4}};
     int n = 0;
     for (const auto& [text, column] : sorts) {
         QAction* a = sortMenu_->addAction(QString::fromLatin1(text));
@@ -383,9 +400,11 @@ void LibProg::buildMenus()
         const SortColumn c = column;
         connect(a, &QAction::triggered, this, [this, c] { sortBy(c); });
     }
-    fullPathAct_ = entry(optionsMenu_, "mnuFullPath", QStringLiteral("Display Full Path"), [this](bool on) { setFullPath(on); });
+    fullPathAct_
+        = entry(optionsMenu_, "mnuFullPath", QStringLiteral("Display Full Path"), [this](bool on) { setFullPath(on); });
     fullPathAct_->setCheckable(true);
-    onTopAct_ = entry(optionsMenu_, "mnuOnTop", QStringLiteral("Always on Top!"), [this](bool on) { setAlwaysOnTop(on); });
+    onTopAct_
+        = entry(optionsMenu_, "mnuOnTop", QStringLiteral("Always on Top!"), [this](bool on) { setAlwaysOnTop(on); });
     onTopAct_->setCheckable(true);
 
     for (QMenu* m : {fileMenu_, editMenu_, optionsMenu_})
@@ -415,14 +434,14 @@ void LibProg::updateEnabling()
     sortMenu_->menuAction()->setEnabled(copyAct_->isEnabled());
     duplicatesAct_->setEnabled(library_.size() > 1);
     pasteAct_->setEnabled(!clipboard_.empty() && gridShown);
-    const std::size_t ch = static_cast<std::size_t>(std::clamp(session_.CurrentChannel, 0, 15));
-    const SysexMessage& current = session_.ChannelProgramDump[ch];
+    const SysexMessage current = currentProgram();
     const bool haveCurrent = current.size() == kProgramDumpLength;
     addCurrentAct_->setEnabled(haveCurrent);
     addCurrentAct_->setText(haveCurrent ? QStringLiteral("Add: ") + DisplayName(PeekProgramName(current)).trimmed()
                                         : QStringLiteral("Add Current"));
     saveAsAct_->setEnabled(items);
-    removeAct_->setEnabled(ComboFil->currentRow() >= 0 && ComboFil->currentItem() && ComboFil->currentItem()->isSelected());
+    removeAct_->setEnabled(
+        ComboFil->currentRow() >= 0 && ComboFil->currentItem() && ComboFil->currentItem()->isSelected());
     // Their windows are not part of this editor yet.
     searchAct_->setEnabled(false);
     patchViewAct_->setEnabled(false);
@@ -433,9 +452,11 @@ void LibProg::open()
 {
     if (!listRead_) {
         listRead_ = true;
-        const QString listPath = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
+        const QString listPath
+            = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
         files_.clear();
-        for (const std::string& path : ReadListFile(PathBytes(listPath))) files_ << QFile::decodeName(QByteArray::fromStdString(path));
+        for (const std::string& path : ReadListFile(PathBytes(listPath)))
+            files_ << QFile::decodeName(QByteArray::fromStdString(path));
         rebuildFileList();
         ComboFil->setCurrentRow(-1);
         const QRect& placement = RememberedPlacement();
@@ -458,9 +479,11 @@ void LibProg::closeEvent(QCloseEvent* e)
 void LibProg::writeListFile()
 {
     if (!listRead_) return;
-    const QString listPath = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
+    const QString listPath
+        = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
     std::vector<std::string> paths;
-    for (const QString& f : files_) paths.push_back(PathBytes(f));
+    for (const QString& f : files_)
+        paths.push_back(PathBytes(f));
     // Errors are ignored: the list is a convenience, never the user's data.
     (void)WriteListFile(PathBytes(listPath), paths);
 }
@@ -476,7 +499,8 @@ void LibProg::rebuildFileList()
 {
     const int row = ComboFil->currentRow();
     ComboFil->clear();
-    for (const QString& f : files_) ComboFil->addItem(entryText(f));
+    for (const QString& f : files_)
+        ComboFil->addItem(entryText(f));
     if (row >= 0 && row < ComboFil->count()) ComboFil->setCurrentRow(row);
 }
 
@@ -499,8 +523,14 @@ void LibProg::setAlwaysOnTop(bool on)
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-QString LibProg::status() const { return statText_->text(); }
-void LibProg::setStat(const QString& text) { statText_->setText(text); }
+QString LibProg::status() const
+{
+    return statText_->text();
+}
+void LibProg::setStat(const QString& text)
+{
+    statText_->setText(text);
+}
 
 QString LibProg::choose(FileDialogSpec spec)
 {
@@ -525,8 +555,10 @@ bool LibProg::ask(const QString& text)
 
 void LibProg::message(const QString& text)
 {
-    if (hooks_.message) hooks_.message(text);
-    else ShowMessage(text, this);
+    if (hooks_.message)
+        hooks_.message(text);
+    else
+        ShowMessage(text, this);
 }
 
 // ---- files -----------------------------------------------------------------------------------------
@@ -552,8 +584,8 @@ void LibProg::addFile()
     spec.title = QStringLiteral("Load Program(s) File");
     spec.defaultSuffix = QStringLiteral("qlp");
     spec.filters = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
-                    QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
-                    QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
+        QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
+        QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
     const bool shown = isVisible();
     hide();
     const QString path = choose(spec);
@@ -663,33 +695,54 @@ bool LibProg::saveAs()
 {
     if (library_.empty()) return false;
     const bool isLibrary = current_.endsWith(QStringLiteral("qlp"), Qt::CaseInsensitive);
-    const SaveKind kind = isLibrary ? SaveKind::Library : SaveKind::Bank;
+    const std::optional<QString> path
+        = saveItems(library_.items(), isLibrary ? SaveKind::Library : SaveKind::Bank, isLibrary ? current_ : QString());
+    if (!path) return false;
+    library_.setChanged(false);
+    current_ = *path;
+    ComboFil->setCurrentRow(static_cast<int>(files_.indexOf(*path)));
+    setStat(QStringLiteral(" %1 Programs saved [%2]").arg(library_.size()).arg(*path));
+    updateEnabling();
+    return true;
+}
+
+std::optional<QString> LibProg::saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name)
+{
+    if (items.empty()) return std::nullopt;
     FileDialogSpec spec;
     spec.save = true;
     spec.title = QString::fromLatin1(kProgramSaveTitle.data(), static_cast<qsizetype>(kProgramSaveTitle.size()));
     spec.defaultSuffix = QString::fromLatin1(ProgramSaveExtension(kind).data());
-    for (const std::string& f : ProgramSaveFilters(kind)) spec.filters << QString::fromStdString(f);
-    spec.fileName = isLibrary ? current_ : QString();
+    for (const std::string& f : ProgramSaveFilters(kind))
+        spec.filters << QString::fromStdString(f);
+    spec.fileName = name;
     const QString path = choose(spec);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return std::nullopt;
     const std::string bytesPath = PathBytes(path);
     if (SavesAsBank(bytesPath)) {
-        const std::string question = BankSizeQuestion(library_.size());
-        if (!question.empty() && !ask(QString::fromStdString(question))) return false;
+        const std::string question = BankSizeQuestion(items.size());
+        if (!question.empty() && !ask(QString::fromStdString(question))) return std::nullopt;
     }
-    const std::string error = WriteFileBytes(bytesPath, ProgramSaveBytes(bytesPath, library_.items()));
+    const std::string error = WriteFileBytes(bytesPath, ProgramSaveBytes(bytesPath, items));
     if (!error.empty()) {
         message(QString::fromStdString(error));
-        return false;
+        return std::nullopt;
     }
-    library_.setChanged(false);
     LoadTOLib(path);
-    current_ = path;
-    const int row = static_cast<int>(files_.indexOf(path));
-    ComboFil->setCurrentRow(row);
-    setStat(QStringLiteral(" %1 Programs saved [%2]").arg(library_.size()).arg(path));
+    return path;
+}
+
+void LibProg::appendToClipboard(const SysexMessage& record)
+{
+    clipboard_.push_back(record);
     updateEnabling();
-    return true;
+}
+
+SysexMessage LibProg::currentProgram() const
+{
+    if (currentProgramSource_) return currentProgramSource_();
+    const std::size_t ch = static_cast<std::size_t>(std::clamp(session_.CurrentChannel, 0, 15));
+    return session_.ChannelProgramDump[ch];
 }
 
 // ---- the grid ----------------------------------------------------------------------------------------
@@ -703,7 +756,8 @@ void LibProg::refill()
 std::vector<std::size_t> LibProg::selectedItems() const
 {
     std::vector<std::size_t> items;
-    for (const QModelIndex& i : GridX->selectionModel()->selectedRows()) items.push_back(model_->itemAt(i.row()));
+    for (const QModelIndex& i : GridX->selectionModel()->selectedRows())
+        items.push_back(model_->itemAt(i.row()));
     if (items.empty() && GridX->currentIndex().isValid()) items.push_back(model_->itemAt(GridX->currentIndex().row()));
     std::sort(items.begin(), items.end());
     return items;
@@ -727,8 +781,8 @@ void LibProg::selectItems(std::size_t first, std::size_t count)
             top = row;
             GridX->setCurrentIndex(model_->index(*row, 0));
         }
-        GridX->selectionModel()->select(model_->index(*row, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        GridX->selectionModel()->select(
+            model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 
@@ -748,7 +802,8 @@ void LibProg::deleteRows()
     if (!library_.remove(items)) return;
     refill();
     if (model_->rowCount() > 0) {
-        const int row = std::min(model_->rowOf(std::min(items.front(), library_.size() - 1)).value_or(0), model_->rowCount() - 1);
+        const int row
+            = std::min(model_->rowOf(std::min(items.front(), library_.size() - 1)).value_or(0), model_->rowCount() - 1);
         GridX->setCurrentIndex(model_->index(row, 0));
     }
     setStat(QStringLiteral(" %1 Programs").arg(library_.size()));
@@ -780,8 +835,7 @@ void LibProg::PasteAdd(const SysexMessage& record)
 
 void LibProg::AddCurrent()
 {
-    const std::size_t ch = static_cast<std::size_t>(std::clamp(session_.CurrentChannel, 0, 15));
-    const SysexMessage current = session_.ChannelProgramDump[ch];
+    const SysexMessage current = currentProgram();
     if (current.size() != kProgramDumpLength) return;
     const std::size_t at = library_.insert(0, std::span(&current, 1));
     refill();
@@ -808,7 +862,8 @@ void LibProg::findDuplicates()
         if (!row) continue;
         if (first) GridX->setCurrentIndex(model_->index(*row, 0));
         first = false;
-        GridX->selectionModel()->select(model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        GridX->selectionModel()->select(
+            model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     setStat(count == 0 ? QStringLiteral(" No duplicates found")
                        : QStringLiteral(" %1 duplicate program%2 marked").arg(count).arg(count == 1 ? "" : "s"));
@@ -818,7 +873,8 @@ void LibProg::audition(int row, int column)
 {
     if ((column != 2 && column != 3) || model_->rowCount() == 0 || row < 0 || row >= model_->rowCount()) return;
     if (session_.Link)
-        for (int ch = 0; ch < 16; ++ch) session_.Link->SendShort(0xB0 | ch, 123, 0);
+        for (int ch = 0; ch < 16; ++ch)
+            session_.Link->SendShort(0xB0 | ch, 123, 0);
     const std::size_t item = model_->itemAt(row);
     if (library_.row(item).name == " ") return;
     const SysexMessage& record = library_.item(item);
@@ -951,8 +1007,10 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
     if (watched == FilterText && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Escape) {
-            if (!FilterText->text().isEmpty()) FilterText->clear();
-            else hide();
+            if (!FilterText->text().isEmpty())
+                FilterText->clear();
+            else
+                hide();
             return true;
         }
         return false;
@@ -963,10 +1021,11 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     // The grid and the file list pass keys to the window (the player), except their own shortcuts.
-    if ((watched == GridX || watched == ComboFil) && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+    if ((watched == GridX || watched == ComboFil)
+        && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(e);
-        const bool navigation = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                                key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+        const bool navigation = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp
+            || key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
         if (navigation) return false;
         if (e->type() == QEvent::KeyPress) {
             // The edit keys, also where the shortcut map did not see the key first.
@@ -978,8 +1037,10 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
         }
-        if (e->type() == QEvent::KeyPress) keyPressEvent(key);
-        else keyReleaseEvent(key);
+        if (e->type() == QEvent::KeyPress)
+            keyPressEvent(key);
+        else
+            keyReleaseEvent(key);
         return true;
     }
     if (watched == SpaceBar) {
@@ -1000,8 +1061,8 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == GridX->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(e);
-        const bool inNumbers = e->type() >= QEvent::MouseButtonPress && e->type() <= QEvent::MouseMove &&
-                               mouse->position().x() < twips::toPx(kNumberColumnTwips);
+        const bool inNumbers = e->type() >= QEvent::MouseButtonPress && e->type() <= QEvent::MouseMove
+            && mouse->position().x() < twips::toPx(kNumberColumnTwips);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             dragFrom_ = mouse->button() == Qt::LeftButton && inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
@@ -1011,8 +1072,8 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
                 GridX->viewport()->setCursor(Qt::SizeVerCursor);
                 const int over = GridX->rowAt(int(mouse->position().y()));
                 if (over >= 0)
-                    setStat(QStringLiteral(" ") + FromLatin1(library_.row(model_->itemAt(dragFrom_)).name).trimmed() +
-                            QStringLiteral(" <-> ") + FromLatin1(library_.row(model_->itemAt(over)).name).trimmed());
+                    setStat(QStringLiteral(" ") + FromLatin1(library_.row(model_->itemAt(dragFrom_)).name).trimmed()
+                        + QStringLiteral(" <-> ") + FromLatin1(library_.row(model_->itemAt(over)).name).trimmed());
                 return true;
             }
             if (!inNumbers) {
@@ -1048,4 +1109,4 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

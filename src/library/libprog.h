@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "library/program_library.h"
@@ -74,13 +75,13 @@ public:
     static constexpr int kNumberColumnTwips = 390;
 
     struct Hooks {
-        FileDialogHook chooseFile;                                 // open and save dialogs
-        std::function<bool(const QString& text)> ask;              // "OK" true, "Cancel" false
-        std::function<void(const QString& text)> message;          // one-button message
-        std::function<void(const QString& path)> showCurrentFile;  // the main window's third panel
-        std::function<void(int channel)> markChannelLoaded;        // the bank list's "LF"
-        std::function<void()> openWrite;                           // writePRG
-        std::function<void()> receiveBank;                         // the progress window, "PRlib"
+        FileDialogHook chooseFile; // open and save dialogs
+        std::function<bool(const QString& text)> ask; // "OK" true, "Cancel" false
+        std::function<void(const QString& text)> message; // one-button message
+        std::function<void(const QString& path)> showCurrentFile; // the main window's third panel
+        std::function<void(int channel)> markChannelLoaded; // the bank list's "LF"
+        std::function<void()> openWrite; // writePRG
+        std::function<void()> receiveBank; // the progress window, "PRlib"
     };
 
     explicit LibProg(Session& session, QWidget* parent = nullptr);
@@ -98,6 +99,13 @@ public:
     // Inserts one record before the current row.
     void PasteAdd(const SysexMessage& record);
     void AddCurrent();
+
+    // For the genetics window: the save routine over any items (the saved path, or nothing when
+    // cancelled or failed), a clipboard append, and what "Add Current" offers (by default the
+    // current channel's program).
+    std::optional<QString> saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name);
+    void appendToClipboard(const SysexMessage& record);
+    void setCurrentProgramSource(std::function<SysexMessage()> source) { currentProgramSource_ = std::move(source); }
 
     // The menu commands.
     bool newLibrary();
@@ -163,6 +171,7 @@ private:
     bool ask(const QString& text);
     void message(const QString& text);
     void placementChanged();
+    SysexMessage currentProgram() const;
 
     Session& session_;
     Hooks hooks_;
@@ -178,6 +187,7 @@ private:
     int listHeightPx_ = 0;
     int splitterGrab_ = -1;
     QString directory_;
+    std::function<SysexMessage()> currentProgramSource_;
 
     ProgramLibraryModel* model_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
@@ -210,4 +220,4 @@ private:
     QAction* onTopAct_ = nullptr;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -113,4 +113,4 @@ std::string BankSizeQuestion(std::size_t count);
 // 128, record k numbered k) or a library. Nothing is written for no items.
 FileBytes ProgramSaveBytes(std::string_view path, std::span<const SysexMessage> items);
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -20,18 +20,18 @@
 
 #include "codec/program_layout.h"
 #include "library/libprog.h"
+#include "library/library_files.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
-#include "transfer/recpss.h"
-#include "transfer/user_banks.h"
-#include <QPushButton>
-#include <QSignalSpy>
-#include "library/library_files.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "transfer/bank_files.h"
+#include "transfer/recpss.h"
+#include "transfer/user_banks.h"
+#include <QPushButton>
+#include <QSignalSpy>
 
 namespace tonesmith {
 namespace {
@@ -39,7 +39,8 @@ namespace {
 std::vector<SysexMessage> RealPrograms()
 {
     std::vector<SysexMessage> out;
-    for (const char* file : test_data::kRealDumps) out.push_back(test_data::ReadDump(file));
+    for (const char* file : test_data::kRealDumps)
+        out.push_back(test_data::ReadDump(file));
     return out;
 }
 
@@ -50,9 +51,9 @@ struct Rig {
     std::vector<SysexMessage> received;
     std::vector<std::vector<std::uint8_t>> shorts;
     std::unique_ptr<LibProg> window;
-    QStringList chosen;  // paths the file dialogs give, in order
+    QStringList chosen; // paths the file dialogs give, in order
     QList<FileDialogSpec> dialogs;
-    QList<bool> answers;  // for the questions, in order (none left: OK)
+    QList<bool> answers; // for the questions, in order (none left: OK)
     QStringList questions;
     QStringList messages;
     int writeOpened = 0;
@@ -67,7 +68,8 @@ struct Rig {
         ModuleSimulator& sim = midi->simulator();
         midi->simulatorBackend().setModuleSink([this, &sim](const std::vector<std::uint8_t>& bytes) {
             if (!bytes.empty() && bytes[0] == 0xF0)
-                for (const SysexMessage& m : SplitSysex(bytes)) received.push_back(m);
+                for (const SysexMessage& m : SplitSysex(bytes))
+                    received.push_back(m);
             else
                 shorts.push_back(bytes);
             sim.receive(bytes);
@@ -96,11 +98,7 @@ struct Rig {
         QApplication::processEvents();
     }
 
-    template <typename T>
-    T* find(const char* name) const
-    {
-        return window->findChild<T*>(QLatin1String(name));
-    }
+    template<typename T> T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
     QListWidget* list() const { return find<QListWidget>("ComboFil"); }
     QTableView* grid() const { return find<QTableView>("GridX"); }
     QAction* action(const char* name) const { return find<QAction>(name); }
@@ -109,7 +107,8 @@ struct Rig {
     QString writeLibrary(const QString& name, const std::vector<SysexMessage>& items)
     {
         std::vector<FileRecord> records(items.size());
-        for (std::size_t k = 0; k < items.size(); ++k) records[k].message = items[k];
+        for (std::size_t k = 0; k < items.size(); ++k)
+            records[k].message = items[k];
         EXPECT_EQ(WriteLibraryFile(RecordKind::Program, QFile::encodeName(path(name)).toStdString(), records), "");
         return path(name);
     }
@@ -141,7 +140,8 @@ std::vector<SysexMessage> Numbered(std::size_t count)
 {
     const std::vector<SysexMessage> real = RealPrograms();
     std::vector<SysexMessage> out;
-    for (std::size_t k = 0; k < count; ++k) out.push_back(RenamedProgram(real[k % real.size()], "P" + std::to_string(k)));
+    for (std::size_t k = 0; k < count; ++k)
+        out.push_back(RenamedProgram(real[k % real.size()], "P" + std::to_string(k)));
     return out;
 }
 
@@ -174,7 +174,7 @@ TEST(LibProg, AddOpensTheFileAndReaddingOpensItAgain)
     // The list survives the window.
     rig.window->close();
     EXPECT_EQ(ReadListFile(QFile::encodeName(rig.path("qproglib.cfg")).toStdString()),
-              (std::vector<std::string>{QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString()}));
+        (std::vector<std::string> {QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString()}));
     rig.makeWindow();
     EXPECT_EQ(rig.list()->count(), 2);
     EXPECT_EQ(rig.grid()->model()->rowCount(), 0);
@@ -215,7 +215,7 @@ TEST(LibProg, AuditionSendsTheRowAndColumnThreeOpensWrite)
         UnpackProgram(expected, d);
         return d.ProgramName;
     }());
-    EXPECT_EQ(rig.lf, std::vector<int>{2});
+    EXPECT_EQ(rig.lf, std::vector<int> {2});
     // All Notes Off on every channel came first.
     int notesOff = 0;
     for (const auto& m : rig.shorts)
@@ -265,7 +265,7 @@ TEST(LibProg, DragInTheNumberColumnExchangesRows)
     QWidget* vp = rig.grid()->viewport();
     QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(5, rig.cell(1, 0).y()));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, rig.cell(3, 0).y()), vp->mapToGlobal(QPointF(5, rig.cell(3, 0).y())),
-                     Qt::NoButton, Qt::LeftButton, {});
+        Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(vp, &move);
     EXPECT_EQ(rig.window->status(), " P1 <-> P3");
     QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(5, rig.cell(3, 0).y()));
@@ -349,7 +349,8 @@ TEST(LibProg, SortFilterAndDuplicates)
     const auto selected = rig.grid()->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(rig.name(selected[0].row()), "Rave Knave");
-    EXPECT_TRUE(rig.grid()->model()->index(selected[0].row(), 1).data(Qt::ToolTipRole).toString().startsWith("Same sounds as"));
+    EXPECT_TRUE(
+        rig.grid()->model()->index(selected[0].row(), 1).data(Qt::ToolTipRole).toString().startsWith("Same sounds as"));
     // One delete cleans it; Esc clears the filter first.
     rig.window->deleteRows();
     QTest::keyClick(filter, Qt::Key_Escape);
@@ -370,7 +371,7 @@ TEST(LibProg, SaveAsBankThenReopen)
     rig.action("mnuSaveAs")->trigger();
     ASSERT_EQ(rig.questions.size(), 1);
     EXPECT_EQ(rig.questions[0],
-              "You selected Save as Bank or SYX option!\r\nInitial programs will be added to complete Program Bank!");
+        "You selected Save as Bank or SYX option!\r\nInitial programs will be added to complete Program Bank!");
     EXPECT_EQ(rig.dialogs.back().title, "Save OX Programs");
     EXPECT_EQ(rig.dialogs.back().fileName, a);
     EXPECT_EQ(QFileInfo(rig.path("bank.qbp")).size(), 52224);
@@ -394,6 +395,11 @@ TEST(LibProg, CancelledSaveKeepsTheItems)
     rig.clickCell(0, 1);
     rig.key(Qt::Key_Delete, Qt::ShiftModifier);
     ASSERT_TRUE(rig.window->library().changed());
+    // The same file again: "Revert to saved a?"; Cancel keeps the edits.
+    rig.answers << false;
+    rig.clickEntry(0);
+    EXPECT_EQ(rig.questions.back(), "Revert to saved a?");
+    EXPECT_EQ(rig.grid()->model()->rowCount(), 2);
     // "Save changes in a": OK, then the dialog is cancelled: nothing is lost, b is not opened.
     rig.clickEntry(1);
     EXPECT_EQ(rig.questions.back(), "Save changes in a");
@@ -410,10 +416,24 @@ TEST(LibProg, CancelledSaveKeepsTheItems)
     EXPECT_FALSE(rig.window->library().changed());
 }
 
+TEST(LibProg, FailedSaveIsReportedAndKeepsTheFlag)
+{
+    Rig rig;
+    rig.addFile(rig.writeLibrary("a.qlp", Numbered(3)));
+    rig.window->PasteAdd(RealPrograms()[0]);
+    rig.chosen << rig.path("no such folder/b.qlp");
+    EXPECT_FALSE(rig.window->saveAs());
+    ASSERT_EQ(rig.messages.size(), 1);
+    EXPECT_TRUE(rig.messages[0].contains("b.qlp"));
+    EXPECT_TRUE(rig.window->library().changed());
+    EXPECT_EQ(rig.list()->count(), 1);
+}
+
 TEST(LibProg, ReceivedBankFillsANewLibrary)
 {
     Rig rig;
-    for (int k = 0; k < 128; ++k) rig.session.UserProgramBank[static_cast<std::size_t>(k)] = rig.midi->simulator().userProgram(k);
+    for (int k = 0; k < 128; ++k)
+        rig.session.UserProgramBank[static_cast<std::size_t>(k)] = rig.midi->simulator().userProgram(k);
     rig.window->Received_Bank();
     EXPECT_EQ(rig.grid()->model()->rowCount(), 128);
     EXPECT_EQ(rig.window->library().item(5), rig.midi->simulator().userProgram(5));
@@ -438,7 +458,8 @@ TEST(LibProg, FilteredWithDuplicatesPicture)
 {
     Rig rig;
     std::vector<SysexMessage> items = RealPrograms();
-    for (int k = 0; k < 24; ++k) items.push_back(rig.midi->simulator().userProgram(k));
+    for (int k = 0; k < 24; ++k)
+        items.push_back(rig.midi->simulator().userProgram(k));
     items.push_back(RenamedProgram(items[1], "Rave Copy"));
     items.push_back(RenamedProgram(items[2], "Piano Too"));
     items.push_back(items[2]);
@@ -483,10 +504,11 @@ TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
     EXPECT_EQ(progress->tag(), RecPss::kProgramLibrary);
     QSignalSpy arrived(session.Banks, &UserBanks::libraryBankReceived);
     QTest::mouseClick(progress->SStart(), Qt::LeftButton);
-    ASSERT_TRUE(arrived.wait(60000));  // a bound only
+    ASSERT_TRUE(arrived.wait(60000)); // a bound only
     ASSERT_EQ(library->library().size(), 128u);
     for (int k = 0; k < 128; k += 31)
-        EXPECT_EQ(library->library().item(static_cast<std::size_t>(k)).bytes(), midi.simulator().userProgram(k).bytes()) << k;
+        EXPECT_EQ(library->library().item(static_cast<std::size_t>(k)).bytes(), midi.simulator().userProgram(k).bytes())
+            << k;
     EXPECT_EQ(library->status(), "USER PROGRAM Data Received...");
     // Entering mix mode hides it.
     session.WorkMode = WorkMode::Mix;
@@ -494,8 +516,8 @@ TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
     EXPECT_FALSE(library->isVisible());
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith
 
 int main(int argc, char** argv)
 {

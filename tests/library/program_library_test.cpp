@@ -21,7 +21,8 @@ namespace {
 std::vector<SysexMessage> RealPrograms()
 {
     std::vector<SysexMessage> out;
-    for (const char* file : test_data::kRealDumps) out.push_back(test_data::ReadDump(file));
+    for (const char* file : test_data::kRealDumps)
+        out.push_back(test_data::ReadDump(file));
     return out;
 }
 
@@ -30,14 +31,16 @@ std::vector<SysexMessage> Numbered(std::size_t count)
 {
     const std::vector<SysexMessage> real = RealPrograms();
     std::vector<SysexMessage> out;
-    for (std::size_t k = 0; k < count; ++k) out.push_back(RenamedProgram(real[k % real.size()], "P" + std::to_string(k)));
+    for (std::size_t k = 0; k < count; ++k)
+        out.push_back(RenamedProgram(real[k % real.size()], "P" + std::to_string(k)));
     return out;
 }
 
 std::vector<std::string> Names(const ProgramLibrary& library)
 {
     std::vector<std::string> names;
-    for (const ProgramRow& row : library.rows()) names.push_back(RenameStartText(row.name));
+    for (const ProgramRow& row : library.rows())
+        names.push_back(RenameStartText(row.name));
     return names;
 }
 
@@ -53,7 +56,7 @@ TEST(ProgramRows, RecordedProgramsShowNameAndWaves)
         for (std::size_t s = 0; s < 4; ++s)
             EXPECT_EQ(row.waves[s], KeyboardVoiceName(data.SoundParams[s][1], data.SoundParams[s][2])) << row.name << s;
     }
-    EXPECT_EQ(ProgramRowText(SysexMessage{0xF0, 0xF7}).name, " ");
+    EXPECT_EQ(ProgramRowText(SysexMessage {0xF0, 0xF7}).name, " ");
 }
 
 TEST(ProgramRows, DrumSoundShowsDrum)
@@ -78,7 +81,7 @@ TEST(ProgramRename, PadIsPaddedAndTheRestKept)
 {
     const SysexMessage original = RealPrograms()[1];
     ProgramLibrary library;
-    library.load(std::vector<SysexMessage>{original});
+    library.load(std::vector<SysexMessage> {original});
     ASSERT_TRUE(library.rename(0, "Pad"));
     EXPECT_TRUE(library.changed());
     EXPECT_EQ(PeekProgramName(library.item(0)), "Pad       ");
@@ -103,10 +106,11 @@ TEST(ProgramEdits, CopyTakesAReversedRangeInAscendingOrder)
     ProgramLibrary library;
     library.load(Numbered(8));
     const auto rows = ProgramLibrary::Range(5, 2, library.size());
-    EXPECT_EQ(rows, (std::vector<std::size_t>{2, 3, 4, 5}));
+    EXPECT_EQ(rows, (std::vector<std::size_t> {2, 3, 4, 5}));
     const std::vector<SysexMessage> copied = library.copy(rows);
     ASSERT_EQ(copied.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(copied[i], library.item(2 + i));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(copied[i], library.item(2 + i));
     EXPECT_FALSE(library.changed());
 }
 
@@ -114,9 +118,9 @@ TEST(ProgramEdits, PasteAtRowFourShiftsTheRest)
 {
     ProgramLibrary library;
     library.load(Numbered(6));
-    const std::vector<SysexMessage> clip = library.copy(std::vector<std::size_t>{0, 1, 2});
+    const std::vector<SysexMessage> clip = library.copy(std::vector<std::size_t> {0, 1, 2});
     EXPECT_EQ(library.insert(4, clip), 4u);
-    EXPECT_EQ(Names(library), (std::vector<std::string>{"P0", "P1", "P2", "P3", "P0", "P1", "P2", "P4", "P5"}));
+    EXPECT_EQ(Names(library), (std::vector<std::string> {"P0", "P1", "P2", "P3", "P0", "P1", "P2", "P4", "P5"}));
     EXPECT_TRUE(library.changed());
     // Into an empty library, and past the end: appended.
     ProgramLibrary empty;
@@ -151,8 +155,8 @@ TEST(ProgramEdits, DeleteAndExchange)
     }
     ProgramLibrary library;
     library.load(Numbered(6));
-    EXPECT_TRUE(library.remove(std::vector<std::size_t>{4, 1, 1, 9}));
-    EXPECT_EQ(Names(library), (std::vector<std::string>{"P0", "P2", "P3", "P5"}));
+    EXPECT_TRUE(library.remove(std::vector<std::size_t> {4, 1, 1, 9}));
+    EXPECT_EQ(Names(library), (std::vector<std::string> {"P0", "P2", "P3", "P5"}));
     EXPECT_TRUE(library.changed());
 }
 
@@ -184,8 +188,10 @@ TEST(ProgramSort, WaveColumnsSortByTheirCells)
         const int c = static_cast<int>(column) - 4;
         for (std::size_t i = 1; i < library.size(); ++i) {
             std::string a = library.row(i - 1).waves[c], b = library.row(i).waves[c];
-            for (auto& ch : a) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            for (auto& ch : b) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (auto& ch : a)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (auto& ch : b)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             a.resize(11, ' ');
             b.resize(11, ' ');
             EXPECT_LE(a, b) << i;
@@ -195,7 +201,7 @@ TEST(ProgramSort, WaveColumnsSortByTheirCells)
 
 TEST(ProgramFilter, NameOrWaveWithoutCase)
 {
-    const ProgramRow row{"Rave Knave ", {"  Saw", "   DRUM", "", "  Piano"}};
+    const ProgramRow row {"Rave Knave ", {"  Saw", "   DRUM", "", "  Piano"}};
     EXPECT_TRUE(RowMatches(row, ""));
     EXPECT_TRUE(RowMatches(row, "knave"));
     EXPECT_TRUE(RowMatches(row, "PIAN"));
@@ -210,12 +216,13 @@ TEST(ProgramDuplicates, RenamedCopyIsMarkedAgainstTheFirst)
     items.push_back(RenamedProgram(items[1], "Rave Copy").retargeted(opcode::UserProgramDump, 17));
     items.push_back(items[1]);
     const auto duplicates = FindDuplicates(items);
-    const std::vector<std::optional<std::size_t>> expected{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1u, 1u};
+    const std::vector<std::optional<std::size_t>> expected {
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1u, 1u};
     EXPECT_EQ(duplicates, expected);
     // One changed sound byte is no duplicate.
     SysexMessage changed = items[1];
     changed.bytes()[kHeaderLength + 30] ^= 0x01;
-    EXPECT_FALSE(FindDuplicates(std::vector<SysexMessage>{items[1], changed})[1]);
+    EXPECT_FALSE(FindDuplicates(std::vector<SysexMessage> {items[1], changed})[1]);
 }
 
 TEST(ProgramLibraryList, AcceptsLibrariesBanksAndDumpAlls)
@@ -258,10 +265,10 @@ TEST(ProgramSave, BanksFillOrCutAndNumberEveryRecordK)
     EXPECT_EQ(last, MakeInitialProgram().retargeted(opcode::UserProgramDump, 127));
     EXPECT_FALSE(ProgramSaveBytes("a.qlp", {}).ok());
     EXPECT_EQ(BankSizeQuestion(3),
-              "You selected Save as Bank or SYX option!\r\nInitial programs will be added to complete Program Bank!");
+        "You selected Save as Bank or SYX option!\r\nInitial programs will be added to complete Program Bank!");
     EXPECT_EQ(BankSizeQuestion(130),
-              "You selected Save as Bank or SYX option!\r\nOnly first 128 programs will be saved in this file!");
+        "You selected Save as Bank or SYX option!\r\nOnly first 128 programs will be saved in this file!");
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith
