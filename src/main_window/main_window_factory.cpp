@@ -14,6 +14,7 @@
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
 #include "globals/globals_window.h"
+#include "library/libprog.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/key_player.h"
@@ -28,6 +29,7 @@
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
 #include "transfer/dumpall_window.h"
+#include "transfer/recpss.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
 
@@ -215,6 +217,38 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     window->registerWindow(window_key::DumpAll, [dumpAll] { dumpAll()->open(); });
     QObject::connect(window, &oxmain::dumpAllFileRequested, window,
                      [dumpAll](const QString& path) { dumpAll()->PRE_LOAD_ALL(path); });
+    // The program librarian, made on first use ("Program Librarian" and the main window's button).
+    // Entering mix mode hides it.
+    auto programLibrary = std::make_shared<QPointer<LibProg>>();
+    window->registerWindow(window_key::ProgramLibrary, [programLibrary, window, mixStrip, banks, &session] {
+        if (!*programLibrary) {
+            auto* library = new LibProg(session, window);
+            LibProg::Hooks hooks;
+            hooks.chooseFile = [library](const FileDialogSpec& spec) { return RunFileDialog(library, spec); };
+            hooks.showCurrentFile = [window](const QString& path) { window->setStatus(2, path); };
+            hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
+            hooks.openWrite = [window] {
+                if (QAction* entry = window->actionFor(window_key::WriteProgram); entry && entry->isEnabled()) entry->trigger();
+            };
+            hooks.receiveBank = [window, banks, &session] {
+                auto* progress = window->findChild<RecPss*>(QStringLiteral("RecPss"));
+                if (!progress) {
+                    progress = new RecPss(session, *banks, window);
+                    progress->setObjectName(QStringLiteral("RecPss"));
+                }
+                progress->open(RecPss::kProgramLibrary);
+            };
+            library->setHooks(std::move(hooks));
+            QObject::connect(banks, &UserBanks::libraryBankReceived, library, [library](BankKind kind, const QString&) {
+                if (kind == BankKind::Programs) library->Received_Bank();
+            });
+            QObject::connect(&session, &Session::closeDrumWindows, library, [library, &session] {
+                if (session.WorkMode == WorkMode::Mix) library->hide();
+            });
+            *programLibrary = library;
+        }
+        (*programLibrary)->open();
+    });
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

@@ -1,0 +1,1114 @@
+#include "library/libprog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QTableView>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "codec/program_layout.h"
+#include "library/library_files.h"
+#include "midi/midi_link.h"
+#include "midi/receive_dispatcher.h"
+#include "shell/display_name.h"
+#include "shell/message_windows.h"
+#include "shell/session.h"
+#include "shell/twips.h"
+#include "shell/widgets/player_keys.h"
+
+namespace tonesmith {
+
+namespace {
+
+const QColor kLightGrey(192, 192, 192); // 12632256
+const QColor kDarkGrey(128, 128, 128); // 8421504
+const QColor kDuplicate(255, 214, 150);
+
+// The window's placement, kept while the program runs.
+QRect& RememberedPlacement()
+{
+    static QRect placement;
+    return placement;
+}
+
+QString FromLatin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Column 2 reads as "send to the module": a small module front with an arrow into it.
+QPixmap SendPicture()
+{
+    QPixmap pixmap(26, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(90, 110, 140));
+    p.drawRoundedRect(QRectF(11.5, 1.5, 13, 11), 2, 2);
+    p.setBrush(QColor(150, 230, 150));
+    p.drawRect(QRectF(14.5, 4.5, 7, 3));
+    QPainterPath arrow;
+    arrow.moveTo(1, 5);
+    arrow.lineTo(6, 5);
+    arrow.lineTo(6, 2);
+    arrow.lineTo(10.5, 7);
+    arrow.lineTo(6, 12);
+    arrow.lineTo(6, 9);
+    arrow.lineTo(1, 9);
+    arrow.closeSubpath();
+    p.setBrush(QColor(30, 120, 30));
+    p.drawPath(arrow);
+    return pixmap;
+}
+
+// Column 3 reads as "send and write": the arrow onto a red memory mark.
+QPixmap SendWritePicture()
+{
+    QPixmap pixmap(15, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(200, 40, 40));
+    p.drawRect(QRectF(6.5, 2.5, 7, 9));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawLine(QPointF(8, 5), QPointF(12, 5));
+    p.drawLine(QPointF(8, 8), QPointF(12, 8));
+    QPainterPath arrow;
+    arrow.moveTo(0.5, 5.5);
+    arrow.lineTo(3.5, 5.5);
+    arrow.lineTo(3.5, 3);
+    arrow.lineTo(6.5, 7);
+    arrow.lineTo(3.5, 11);
+    arrow.lineTo(3.5, 8.5);
+    arrow.lineTo(0.5, 8.5);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(30, 120, 30));
+    p.drawPath(arrow);
+    return pixmap;
+}
+
+// A duplicate's mark: an orange "=" badge, seen on selected rows too.
+QPixmap DuplicatePicture()
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.setBrush(QColor(255, 150, 30));
+    p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawLine(QPointF(3.5, 4.5), QPointF(8.5, 4.5));
+    p.drawLine(QPointF(3.5, 7.5), QPointF(8.5, 7.5));
+    return pixmap;
+}
+
+} // namespace
+
+// ---- the model -------------------------------------------------------------------------------------
+
+ProgramLibraryModel::ProgramLibraryModel(const ProgramLibrary& library, QObject* parent)
+    : QAbstractTableModel(parent),
+      library_(library),
+      send_(SendPicture()),
+      sendWrite_(SendWritePicture()),
+      duplicateMark_(DuplicatePicture())
+{
+}
+
+int ProgramLibraryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(visible_.size());
+}
+
+int ProgramLibraryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+Qt::ItemFlags ProgramLibraryModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const std::size_t item = itemAt(index.row());
+    const int column = index.column();
+    const ProgramRow& row = library_.row(item);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == 0) return QString::number(item);
+        if (column == 1) return FromLatin1(row.name);
+        if (column >= 4) return FromLatin1(row.waves[static_cast<std::size_t>(column - 4)]);
+        return {};
+    case Qt::DecorationRole:
+        if (column == 1 && marked(item)) return duplicateMark_;
+        if (column == 2) return send_;
+        if (column == 3) return sendWrite_;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == 0 || column == 2 || column == 3) return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (column == 0) return QColor(Qt::blue);
+        if (column == 2) return QColor(Qt::gray);
+        return {};
+    case Qt::BackgroundRole:
+        if (column <= 3 && current_.isValid() && current_.row() == index.row() && current_.column() == column)
+            return kDarkGrey;
+        if (column == 1 && marked(item)) return kDuplicate;
+        return kLightGrey;
+    case Qt::ToolTipRole:
+        if (marked(item)) {
+            const std::size_t first = *duplicates_[item];
+            return QStringLiteral("Same sounds as %1 %2")
+                .arg(first)
+                .arg(FromLatin1(library_.row(first).name).trimmed());
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+void ProgramLibraryModel::refill()
+{
+    beginResetModel();
+    visible_.clear();
+    visible_.reserve(library_.size());
+    const std::string text = filter_.toLatin1().toStdString();
+    for (std::size_t i = 0; i < library_.size(); ++i)
+        if (RowMatches(library_.row(i), text)) visible_.push_back(i);
+    duplicates_.clear();
+    current_ = QPersistentModelIndex();
+    endResetModel();
+}
+
+void ProgramLibraryModel::setFilter(const QString& text)
+{
+    if (text == filter_) return;
+    // Marks survive a change of the filter: the items did not change.
+    auto marks = duplicates_;
+    filter_ = text;
+    refill();
+    duplicates_ = std::move(marks);
+}
+
+std::optional<int> ProgramLibraryModel::rowOf(std::size_t item) const
+{
+    const auto it = std::lower_bound(visible_.begin(), visible_.end(), item);
+    if (it == visible_.end() || *it != item) return std::nullopt;
+    return static_cast<int>(it - visible_.begin());
+}
+
+std::size_t ProgramLibraryModel::markDuplicates()
+{
+    duplicates_ = FindDuplicates(library_.items());
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+    return duplicateCount();
+}
+
+std::size_t ProgramLibraryModel::duplicateCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(duplicates_.begin(), duplicates_.end(), [](const auto& d) { return d.has_value(); }));
+}
+
+void ProgramLibraryModel::setCurrentCell(const QModelIndex& cell)
+{
+    const QModelIndex old = current_;
+    current_ = cell.isValid() && cell.column() <= 3 ? QPersistentModelIndex(cell) : QPersistentModelIndex();
+    if (old.isValid()) emit dataChanged(old, old, {Qt::BackgroundRole});
+    if (current_.isValid()) emit dataChanged(current_, current_, {Qt::BackgroundRole});
+}
+
+// ---- the window ------------------------------------------------------------------------------------
+
+LibProg::LibProg(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session_(session)
+{
+    setObjectName(QStringLiteral("LibProg"));
+    setWindowTitle(QStringLiteral("OX Programs"));
+    directory_ = session_.StartDirectory;
+    build();
+    InstallPlayerKeys(this, session_);
+}
+
+LibProg::~LibProg()
+{
+    if (open_) writeListFile();
+}
+
+void LibProg::build()
+{
+    model_ = new ProgramLibraryModel(library_, this);
+
+    menuBar_ = new QMenuBar(this);
+    buildMenus();
+
+    ComboFil = new QListWidget(this);
+    ComboFil->setObjectName(QStringLiteral("ComboFil"));
+    ComboFil->setToolTip(QStringLiteral("Files containing OX Programs"));
+    connect(
+        ComboFil, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openEntry(ComboFil->row(item)); });
+
+    SpaceBar = new QWidget(this);
+    SpaceBar->setObjectName(QStringLiteral("SpaceBar"));
+    SpaceBar->setCursor(Qt::SizeVerCursor);
+    SpaceBar->setAutoFillBackground(true);
+    SpaceBar->installEventFilter(this);
+
+    FilterText = new QLineEdit(this);
+    FilterText->setObjectName(QStringLiteral("FilterText"));
+    FilterText->setPlaceholderText(QStringLiteral("Filter by name or wave (Ctrl+F)"));
+    FilterText->setClearButtonEnabled(true);
+    FilterText->installEventFilter(this);
+    connect(FilterText, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model_->setFilter(text);
+        updateEnabling();
+    });
+
+    GridX = new QTableView(this);
+    GridX->setObjectName(QStringLiteral("GridX"));
+    GridX->setModel(model_);
+    GridX->horizontalHeader()->hide();
+    GridX->verticalHeader()->hide();
+    GridX->verticalHeader()->setDefaultSectionSize(18);
+    GridX->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridX->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridX->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    GridX->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridX->setWordWrap(false);
+    GridX->setTextElideMode(Qt::ElideNone);
+    QFont gridFont = GridX->font();
+    gridFont.setPointSizeF(7.5);
+    GridX->setFont(gridFont);
+    GridX->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridX->setDragEnabled(false);
+    for (int c = 0; c < 8; ++c)
+        GridX->setColumnWidth(c, twips::toPx(kColumnTwips[c]));
+    GridX->viewport()->installEventFilter(this);
+    GridX->installEventFilter(this);
+    GridX->setAcceptDrops(false);
+    setAcceptDrops(true);
+    connect(
+        GridX, &QTableView::clicked, this, [this](const QModelIndex& index) { audition(index.row(), index.column()); });
+    connect(GridX, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        updateEnabling();
+        editMenu_->popup(GridX->viewport()->mapToGlobal(at));
+    });
+    connect(GridX->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& now, const QModelIndex&) { model_->setCurrentCell(now); });
+
+    ReText = new QLineEdit(GridX->viewport());
+    ReText->setObjectName(QStringLiteral("ReText"));
+    ReText->setMaxLength(10);
+    ReText->hide();
+    ReText->installEventFilter(this);
+    connect(ReText, &QLineEdit::returnPressed, this, &LibProg::commitRename);
+
+    Stat = new QStatusBar(this);
+    Stat->setObjectName(QStringLiteral("Stat"));
+    Stat->setSizeGripEnabled(false);
+    statText_ = new QLabel(Stat);
+    statText_->setObjectName(QStringLiteral("StatText"));
+    Stat->addWidget(statText_, 1);
+
+    ComboFil->installEventFilter(this);
+
+    int gridTwips = 360;
+    for (int w : kColumnTwips)
+        gridTwips += w;
+    listHeightPx_ = twips::toPx(1080);
+    resize(twips::toPx(gridTwips) + twips::toPx(160), twips::toPx(6600));
+    updateEnabling();
+}
+
+void LibProg::buildMenus()
+{
+    auto entry = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    fileMenu_ = menuBar_->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    newAct_ = entry(fileMenu_, "mnuNew", QStringLiteral("&New"), [this] { newLibrary(); });
+    addAct_ = entry(fileMenu_, "mnuAddFile", QStringLiteral("&Add  Program File to Librarian"), [this] { addFile(); });
+    removeAct_
+        = entry(fileMenu_, "mnuRemoveFile", QStringLiteral("&Remove File from Librarian"), [this] { removeFile(); });
+    searchAct_ = entry(fileMenu_, "mnuSearch", QStringLiteral("Sea&rch..."), [] {});
+    saveAsAct_ = entry(fileMenu_, "mnuSaveAs", QStringLiteral("Save &As"), [this] { saveAs(); });
+    patchViewAct_ = entry(fileMenu_, "mnuPatchView", QStringLiteral("&Patch View"), [] {});
+    patchViewAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    editMenu_ = menuBar_->addMenu(QStringLiteral("&Edit"));
+    editMenu_->setObjectName(QStringLiteral("mnuEdit"));
+    copyAct_ = entry(editMenu_, "mnuCopy", QStringLiteral("&Copy"), [this] { copy(); });
+    copyAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAct_ = entry(editMenu_, "mnuPaste", QStringLiteral("&Paste"), [this] { paste(); });
+    pasteAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    cutAct_ = entry(editMenu_, "mnuCut", QStringLiteral("&Cut"), [this] { cut(); });
+    cutAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    deleteAct_ = entry(editMenu_, "mnuDelete", QStringLiteral("&Delete"), [this] { deleteRows(); });
+    deleteAct_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addCurrentAct_ = entry(editMenu_, "mnuAddCurrent", QStringLiteral("Add Current"), [this] { AddCurrent(); });
+    editMenu_->addSeparator();
+    duplicatesAct_
+        = entry(editMenu_, "mnuDuplicates", QStringLiteral("Find &Duplicates"), [this] { findDuplicates(); });
+
+    optionsMenu_ = menuBar_->addMenu(QStringLiteral("&Options"));
+    optionsMenu_->setObjectName(QStringLiteral("mnuOptions"));
+    receiveAct_ = entry(optionsMenu_, "mnuReceive", QStringLiteral("&Receive User Bank"), [this] {
+        if (hooks_.receiveBank) hooks_.receiveBank();
+    });
+    sortMenu_ = optionsMenu_->addMenu(QStringLiteral("&Sort Programs By"));
+    sortMenu_->setObjectName(QStringLiteral("mnuSort"));
+    const std::pair<const char*, SortColumn> sorts[] = {{"&Name", SortColumn::Name}, {"Sound &1", SortColumn::Sound1},
+        {"Sound &2", SortColumn::Sound2}, {"Sound &3", SortColumn::Sound3}, {"Sound &4", SortColumn::Sound4}};
+    int n = 0;
+    for (const auto& [text, column] : sorts) {
+        QAction* a = sortMenu_->addAction(QString::fromLatin1(text));
+        a->setObjectName(QStringLiteral("mnuSort_%1").arg(n++));
+        const SortColumn c = column;
+        connect(a, &QAction::triggered, this, [this, c] { sortBy(c); });
+    }
+    fullPathAct_
+        = entry(optionsMenu_, "mnuFullPath", QStringLiteral("Display Full Path"), [this](bool on) { setFullPath(on); });
+    fullPathAct_->setCheckable(true);
+    onTopAct_
+        = entry(optionsMenu_, "mnuOnTop", QStringLiteral("Always on Top!"), [this](bool on) { setAlwaysOnTop(on); });
+    onTopAct_->setCheckable(true);
+
+    for (QMenu* m : {fileMenu_, editMenu_, optionsMenu_})
+        connect(m, &QMenu::aboutToShow, this, &LibProg::updateEnabling);
+    // The grid's shortcuts work while the window has the focus (the menus may be closed).
+    for (QAction* a : {copyAct_, pasteAct_, cutAct_, deleteAct_, patchViewAct_}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    auto* findAct = new QAction(this);
+    findAct->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(findAct, &QAction::triggered, this, [this] {
+        FilterText->setFocus();
+        FilterText->selectAll();
+    });
+    addAction(findAct);
+}
+
+void LibProg::updateEnabling()
+{
+    const bool gridShown = GridX && !GridX->isHidden();
+    const bool items = !library_.empty();
+    copyAct_->setEnabled(items && gridShown);
+    cutAct_->setEnabled(copyAct_->isEnabled());
+    deleteAct_->setEnabled(copyAct_->isEnabled());
+    sortMenu_->setEnabled(copyAct_->isEnabled());
+    sortMenu_->menuAction()->setEnabled(copyAct_->isEnabled());
+    duplicatesAct_->setEnabled(library_.size() > 1);
+    pasteAct_->setEnabled(!clipboard_.empty() && gridShown);
+    const SysexMessage current = currentProgram();
+    const bool haveCurrent = current.size() == kProgramDumpLength;
+    addCurrentAct_->setEnabled(haveCurrent);
+    addCurrentAct_->setText(haveCurrent ? QStringLiteral("Add: ") + DisplayName(PeekProgramName(current)).trimmed()
+                                        : QStringLiteral("Add Current"));
+    saveAsAct_->setEnabled(items);
+    removeAct_->setEnabled(
+        ComboFil->currentRow() >= 0 && ComboFil->currentItem() && ComboFil->currentItem()->isSelected());
+    // Their windows are not part of this editor yet.
+    searchAct_->setEnabled(false);
+    patchViewAct_->setEnabled(false);
+    receiveAct_->setEnabled(session_.Link != nullptr);
+}
+
+void LibProg::open()
+{
+    if (!listRead_) {
+        listRead_ = true;
+        const QString listPath
+            = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
+        files_.clear();
+        for (const std::string& path : ReadListFile(PathBytes(listPath)))
+            files_ << QFile::decodeName(QByteArray::fromStdString(path));
+        rebuildFileList();
+        ComboFil->setCurrentRow(-1);
+        const QRect& placement = RememberedPlacement();
+        if (placement.width() > 0) setGeometry(placement);
+    }
+    open_ = true;
+    updateEnabling();
+    show();
+    raise();
+    activateWindow();
+}
+
+void LibProg::closeEvent(QCloseEvent* e)
+{
+    writeListFile();
+    open_ = false;
+    QWidget::closeEvent(e);
+}
+
+void LibProg::writeListFile()
+{
+    if (!listRead_) return;
+    const QString listPath
+        = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
+    std::vector<std::string> paths;
+    for (const QString& f : files_)
+        paths.push_back(PathBytes(f));
+    // Errors are ignored: the list is a convenience, never the user's data.
+    (void)WriteListFile(PathBytes(listPath), paths);
+}
+
+QString LibProg::entryText(const QString& path) const
+{
+    if (fullPath_) return path;
+    const QString name = QFileInfo(path).fileName();
+    return name.left(std::max<qsizetype>(0, name.size() - 4));
+}
+
+void LibProg::rebuildFileList()
+{
+    const int row = ComboFil->currentRow();
+    ComboFil->clear();
+    for (const QString& f : files_)
+        ComboFil->addItem(entryText(f));
+    if (row >= 0 && row < ComboFil->count()) ComboFil->setCurrentRow(row);
+}
+
+void LibProg::setFullPath(bool on)
+{
+    fullPath_ = on;
+    fullPathAct_->setChecked(on);
+    rebuildFileList();
+}
+
+void LibProg::setAlwaysOnTop(bool on)
+{
+    onTopAct_->setChecked(on);
+    const QRect keep = geometry();
+    const bool shown = isVisible();
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    setGeometry(keep);
+    if (shown) show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+QString LibProg::status() const
+{
+    return statText_->text();
+}
+void LibProg::setStat(const QString& text)
+{
+    statText_->setText(text);
+}
+
+QString LibProg::choose(FileDialogSpec spec)
+{
+    if (!hooks_.chooseFile) return {};
+    spec.directory = directory_;
+    if (session_.Link) {
+        session_.Link->SetSysexDelivery(false);
+        session_.Link->SetKeyboardSysexDelivery(false);
+    }
+    const QString path = hooks_.chooseFile(spec);
+    if (session_.Link) session_.Link->SetKeyboardSysexDelivery(true);
+    if (!path.isEmpty()) directory_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+bool LibProg::ask(const QString& text)
+{
+    if (hooks_.ask) return hooks_.ask(text);
+    A_MESSBOX(session_, text, true, this);
+    return session_.MessageAnswer == 1;
+}
+
+void LibProg::message(const QString& text)
+{
+    if (hooks_.message)
+        hooks_.message(text);
+    else
+        ShowMessage(text, this);
+}
+
+// ---- files -----------------------------------------------------------------------------------------
+
+bool LibProg::LoadTOLib(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    if (files_.contains(path)) return true;
+    std::optional<std::uintmax_t> size;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
+    if (!error) size = bytes;
+    if (!ProgramLibraryAccepts(PathBytes(path), size)) return false;
+    files_ << path;
+    rebuildFileList();
+    return true;
+}
+
+void LibProg::addFile()
+{
+    FileDialogSpec spec;
+    spec.save = false;
+    spec.title = QStringLiteral("Load Program(s) File");
+    spec.defaultSuffix = QStringLiteral("qlp");
+    spec.filters = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
+        QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
+        QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
+    const bool shown = isVisible();
+    hide();
+    const QString path = choose(spec);
+    if (shown) show();
+    if (path.isEmpty() || !LoadTOLib(path)) return;
+    const int row = static_cast<int>(files_.indexOf(path));
+    ComboFil->setCurrentRow(row);
+    ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
+    openEntry(row);
+}
+
+void LibProg::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void LibProg::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    const QString path = urls.first().toLocalFile();
+    e->acceptProposedAction();
+    if (!LoadTOLib(path)) return;
+    const int row = static_cast<int>(files_.indexOf(path));
+    ComboFil->setCurrentRow(row);
+    openEntry(row);
+}
+
+void LibProg::removeFile()
+{
+    const int row = ComboFil->currentRow();
+    if (row < 0 || row >= files_.size()) return;
+    library_.clear();
+    refill();
+    files_.removeAt(row);
+    rebuildFileList();
+    ComboFil->setCurrentRow(-1);
+    current_ = QStringLiteral("untitled");
+    updateEnabling();
+}
+
+bool LibProg::settleChanges(const QString& entry)
+{
+    if (!library_.changed()) return true;
+    if (!ask(QStringLiteral("Save changes in ") + entry)) return true;
+    return saveAs();
+}
+
+void LibProg::openEntry(int row)
+{
+    if (row < 0 || row >= files_.size()) return;
+    const QString path = files_[row];
+    const int previous = static_cast<int>(files_.indexOf(current_));
+    auto restoreSelection = [this, previous] { ComboFil->setCurrentRow(previous); };
+    if (path == current_) {
+        if (!library_.changed()) return;
+        if (!ask(QStringLiteral("Revert to saved ") + entryText(path) + QStringLiteral("?"))) return;
+    } else if (library_.changed()) {
+        if (!settleChanges(entryText(current_))) {
+            restoreSelection();
+            return;
+        }
+    }
+    library_.setChanged(false);
+    current_ = path;
+    ComboFil->setCurrentRow(row);
+    if (hooks_.showCurrentFile) hooks_.showCurrentFile(path);
+    readFile(path);
+}
+
+void LibProg::readFile(const QString& path)
+{
+    setStat(QStringLiteral(" NO PROGRAMS LOADED"));
+    if (!QFileInfo::exists(path)) {
+        library_.clear();
+        refill();
+        message(path + QStringLiteral("\r\nNot Found!"));
+        files_.removeAll(path);
+        current_ = QStringLiteral("untitled");
+        rebuildFileList();
+        ComboFil->setCurrentRow(-1);
+        updateEnabling();
+        return;
+    }
+    GridX->hide();
+    const LibraryRead read = ReadLibraryFile(RecordKind::Program, PathBytes(path));
+    library_.load(read.records);
+    refill();
+    GridX->show();
+    setStat(QStringLiteral(" %1 Programs loaded [%2]").arg(library_.size()).arg(path));
+    updateEnabling();
+}
+
+bool LibProg::newLibrary()
+{
+    if (library_.changed() && !settleChanges(entryText(current_))) return false;
+    library_.clear();
+    refill();
+    current_ = QStringLiteral("untitled");
+    ComboFil->setCurrentRow(-1);
+    ComboFil->clearSelection();
+    updateEnabling();
+    return true;
+}
+
+bool LibProg::saveAs()
+{
+    if (library_.empty()) return false;
+    const bool isLibrary = current_.endsWith(QStringLiteral("qlp"), Qt::CaseInsensitive);
+    const std::optional<QString> path
+        = saveItems(library_.items(), isLibrary ? SaveKind::Library : SaveKind::Bank, isLibrary ? current_ : QString());
+    if (!path) return false;
+    library_.setChanged(false);
+    current_ = *path;
+    ComboFil->setCurrentRow(static_cast<int>(files_.indexOf(*path)));
+    setStat(QStringLiteral(" %1 Programs saved [%2]").arg(library_.size()).arg(*path));
+    updateEnabling();
+    return true;
+}
+
+std::optional<QString> LibProg::saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name)
+{
+    if (items.empty()) return std::nullopt;
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = QString::fromLatin1(kProgramSaveTitle.data(), static_cast<qsizetype>(kProgramSaveTitle.size()));
+    spec.defaultSuffix = QString::fromLatin1(ProgramSaveExtension(kind).data());
+    for (const std::string& f : ProgramSaveFilters(kind))
+        spec.filters << QString::fromStdString(f);
+    spec.fileName = name;
+    const QString path = choose(spec);
+    if (path.isEmpty()) return std::nullopt;
+    const std::string bytesPath = PathBytes(path);
+    if (SavesAsBank(bytesPath)) {
+        const std::string question = BankSizeQuestion(items.size());
+        if (!question.empty() && !ask(QString::fromStdString(question))) return std::nullopt;
+    }
+    const std::string error = WriteFileBytes(bytesPath, ProgramSaveBytes(bytesPath, items));
+    if (!error.empty()) {
+        message(QString::fromStdString(error));
+        return std::nullopt;
+    }
+    LoadTOLib(path);
+    return path;
+}
+
+void LibProg::appendToClipboard(const SysexMessage& record)
+{
+    clipboard_.push_back(record);
+    updateEnabling();
+}
+
+SysexMessage LibProg::currentProgram() const
+{
+    if (currentProgramSource_) return currentProgramSource_();
+    const std::size_t ch = static_cast<std::size_t>(std::clamp(session_.CurrentChannel, 0, 15));
+    return session_.ChannelProgramDump[ch];
+}
+
+// ---- the grid ----------------------------------------------------------------------------------------
+
+void LibProg::refill()
+{
+    model_->refill();
+    updateEnabling();
+}
+
+std::vector<std::size_t> LibProg::selectedItems() const
+{
+    std::vector<std::size_t> items;
+    for (const QModelIndex& i : GridX->selectionModel()->selectedRows())
+        items.push_back(model_->itemAt(i.row()));
+    if (items.empty() && GridX->currentIndex().isValid()) items.push_back(model_->itemAt(GridX->currentIndex().row()));
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+std::size_t LibProg::currentItem() const
+{
+    const QModelIndex current = GridX->currentIndex();
+    if (!current.isValid() || current.row() >= model_->rowCount()) return library_.size();
+    return model_->itemAt(current.row());
+}
+
+void LibProg::selectItems(std::size_t first, std::size_t count)
+{
+    GridX->clearSelection();
+    std::optional<int> top;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const std::optional<int> row = model_->rowOf(i);
+        if (!row) continue;
+        if (!top) {
+            top = row;
+            GridX->setCurrentIndex(model_->index(*row, 0));
+        }
+        GridX->selectionModel()->select(
+            model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void LibProg::copy()
+{
+    if (ReText->isVisible() || library_.empty()) return;
+    const std::vector<std::size_t> items = selectedItems();
+    if (items.empty()) return;
+    clipboard_ = library_.copy(items);
+    updateEnabling();
+}
+
+void LibProg::deleteRows()
+{
+    if (ReText->isVisible()) return;
+    const std::vector<std::size_t> items = selectedItems();
+    if (!library_.remove(items)) return;
+    refill();
+    if (model_->rowCount() > 0) {
+        const int row
+            = std::min(model_->rowOf(std::min(items.front(), library_.size() - 1)).value_or(0), model_->rowCount() - 1);
+        GridX->setCurrentIndex(model_->index(row, 0));
+    }
+    setStat(QStringLiteral(" %1 Programs").arg(library_.size()));
+}
+
+void LibProg::cut()
+{
+    if (ReText->isVisible()) return;
+    copy();
+    deleteRows();
+}
+
+void LibProg::paste()
+{
+    if (ReText->isVisible() || clipboard_.empty()) return;
+    GridX->hide();
+    const std::size_t at = library_.insert(currentItem(), clipboard_);
+    refill();
+    GridX->show();
+    selectItems(at, clipboard_.size());
+}
+
+void LibProg::PasteAdd(const SysexMessage& record)
+{
+    const std::size_t at = library_.insert(currentItem(), std::span(&record, 1));
+    refill();
+    selectItems(at, 1);
+}
+
+void LibProg::AddCurrent()
+{
+    const SysexMessage current = currentProgram();
+    if (current.size() != kProgramDumpLength) return;
+    const std::size_t at = library_.insert(0, std::span(&current, 1));
+    refill();
+    selectItems(at, 1);
+}
+
+void LibProg::sortBy(SortColumn column)
+{
+    if (library_.empty()) return;
+    GridX->hide();
+    library_.sort(column);
+    refill();
+    GridX->show();
+}
+
+void LibProg::findDuplicates()
+{
+    const std::size_t count = model_->markDuplicates();
+    GridX->clearSelection();
+    bool first = true;
+    for (std::size_t i = 0; i < library_.size(); ++i) {
+        if (!model_->marked(i)) continue;
+        const std::optional<int> row = model_->rowOf(i);
+        if (!row) continue;
+        if (first) GridX->setCurrentIndex(model_->index(*row, 0));
+        first = false;
+        GridX->selectionModel()->select(
+            model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    setStat(count == 0 ? QStringLiteral(" No duplicates found")
+                       : QStringLiteral(" %1 duplicate program%2 marked").arg(count).arg(count == 1 ? "" : "s"));
+}
+
+void LibProg::audition(int row, int column)
+{
+    if ((column != 2 && column != 3) || model_->rowCount() == 0 || row < 0 || row >= model_->rowCount()) return;
+    if (session_.Link)
+        for (int ch = 0; ch < 16; ++ch)
+            session_.Link->SendShort(0xB0 | ch, 123, 0);
+    const std::size_t item = model_->itemAt(row);
+    if (library_.row(item).name == " ") return;
+    const SysexMessage& record = library_.item(item);
+    if (record.size() != kProgramDumpLength) return;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int ch = std::clamp(session_.CurrentChannel, 0, 15);
+    int number = 0;
+    if (session_.WorkMode == WorkMode::MixProgramEdit) {
+        number = ch + 1;
+        if (hooks_.markChannelLoaded) hooks_.markChannelLoaded(ch);
+    }
+    const SysexMessage dump = record.retargeted(opcode::EditProgramDump, number);
+    session_.ChannelProgramDump[static_cast<std::size_t>(ch)] = dump;
+    if (session_.Link) session_.Link->SendDump(dump);
+    session_.ReceiveMode = receive_mode::Normal;
+    if (session_.Dispatcher) session_.Dispatcher->ShowProgramDump();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    updateEnabling();
+    if (column == 3 && hooks_.openWrite) hooks_.openWrite();
+}
+
+void LibProg::startRename(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) return;
+    renameItem_ = static_cast<int>(model_->itemAt(row));
+    const QRect cell = GridX->visualRect(model_->index(row, 1));
+    ReText->setGeometry(cell);
+    ReText->setText(QString::fromStdString(RenameStartText(library_.row(static_cast<std::size_t>(renameItem_)).name)));
+    ReText->show();
+    ReText->setFocus();
+    ReText->selectAll();
+}
+
+void LibProg::commitRename()
+{
+    if (!ReText->isVisible() || renameItem_ < 0) return;
+    const std::size_t item = static_cast<std::size_t>(renameItem_);
+    renameItem_ = -1;
+    ReText->hide();
+    if (library_.rename(item, ReText->text().toLatin1().toStdString())) {
+        const std::optional<int> row = model_->rowOf(item);
+        if (row) emit model_->dataChanged(model_->index(*row, 1), model_->index(*row, 1));
+    }
+    GridX->setFocus();
+    updateEnabling();
+}
+
+void LibProg::moveRow(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= model_->rowCount() || to >= model_->rowCount()) return;
+    if (!library_.exchange(model_->itemAt(from), model_->itemAt(to))) return;
+    emit model_->dataChanged(model_->index(std::min(from, to), 0), model_->index(std::max(from, to), 7));
+    updateEnabling();
+}
+
+void LibProg::Received_Bank()
+{
+    if (!newLibrary()) return;
+    std::vector<SysexMessage> bank;
+    for (const SysexMessage& m : session_.UserProgramBank)
+        if (m.size() == kProgramDumpLength) bank.push_back(m);
+    library_.insert(0, bank);
+    refill();
+    setStat(QStringLiteral("USER PROGRAM Data Received..."));
+}
+
+// ---- layout, keys, mouse -------------------------------------------------------------------------------
+
+void LibProg::layoutControls()
+{
+    const int w = width();
+    const int h = height();
+    const int menuH = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, w, menuH);
+    const int maxList = std::max(twips::toPx(1080), h * 3 / 4);
+    listHeightPx_ = std::clamp(listHeightPx_, twips::toPx(1080), maxList);
+    ComboFil->setGeometry(twips::toPx(60), menuH + 2, w - twips::toPx(120), listHeightPx_);
+    const int barTop = ComboFil->geometry().bottom() + 1;
+    SpaceBar->setGeometry(0, barTop, w, twips::toPx(75));
+    const int filterTop = SpaceBar->geometry().bottom() + 2;
+    const int filterH = FilterText->sizeHint().height();
+    FilterText->setGeometry(twips::toPx(60), filterTop, w - twips::toPx(160), filterH);
+    const int gridTop = filterTop + filterH + 2;
+    const int statH = Stat->sizeHint().height();
+    Stat->setGeometry(0, h - statH, w, statH);
+    GridX->setGeometry(twips::toPx(60), gridTop, w - twips::toPx(160), std::max(20, h - statH - gridTop - 4));
+}
+
+void LibProg::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutControls();
+    placementChanged();
+}
+
+void LibProg::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    placementChanged();
+}
+
+void LibProg::placementChanged()
+{
+    if (isVisible()) RememberedPlacement() = geometry();
+}
+
+void LibProg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    // The player's filter has taken its keys; the rest produce no typing.
+    e->accept();
+}
+
+void LibProg::keyReleaseEvent(QKeyEvent* e)
+{
+    e->accept();
+}
+
+bool LibProg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ReText && e->type() == QEvent::FocusOut) {
+        commitRename();
+        return false;
+    }
+    if (watched == FilterText && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape) {
+            if (!FilterText->text().isEmpty())
+                FilterText->clear();
+            else
+                hide();
+            return true;
+        }
+        return false;
+    }
+    // The window's shortcuts win over the grid's own keys.
+    if (watched == GridX && e->type() == QEvent::ShortcutOverride) {
+        e->ignore();
+        return true;
+    }
+    // The grid and the file list pass keys to the window (the player), except their own shortcuts.
+    if ((watched == GridX || watched == ComboFil)
+        && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool navigation = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp
+            || key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+        if (navigation) return false;
+        if (e->type() == QEvent::KeyPress) {
+            // The edit keys, also where the shortcut map did not see the key first.
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* a : {copyAct_, pasteAct_, cutAct_, deleteAct_}) {
+                if (a->shortcut() != pressed) continue;
+                updateEnabling();
+                if (a->isEnabled()) a->trigger();
+                return true;
+            }
+        }
+        if (e->type() == QEvent::KeyPress)
+            keyPressEvent(key);
+        else
+            keyReleaseEvent(key);
+        return true;
+    }
+    if (watched == SpaceBar) {
+        auto* mouse = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress) {
+            splitterGrab_ = mouse->globalPosition().toPoint().y() - listHeightPx_;
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove && splitterGrab_ >= 0 && (mouse->buttons() & Qt::LeftButton)) {
+            listHeightPx_ = mouse->globalPosition().toPoint().y() - splitterGrab_;
+            layoutControls();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            splitterGrab_ = -1;
+            return true;
+        }
+    }
+    if (watched == GridX->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(e);
+        const bool inNumbers = e->type() >= QEvent::MouseButtonPress && e->type() <= QEvent::MouseMove
+            && mouse->position().x() < twips::toPx(kNumberColumnTwips);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            dragFrom_ = mouse->button() == Qt::LeftButton && inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
+            break;
+        case QEvent::MouseMove:
+            if (dragFrom_ >= 0 && inNumbers && (mouse->buttons() & Qt::LeftButton)) {
+                GridX->viewport()->setCursor(Qt::SizeVerCursor);
+                const int over = GridX->rowAt(int(mouse->position().y()));
+                if (over >= 0)
+                    setStat(QStringLiteral(" ") + FromLatin1(library_.row(model_->itemAt(dragFrom_)).name).trimmed()
+                        + QStringLiteral(" <-> ") + FromLatin1(library_.row(model_->itemAt(over)).name).trimmed());
+                return true;
+            }
+            if (!inNumbers) {
+                GridX->viewport()->unsetCursor();
+                if (dragFrom_ < 0) setStat(QString());
+            }
+            break;
+        case QEvent::MouseButtonDblClick: {
+            const QModelIndex at = GridX->indexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && at.isValid() && at.column() == 1) {
+                startRename(at.row());
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (dragFrom_ >= 0 && mouse->button() == Qt::LeftButton && inNumbers) {
+                const int to = GridX->rowAt(int(mouse->position().y()));
+                const int from = dragFrom_;
+                dragFrom_ = -1;
+                GridX->viewport()->unsetCursor();
+                if (to >= 0 && to != from) {
+                    moveRow(from, to);
+                    return true;
+                }
+            }
+            dragFrom_ = -1;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace tonesmith

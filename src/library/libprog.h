@@ -1,0 +1,219 @@
+#pragma once
+// The program librarian `LibProg` ("OX Programs"): the list of library files the user keeps, and a
+// grid of the chosen file's programs to audition, write, rename, reorder, copy, sort and save.
+// The items and every edit live in ProgramLibrary (core); the grid is a view over a model of it,
+// so a library of any size costs no widget per row. Dialogs and questions sit behind hooks.
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "library/program_library.h"
+#include "transfer/single_items.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTableView;
+
+namespace tonesmith {
+
+class Session;
+
+// The grid's rows: the items that pass the filter, in item order, with duplicate marks.
+class ProgramLibraryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 8;
+    explicit ProgramLibraryModel(const ProgramLibrary& library, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Rebuilds the visible rows after the items changed; duplicate marks go.
+    void refill();
+    void setFilter(const QString& text);
+    const QString& filter() const { return filter_; }
+    // The item a visible row shows, and the visible row of an item (none when filtered out).
+    std::size_t itemAt(int row) const { return visible_[static_cast<std::size_t>(row)]; }
+    std::optional<int> rowOf(std::size_t item) const;
+    // Marks rows whose sounds equal an earlier row's; returns how many.
+    std::size_t markDuplicates();
+    std::size_t duplicateCount() const;
+    bool marked(std::size_t item) const { return item < duplicates_.size() && duplicates_[item].has_value(); }
+    // The cell painted dark grey (columns 0..3 only).
+    void setCurrentCell(const QModelIndex& index);
+
+private:
+    const ProgramLibrary& library_;
+    QString filter_;
+    std::vector<std::size_t> visible_;
+    std::vector<std::optional<std::size_t>> duplicates_;
+    QPersistentModelIndex current_;
+    QPixmap send_;
+    QPixmap sendWrite_;
+    QPixmap duplicateMark_;
+};
+
+class LibProg : public QWidget {
+    Q_OBJECT
+public:
+    // Column widths in twips; the grid is their sum plus 360 wide.
+    static constexpr int kColumnTwips[8] = {390, 1320, 510, 250, 1200, 1200, 1200, 1200};
+    static constexpr int kNumberColumnTwips = 390;
+
+    struct Hooks {
+        FileDialogHook chooseFile; // open and save dialogs
+        std::function<bool(const QString& text)> ask; // "OK" true, "Cancel" false
+        std::function<void(const QString& text)> message; // one-button message
+        std::function<void(const QString& path)> showCurrentFile; // the main window's third panel
+        std::function<void(int channel)> markChannelLoaded; // the bank list's "LF"
+        std::function<void()> openWrite; // writePRG
+        std::function<void()> receiveBank; // the progress window, "PRlib"
+    };
+
+    explicit LibProg(Session& session, QWidget* parent = nullptr);
+    ~LibProg() override;
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // Shows the window, loading the file list on first use.
+    void open();
+    bool isOpen() const { return open_; }
+
+    // Adds a file the librarian accepts; true when it is (or already was) listed.
+    bool LoadTOLib(const QString& path);
+    // Fills a new library with the received user bank.
+    void Received_Bank();
+    // Inserts one record before the current row.
+    void PasteAdd(const SysexMessage& record);
+    void AddCurrent();
+
+    // For the genetics window: the save routine over any items (the saved path, or nothing when
+    // cancelled or failed), a clipboard append, and what "Add Current" offers (by default the
+    // current channel's program).
+    std::optional<QString> saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name);
+    void appendToClipboard(const SysexMessage& record);
+    void setCurrentProgramSource(std::function<SysexMessage()> source) { currentProgramSource_ = std::move(source); }
+
+    // The menu commands.
+    bool newLibrary();
+    void addFile();
+    void removeFile();
+    bool saveAs();
+    void copy();
+    void cut();
+    void paste();
+    void deleteRows();
+    void sortBy(SortColumn column);
+    void findDuplicates();
+    void setFullPath(bool on);
+    void setAlwaysOnTop(bool on);
+    // Clicking entry `row` of the file list.
+    void openEntry(int row);
+    // A click on a grid cell: audition (column 2) or audition and write (column 3).
+    void audition(int row, int column);
+    void startRename(int row);
+    void commitRename();
+    // Exchanges visible rows a and b as a drag in the number column does.
+    void moveRow(int from, int to);
+
+    const ProgramLibrary& library() const { return library_; }
+    const std::vector<SysexMessage>& clipboard() const { return clipboard_; }
+    const QStringList& files() const { return files_; }
+    const QString& currentFile() const { return current_; }
+    ProgramLibraryModel* model() const { return model_; }
+    QString status() const;
+    // Sets which controls are enabled from the state; run after every change.
+    void updateEnabling();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void build();
+    void buildMenus();
+    void layoutControls();
+    void rebuildFileList();
+    QString entryText(const QString& path) const;
+    // Asks to save unsaved changes; false when the user's save was cancelled or failed.
+    bool settleChanges(const QString& entry);
+    void readFile(const QString& path);
+    void refill();
+    void setStat(const QString& text);
+    std::vector<std::size_t> selectedItems() const;
+    std::size_t currentItem() const;
+    void selectItems(std::size_t first, std::size_t count);
+    void writeListFile();
+    QString choose(FileDialogSpec spec);
+    bool ask(const QString& text);
+    void message(const QString& text);
+    void placementChanged();
+    SysexMessage currentProgram() const;
+
+    Session& session_;
+    Hooks hooks_;
+    ProgramLibrary library_;
+    std::vector<SysexMessage> clipboard_;
+    QStringList files_;
+    QString current_ = QStringLiteral("untitled");
+    bool fullPath_ = false;
+    bool open_ = false;
+    bool listRead_ = false;
+    int renameItem_ = -1;
+    int dragFrom_ = -1;
+    int listHeightPx_ = 0;
+    int splitterGrab_ = -1;
+    QString directory_;
+    std::function<SysexMessage()> currentProgramSource_;
+
+    ProgramLibraryModel* model_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QListWidget* ComboFil = nullptr;
+    QWidget* SpaceBar = nullptr;
+    QLineEdit* FilterText = nullptr;
+    QTableView* GridX = nullptr;
+    QLineEdit* ReText = nullptr;
+    QStatusBar* Stat = nullptr;
+    QLabel* statText_ = nullptr;
+
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* optionsMenu_ = nullptr;
+    QMenu* sortMenu_ = nullptr;
+    QAction* newAct_ = nullptr;
+    QAction* addAct_ = nullptr;
+    QAction* removeAct_ = nullptr;
+    QAction* searchAct_ = nullptr;
+    QAction* saveAsAct_ = nullptr;
+    QAction* patchViewAct_ = nullptr;
+    QAction* copyAct_ = nullptr;
+    QAction* pasteAct_ = nullptr;
+    QAction* cutAct_ = nullptr;
+    QAction* deleteAct_ = nullptr;
+    QAction* addCurrentAct_ = nullptr;
+    QAction* duplicatesAct_ = nullptr;
+    QAction* receiveAct_ = nullptr;
+    QAction* fullPathAct_ = nullptr;
+    QAction* onTopAct_ = nullptr;
+};
+
+} // namespace tonesmith
