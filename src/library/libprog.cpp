@@ -534,7 +534,7 @@ void LibProg::setStat(const QString& text)
     statText_->setText(text);
 }
 
-QString LibProg::choose(FileDialogSpec spec)
+QString LibProg::choose(FileDialogRequest spec)
 {
     if (!hooks_.chooseFile) return {};
     spec.directory = directory_;
@@ -581,7 +581,7 @@ bool LibProg::LoadTOLib(const QString& path)
 
 void LibProg::addFile()
 {
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.save = false;
     spec.title = QStringLiteral("Load Program(s) File");
     spec.defaultSuffix = QStringLiteral("qlp");
@@ -711,7 +711,7 @@ bool LibProg::saveAs()
 std::optional<QString> LibProg::saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name)
 {
     if (items.empty()) return std::nullopt;
-    FileDialogSpec spec;
+    FileDialogRequest spec;
     spec.save = true;
     spec.title = QString::fromLatin1(kProgramSaveTitle.data(), static_cast<qsizetype>(kProgramSaveTitle.size()));
     spec.defaultSuffix = QString::fromLatin1(ProgramSaveExtension(kind).data());

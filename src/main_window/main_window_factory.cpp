@@ -224,7 +224,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         if (!*programLibrary) {
             auto* library = new LibProg(session, window);
             LibProg::Hooks hooks;
-            hooks.chooseFile = [library](const FileDialogSpec& spec) { return RunFileDialog(library, spec); };
+            hooks.chooseFile = [library](const FileDialogRequest& spec) { return RunFileDialog(library, spec); };
             hooks.showCurrentFile = [window](const QString& path) { window->setStatus(2, path); };
             hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
             hooks.openWrite = [window] {

@@ -52,7 +52,7 @@ struct Rig {
     std::vector<std::vector<std::uint8_t>> shorts;
     std::unique_ptr<LibProg> window;
     QStringList chosen; // paths the file dialogs give, in order
-    QList<FileDialogSpec> dialogs;
+    QList<FileDialogRequest> dialogs;
     QList<bool> answers; // for the questions, in order (none left: OK)
     QStringList questions;
     QStringList messages;
@@ -82,7 +82,7 @@ struct Rig {
     {
         window = std::make_unique<LibProg>(session);
         LibProg::Hooks hooks;
-        hooks.chooseFile = [this](const FileDialogSpec& spec) {
+        hooks.chooseFile = [this](const FileDialogRequest& spec) {
             dialogs << spec;
             return chosen.isEmpty() ? QString() : chosen.takeFirst();
         };
