@@ -27,6 +27,7 @@
 
 #include "codec/program_layout.h"
 #include "library/library_files.h"
+#include "transfer/dump_all.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "shell/display_name.h"
@@ -711,21 +712,22 @@ bool LibProg::saveAs()
 std::optional<QString> LibProg::saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name)
 {
     if (items.empty()) return std::nullopt;
+    const SaveDialogText dialog = SaveAsBankDialog(RecordKind::Program, SaveLetter(kind));
     FileDialogRequest spec;
     spec.save = true;
-    spec.title = QString::fromLatin1(kProgramSaveTitle.data(), static_cast<qsizetype>(kProgramSaveTitle.size()));
-    spec.defaultSuffix = QString::fromLatin1(ProgramSaveExtension(kind).data());
-    for (const std::string& f : ProgramSaveFilters(kind))
+    spec.title = QString::fromStdString(dialog.title);
+    spec.defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
+    for (const std::string& f : dialog.filters)
         spec.filters << QString::fromStdString(f);
     spec.fileName = name;
     const QString path = choose(spec);
     if (path.isEmpty()) return std::nullopt;
     const std::string bytesPath = PathBytes(path);
-    if (SavesAsBank(bytesPath)) {
-        const std::string question = BankSizeQuestion(items.size());
+    if (SavesAsBank(RecordKind::Program, bytesPath)) {
+        const std::string question = QuestionText(RecordKind::Program, QuestionFor(RecordKind::Program, items.size()));
         if (!question.empty() && !ask(QString::fromStdString(question))) return std::nullopt;
     }
-    const std::string error = WriteFileBytes(bytesPath, ProgramSaveBytes(bytesPath, items));
+    const std::string error = WriteFileBytes(bytesPath, SaveAsBankBytes(RecordKind::Program, ProgramRecords(items), bytesPath));
     if (!error.empty()) {
         message(QString::fromStdString(error));
         return std::nullopt;

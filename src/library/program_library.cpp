@@ -300,70 +300,28 @@ void ProgramLibrary::sort(SortColumn column)
 
 // ---- saving -------------------------------------------------------------------------------------
 
-std::vector<std::string> ProgramSaveFilters(SaveKind kind)
-{
-    const std::string bank = "OX Program Bank(*.qbp)";
-    const std::string library = "Programs Library (*.qlp)";
-    const std::string sysex = "Sysex bank(*.syx)";
-    const std::string all = "All files (*.*)";
-    switch (kind) {
-    case SaveKind::Bank:
-        return {bank, library, sysex, all};
-    case SaveKind::Library:
-        return {library, bank, sysex, all};
-    case SaveKind::Sysex:
-        return {sysex, library, bank, all};
-    }
-    return {};
-}
-
-std::string_view ProgramSaveExtension(SaveKind kind)
+char SaveLetter(SaveKind kind)
 {
     switch (kind) {
     case SaveKind::Bank:
-        return "qbp";
+        return 'b';
     case SaveKind::Library:
-        return "qlp";
+        return 'l';
     case SaveKind::Sysex:
-        return "syx";
+        return 's';
     }
-    return "qlp";
+    return 'l';
 }
 
-bool SavesAsBank(std::string_view path)
+std::vector<FileRecord> ProgramRecords(std::span<const SysexMessage> items)
 {
-    return EndsWithNoCase(path, "qbp") || EndsWithNoCase(path, "syx");
-}
-
-std::string BankSizeQuestion(std::size_t count)
-{
-    const std::string first = "You selected Save as Bank or SYX option!\r\n";
-    if (count < kProgramBankCount) return first + "Initial programs will be added to complete Program Bank!";
-    if (count > kProgramBankCount) return first + "Only first 128 programs will be saved in this file!";
-    return {};
-}
-
-FileBytes ProgramSaveBytes(std::string_view path, std::span<const SysexMessage> items)
-{
-    FileBytes file;
-    if (items.empty()) {
-        file.refusal = "there are no programs to save";
-        return file;
-    }
-    if (SavesAsBank(path)) {
-        std::vector<SysexMessage> bank(
-            items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), kProgramBankCount)));
-        while (bank.size() < kProgramBankCount)
-            bank.push_back(MakeInitialProgram());
-        return BankBytes(RecordKind::Program, bank);
-    }
     std::vector<FileRecord> records(items.size());
     for (std::size_t k = 0; k < items.size(); ++k) {
         records[k].kind = RecordKind::Program;
         records[k].index = k;
         records[k].message = items[k];
     }
-    return LibraryBytes(RecordKind::Program, records);
+    return records;
 }
 
 } // namespace tonesmith

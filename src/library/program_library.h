@@ -98,19 +98,11 @@ private:
 
 // ---- saving -------------------------------------------------------------------------------------
 
-// The save dialog's first filter: "b" bank, "l" library, "s" SysEx.
+// The save dialog's first filter: "b" bank, "l" library, "s" SysEx. The dialog, the bank question
+// and the bytes are the save-as-bank routine's (transfer/dump_all.h), shared by every kind.
 enum class SaveKind { Bank, Library, Sysex };
-// Filters (Qt form, in order) and the default extension of the program save dialog.
-std::vector<std::string> ProgramSaveFilters(SaveKind kind);
-std::string_view ProgramSaveExtension(SaveKind kind);
-inline constexpr std::string_view kProgramSaveTitle = "Save OX Programs";
-
-// Whether a chosen name is saved as a bank: it ends in "qbp" or "syx" (any case).
-bool SavesAsBank(std::string_view path);
-// The question a bank save of `count` items asks first: empty when the bank is exactly full.
-std::string BankSizeQuestion(std::size_t count);
-// The bytes a save of `items` to `path` writes: a bank (filled with initial programs or cut to
-// 128, record k numbered k) or a library. Nothing is written for no items.
-FileBytes ProgramSaveBytes(std::string_view path, std::span<const SysexMessage> items);
+char SaveLetter(SaveKind kind);
+// The items as the routine's records.
+std::vector<FileRecord> ProgramRecords(std::span<const SysexMessage> items);
 
 } // namespace tonesmith

@@ -14,6 +14,7 @@
 #include "simulator/module_model.h"
 #include "support/test_data.h"
 #include "transfer/bank_files.h"
+#include "transfer/dump_all.h"
 
 namespace tonesmith {
 namespace {
@@ -250,23 +251,23 @@ TEST(ProgramSave, BanksFillOrCutAndNumberEveryRecordK)
     };
     for (const Case& c : cases) {
         const std::vector<SysexMessage> items = Numbered(c.items);
-        const FileBytes file = ProgramSaveBytes(c.path, items);
+        const FileBytes file = SaveAsBankBytes(RecordKind::Program, ProgramRecords(items), c.path);
         ASSERT_TRUE(file.ok()) << c.path << file.refusal;
         EXPECT_EQ(file.bytes.size(), c.length) << c.path;
-        EXPECT_EQ(SavesAsBank(c.path) && !BankSizeQuestion(c.items).empty(), c.asked) << c.path;
+        EXPECT_EQ(SavesAsBank(RecordKind::Program, c.path) && QuestionFor(RecordKind::Program, c.items) != BankQuestion::None,
+            c.asked) << c.path;
         for (std::size_t k = 0; k * kProgramDumpLength < file.bytes.size(); ++k) {
             EXPECT_EQ(file.bytes[k * kProgramDumpLength + 5], 0x00) << c.path << k;
             EXPECT_EQ(file.bytes[k * kProgramDumpLength + 6], k) << c.path << k;
         }
     }
     // The fill is initial programs.
-    const FileBytes filled = ProgramSaveBytes("a.qbp", Numbered(3));
+    const FileBytes filled = SaveAsBankBytes(RecordKind::Program, ProgramRecords(Numbered(3)), "a.qbp");
     const SysexMessage last(std::vector<std::uint8_t>(filled.bytes.end() - kProgramDumpLength, filled.bytes.end()));
     EXPECT_EQ(last, MakeInitialProgram().retargeted(opcode::UserProgramDump, 127));
-    EXPECT_FALSE(ProgramSaveBytes("a.qlp", {}).ok());
-    EXPECT_EQ(BankSizeQuestion(3),
+    EXPECT_EQ(QuestionText(RecordKind::Program, QuestionFor(RecordKind::Program, 3)),
         "You selected Save as Bank or SYX option!\r\nInitial programs will be added to complete Program Bank!");
-    EXPECT_EQ(BankSizeQuestion(130),
+    EXPECT_EQ(QuestionText(RecordKind::Program, QuestionFor(RecordKind::Program, 130)),
         "You selected Save as Bank or SYX option!\r\nOnly first 128 programs will be saved in this file!");
 }
 
