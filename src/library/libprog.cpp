@@ -1047,7 +1047,9 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
             keyReleaseEvent(key);
         return true;
     }
-    if (watched == SpaceBar) {
+    const bool mouseEvent = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
+        || e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseMove;
+    if (watched == SpaceBar && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress) {
             splitterGrab_ = mouse->globalPosition().toPoint().y() - listHeightPx_;
@@ -1063,10 +1065,9 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    if (watched == GridX->viewport()) {
+    if (watched == GridX->viewport() && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(e);
-        const bool inNumbers = e->type() >= QEvent::MouseButtonPress && e->type() <= QEvent::MouseMove
-            && mouse->position().x() < twips::toPx(kNumberColumnTwips);
+        const bool inNumbers = mouse->position().x() < twips::toPx(kNumberColumnTwips);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             dragFrom_ = mouse->button() == Qt::LeftButton && inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;

@@ -92,6 +92,7 @@ TEST(Inspect, EveryFileKind)
     damagedProgram[300] = 0x90;
     std::vector<std::uint8_t> tailed = Library(K::Mix, Mixes(2));
     tailed.push_back(0xF0);
+    const std::vector<std::uint8_t> all = DumpAll();
     const std::vector<InspectCase> cases = {
         {"p.qsp", program, S::Item, K::Program, "1 program", 0},
         {"P.QSP", {program.begin(), program.end() - 1}, S::Item, K::Program, "0 programs", 1},
@@ -112,7 +113,7 @@ TEST(Inspect, EveryFileKind)
         {"b.syx", BankBytes(K::Mix, Mixes(100)).bytes, S::Bank, K::Mix, "100 mixes", 0},
         {"all._qs", DumpAll(), S::DumpAll, std::nullopt, "128 programs, 128 effects, 100 mixes, 1 global dump", 0},
         {"all.syx", DumpAll(), S::DumpAll, std::nullopt, "128 programs, 128 effects, 100 mixes, 1 global dump", 0},
-        {"short._qs", {DumpAll().begin(), DumpAll().end() - 1}, S::DumpAll, std::nullopt, "no records", 1},
+        {"short._qs", {all.begin(), all.end() - 1}, S::DumpAll, std::nullopt, "no records", 1},
         {"/x/usprbk.dat", CacheBytes(K::Program, Programs(128)).bytes, S::Cache, K::Program, "128 programs", 0},
         {"usmxbk.dat", CacheBytes(K::Mix, Mixes(100)).bytes, S::Cache, K::Mix, "100 mixes", 0},
         {"0fxbk.syx", CacheBytes(K::Effects, Effects(128)).bytes, S::Cache, K::Effects, "128 effects", 0},

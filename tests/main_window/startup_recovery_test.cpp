@@ -1,6 +1,7 @@
 // The editor as a new user meets it: whatever the ports and the settings files say, the main
 // window opens, says what is wrong and loads once the ports work.
 
+#include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -210,6 +211,8 @@ void StartupRecoveryTest::settingsThatUsedToLockTheUserOut()
     auto model = asksModel ? clickWhenShown("QmodCh", "Command1_2") : nullptr;
     std::shared_ptr<test::Seen> box;
     if (!asksModel && !message.isEmpty()) box = clickWhenShown("Mesx", "Command1");
+    // A pointer left over the program strip by an earlier test would clear panel 2 as it enters.
+    QCursor::setPos(-10000, -10000);
     QVERIFY(run.start());
     if (asksModel) {
         QVERIFY(damaged->shown);
@@ -230,7 +233,7 @@ void StartupRecoveryTest::settingsThatUsedToLockTheUserOut()
     // Nothing is asked; the window says why and the set-up window is up with the reason.
     oxmain* w = run.window();
     QCOMPARE(run.mixName(), QString("Not Loaded"));
-    QVERIFY(w->statusText(2).startsWith(" Not Loaded: "));
+    QVERIFY2(w->statusText(2).startsWith(" Not Loaded: "), qPrintable(w->statusText(2)));
     QVERIFY(run.setup()->isVisible());
     QVERIFY(!run.setup()->statusLine()->text().isEmpty());
     QTest::qWait(50);
