@@ -535,15 +535,15 @@ void LibProg::setStat(const QString& text)
     statText_->setText(text);
 }
 
-QString LibProg::choose(FileDialogRequest spec)
+QString LibProg::choose(FileDialogRequest request)
 {
     if (!hooks_.chooseFile) return {};
-    spec.directory = directory_;
+    request.directory = directory_;
     if (session_.Link) {
         session_.Link->SetSysexDelivery(false);
         session_.Link->SetKeyboardSysexDelivery(false);
     }
-    const QString path = hooks_.chooseFile(spec);
+    const QString path = hooks_.chooseFile(request);
     if (session_.Link) session_.Link->SetKeyboardSysexDelivery(true);
     if (!path.isEmpty()) directory_ = QFileInfo(path).absolutePath();
     return path;
@@ -582,16 +582,16 @@ bool LibProg::LoadTOLib(const QString& path)
 
 void LibProg::addFile()
 {
-    FileDialogRequest spec;
-    spec.save = false;
-    spec.title = QStringLiteral("Load Program(s) File");
-    spec.defaultSuffix = QStringLiteral("qlp");
-    spec.filters = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
+    FileDialogRequest request;
+    request.save = false;
+    request.title = QStringLiteral("Load Program(s) File");
+    request.defaultSuffix = QStringLiteral("qlp");
+    request.filters = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
         QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
         QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
     const bool shown = isVisible();
     hide();
-    const QString path = choose(spec);
+    const QString path = choose(request);
     if (shown) show();
     if (path.isEmpty() || !LoadTOLib(path)) return;
     const int row = static_cast<int>(files_.indexOf(path));
@@ -713,14 +713,14 @@ std::optional<QString> LibProg::saveItems(std::span<const SysexMessage> items, S
 {
     if (items.empty()) return std::nullopt;
     const SaveDialogText dialog = SaveAsBankDialog(RecordKind::Program, SaveLetter(kind));
-    FileDialogRequest spec;
-    spec.save = true;
-    spec.title = QString::fromStdString(dialog.title);
-    spec.defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QString::fromStdString(dialog.title);
+    request.defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
     for (const std::string& f : dialog.filters)
-        spec.filters << QString::fromStdString(f);
-    spec.fileName = name;
-    const QString path = choose(spec);
+        request.filters << QString::fromStdString(f);
+    request.fileName = name;
+    const QString path = choose(request);
     if (path.isEmpty()) return std::nullopt;
     const std::string bytesPath = PathBytes(path);
     if (SavesAsBank(RecordKind::Program, bytesPath)) {

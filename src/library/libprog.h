@@ -163,7 +163,7 @@ private:
     std::size_t currentItem() const;
     void selectItems(std::size_t first, std::size_t count);
     void writeListFile();
-    QString choose(FileDialogRequest spec);
+    QString choose(FileDialogRequest request);
     bool ask(const QString& text);
     void message(const QString& text);
     void placementChanged();

@@ -205,7 +205,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
         if (!manager) {
             manager = new DumpAll(session, midi.link(), *banks, window);
-            manager->manager().seams.chooseFile = [manager](const FileDialogRequest& spec) { return RunFileDialog(manager, spec); };
+            manager->manager().seams.chooseFile = [manager](const FileDialogRequest& request) { return RunFileDialog(manager, request); };
             manager->manager().seams.showMessage = [manager](const QString& text) { ShowMessage(text, manager); };
             manager->manager().seams.ask = [&session, manager](const QString& text) {
                 A_MESSBOX(session, text, true, manager);
@@ -224,7 +224,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         if (!*programLibrary) {
             auto* library = new LibProg(session, window);
             LibProg::Hooks hooks;
-            hooks.chooseFile = [library](const FileDialogRequest& spec) { return RunFileDialog(library, spec); };
+            hooks.chooseFile = [library](const FileDialogRequest& request) { return RunFileDialog(library, request); };
             hooks.showCurrentFile = [window](const QString& path) { window->setStatus(2, path); };
             hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
             hooks.openWrite = [window] {

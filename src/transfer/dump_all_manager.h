@@ -89,7 +89,7 @@ private:
     bool loadSection(RecordKind kind, const QString& path, const QByteArray& bytes);
     void take(const LoadedLists& lists, const QString& path);
     void report(const QString& path, const DumpReport& report, const QStringList& unchanged);
-    QString choose(FileDialogRequest spec);
+    QString choose(FileDialogRequest request);
     void show(const QString& text);
 
     Session& s_;

@@ -8,7 +8,7 @@
 #include "file_test_support.h"
 #include "library/library_files.h"
 #include "transfer/bank_files.h"
-#include "transfer/file_inspect.h"
+#include "transfer/file_survey.h"
 #include "transfer/item_files.h"
 
 namespace tonesmith {

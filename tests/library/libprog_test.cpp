@@ -82,8 +82,8 @@ struct Rig {
     {
         window = std::make_unique<LibProg>(session);
         LibProg::Hooks hooks;
-        hooks.chooseFile = [this](const FileDialogRequest& spec) {
-            dialogs << spec;
+        hooks.chooseFile = [this](const FileDialogRequest& request) {
+            dialogs << request;
             return chosen.isEmpty() ? QString() : chosen.takeFirst();
         };
         hooks.ask = [this](const QString& text) {

@@ -1,4 +1,4 @@
-#include "transfer/file_inspect.h"
+#include "transfer/file_survey.h"
 
 #include <algorithm>
 #include <cstdio>
