@@ -27,6 +27,7 @@
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 namespace {
@@ -309,10 +310,7 @@ void Drum_MST::refill()
 
 void Drum_MST::open()
 {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     activate();
 }
 

@@ -21,6 +21,7 @@
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -553,10 +554,7 @@ QString fxf::caption() const
 
 void fxf::open()
 {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 }
 
 void fxf::activate()

@@ -33,6 +33,7 @@
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/press_latch.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -482,10 +483,7 @@ QString Globals::ownDialog(const std::function<QString()>& dialog)
 
 void Globals::open()
 {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     // Some window systems hand the focus back to a window shown again without telling it.
     if (isActiveWindow() && !active_) activate();
 }

@@ -32,6 +32,7 @@
 #include "transfer/recpss.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -252,10 +253,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {
-            if (setup->isMinimized()) setup->showNormal();
-            setup->show();
-            setup->raise();
-            setup->activateWindow();
+            BringToFront(setup);
         });
         // F1 in the set-up window shows the same help window as F1 here.
         QObject::connect(setup, &md::helpRequested, window, &oxmain::showHelp);

@@ -40,6 +40,7 @@
 #include "shell/twips.h"
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -246,10 +247,7 @@ void oxmain::buildMenus()
     addWindowEntry(midi, "mnuGlobals", "Global Settings", window_key::Globals, QKeySequence("Ctrl+G"));
     connect(addEntry(midi, "mnuLastCom", "Last Command..."), &QAction::triggered, this, [this] {
         if (!lastCom_) lastCom_ = new LastCom([this] { return commands_.lastSent(); }, this);
-        if (lastCom_->isMinimized()) lastCom_->showNormal();
-        lastCom_->show();
-        lastCom_->raise();
-        lastCom_->activateWindow();
+        BringToFront(lastCom_);
     });
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));

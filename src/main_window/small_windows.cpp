@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/twips.h"
+#include "shell/widgets/bring_to_front.h"
 
 // Resources of a static library must be registered by name from the global namespace.
 static void initMainWindowResources() { Q_INIT_RESOURCE(main_window); }
@@ -113,10 +114,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 void HelpWindow::showContents(const QString& source)
 {
     browser_->setSource(QUrl(source.isEmpty() ? QString::fromLatin1(kBuiltInHelp) : source));
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* e)

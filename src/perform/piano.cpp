@@ -19,6 +19,7 @@
 #include "shell/widgets/fader.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/player_keys.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -228,10 +229,7 @@ piano::~piano() { releaseDrag(); }
 
 void piano::open()
 {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 }
 
 void piano::octaveChanged(int value)

@@ -19,6 +19,7 @@
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -249,10 +250,7 @@ void EnvelopeEditor::open()
         hide();
         return;
     }
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     activate();
 }
 

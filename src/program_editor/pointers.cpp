@@ -19,6 +19,7 @@
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -254,10 +255,7 @@ void pointers::open()
         hide();
         return;
     }
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     activate();
 }
 

@@ -20,6 +20,7 @@
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/panel_label.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -312,10 +313,7 @@ void smodul::setStatus(const QString& text) { stats_->setText(text); }
 
 void smodul::open()
 {
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     activate();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/light.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -174,10 +175,7 @@ void sndsel::open()
         hide();
         return;
     }
-    if (isMinimized()) showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
     activate();
 }
 

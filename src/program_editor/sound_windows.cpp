@@ -4,6 +4,7 @@
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_window.h"
 #include "shell/session.h"
+#include "shell/widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -46,10 +47,7 @@ void SoundWindows::open(int sound)
     }
     emit session_.closeSoundSubEditors();
     SoundWindow* w = ensure(sound);
-    if (w->isMinimized()) w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    BringToFront(w);
 }
 
 void SoundWindows::soundTypeSwitched(int sound, bool drumSound)
