@@ -27,6 +27,7 @@
 
 #include "codec/program_layout.h"
 #include "library/library_files.h"
+#include "library/program_audition.h"
 #include "transfer/dump_all.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
@@ -876,28 +877,15 @@ void LibProg::findDuplicates()
 void LibProg::audition(int row, int column)
 {
     if ((column != 2 && column != 3) || model_->rowCount() == 0 || row < 0 || row >= model_->rowCount()) return;
-    if (session_.Link)
-        for (int ch = 0; ch < 16; ++ch)
-            session_.Link->SendShort(0xB0 | ch, 123, 0);
     const std::size_t item = model_->itemAt(row);
-    if (library_.row(item).name == " ") return;
-    const SysexMessage& record = library_.item(item);
-    if (record.size() != kProgramDumpLength) return;
+    // A blank row only silences the module.
+    const bool blank = library_.row(item).name == " ";
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int ch = std::clamp(session_.CurrentChannel, 0, 15);
-    int number = 0;
-    if (session_.WorkMode == WorkMode::MixProgramEdit) {
-        number = ch + 1;
-        if (hooks_.markChannelLoaded) hooks_.markChannelLoaded(ch);
-    }
-    const SysexMessage dump = record.retargeted(opcode::EditProgramDump, number);
-    session_.ChannelProgramDump[static_cast<std::size_t>(ch)] = dump;
-    if (session_.Link) session_.Link->SendDump(dump);
-    session_.ReceiveMode = receive_mode::Normal;
-    if (session_.Dispatcher) session_.Dispatcher->ShowProgramDump();
+    const bool sent = AuditionProgram(session_, blank ? SysexMessage() : library_.item(item), hooks_.markChannelLoaded);
     QApplication::restoreOverrideCursor();
     setEnabled(true);
+    if (!sent) return;
     updateEnabling();
     if (column == 3 && hooks_.openWrite) hooks_.openWrite();
 }
