@@ -649,7 +649,7 @@ private slots:
         window->actionFor(window_key::EditSound2)->trigger();
         QVERIFY(w->isVisible());
 
-        const QString shots = qEnvironmentVariable("DRUM_MASTER_SHOTS");
+        const QString shots = qEnvironmentVariable("TONESMITH_SHOTS");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             for (int s : {1, 3})

@@ -569,17 +569,21 @@ private slots:
         rig.session.EffectEditorOpen = 0;
     }
 
+    // With TONESMITH_SHOTS set: every configuration's first tab and the Lezlie/Overdrive tab as pictures.
     void screenshots()
     {
+        const QString dir = qEnvironmentVariable("TONESMITH_SHOTS");
+        if (dir.isEmpty())
+            QSKIP("TONESMITH_SHOTS not set");
         WindowRig rig;
-        QDir().mkpath(QStringLiteral("/work/shots/fxf"));
+        QDir().mkpath(dir);
         for (int c = 0; c < 5; ++c) {
             rig.chooseConfiguration(c);
             rig.clickTab(0);
-            rig.window->grab().save(QStringLiteral("/work/shots/fxf/fxf-config%1.png").arg(c + 1));
+            rig.window->grab().save(dir + QStringLiteral("/fxf-config%1.png").arg(c + 1));
         }
         rig.clickTab(1);
-        rig.window->grab().save(QStringLiteral("/work/shots/fxf/fxf-config5-lezlie-overdrive.png"));
+        rig.window->grab().save(dir + QStringLiteral("/fxf-config5-lezlie-overdrive.png"));
     }
 };
 

@@ -158,8 +158,8 @@ void OxmainTest::startUpTalksToTheSimulatorInOrder()
     if (byHand == 0)
         QTRY_COMPARE_WITH_TIMEOUT(window->statusText(1), GlobalStatusText(session.Globals), 5000);
     if (byHand == 0) QVERIFY(window->statusText(1).endsWith(QStringLiteral("MPS-ON")));
-    if (qEnvironmentVariableIsSet("TONESMITH_GRAB_MAIN"))
-        window->grab().save(qEnvironmentVariable("TONESMITH_GRAB_MAIN"));
+    if (qEnvironmentVariableIsSet("TONESMITH_SHOTS"))
+        window->grab().save(qEnvironmentVariable("TONESMITH_SHOTS") + QStringLiteral("/oxmain.png"));
 
     // Tab 6 selects channel 6 to play and edit, and fetches its program.
     log.clear();

@@ -112,12 +112,12 @@ private slots:
         });
         QVERIFY(rig.sameSounds());
         QCOMPARE(e->windowTitle(), QString::fromLatin1(envelope::Info(k).titlePrefix.data()) + "3)");
-        if (qEnvironmentVariableIsSet("TONESMITH_GRAB_ENVELOPES")) {
+        if (qEnvironmentVariableIsSet("TONESMITH_SHOTS")) {
             for (qreal scale : {1.0, 2.0}) {
                 QPixmap shot(e->size() * scale);
                 shot.setDevicePixelRatio(scale);
                 e->render(&shot);
-                shot.save(qEnvironmentVariable("TONESMITH_GRAB_ENVELOPES") +
+                shot.save(qEnvironmentVariable("TONESMITH_SHOTS") +
                           QStringLiteral("/%1-x%2.png").arg(e->objectName()).arg(int(scale)));
             }
         }

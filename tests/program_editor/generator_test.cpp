@@ -265,8 +265,8 @@ private slots:
 
     void screenshots()
     {
-        const QString dir = qEnvironmentVariable("TONESMITH_SCREENSHOT_DIR");
-        if (dir.isEmpty()) QSKIP("set TONESMITH_SCREENSHOT_DIR to write the screenshots");
+        const QString dir = qEnvironmentVariable("TONESMITH_SHOTS");
+        if (dir.isEmpty()) QSKIP("set TONESMITH_SHOTS to write the screenshots");
         Opened o;
         QList<QPoint> curve;
         for (int i = 0; i <= 10; ++i)

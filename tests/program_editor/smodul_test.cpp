@@ -131,12 +131,12 @@ private slots:
         rig.session.CurrentSound = 3;
         rig.send().SetSoundType(1);
         QVERIFY(!m->block(3)->isEnabled());
-        if (qEnvironmentVariableIsSet("TONESMITH_GRAB_MATRIX")) {
+        if (qEnvironmentVariableIsSet("TONESMITH_SHOTS")) {
             for (qreal scale : {1.0, 2.0}) {
                 QPixmap shot(m->size() * scale);
                 shot.setDevicePixelRatio(scale);
                 m->render(&shot);
-                shot.save(qEnvironmentVariable("TONESMITH_GRAB_MATRIX") + QStringLiteral("-x%1.png").arg(int(scale)));
+                shot.save(qEnvironmentVariable("TONESMITH_SHOTS") + QStringLiteral("/smodul-x%1.png").arg(int(scale)));
             }
         }
     }

@@ -872,8 +872,8 @@ void SoundWindowTest::compareLocksTheControls()
 
 void SoundWindowTest::screenshots()
 {
-    const QString dir = qEnvironmentVariable("TONESMITH_SCREENSHOT_DIR");
-    if (dir.isEmpty()) QSKIP("set TONESMITH_SCREENSHOT_DIR to write the screenshots");
+    const QString dir = qEnvironmentVariable("TONESMITH_SHOTS");
+    if (dir.isEmpty()) QSKIP("set TONESMITH_SHOTS to write the screenshots");
     Rig rig;
     rig.loadProgram("edit-program-purestereo.syx");
     SoundWindow* w = rig.open(kSound);

@@ -306,8 +306,8 @@ private slots:
 
     void screenshots()
     {
-        const QString dir = qEnvironmentVariable("TONESMITH_SCREENSHOT_DIR");
-        if (dir.isEmpty()) QSKIP("set TONESMITH_SCREENSHOT_DIR to write the screenshots");
+        const QString dir = qEnvironmentVariable("TONESMITH_SHOTS");
+        if (dir.isEmpty()) QSKIP("set TONESMITH_SHOTS to write the screenshots");
         Opened o;
         QVERIFY(o.w->grab().save(QDir(dir).filePath(QStringLiteral("wave-select.png"))));
         auto* find = o.w->findChild<QLineEdit*>(QStringLiteral("WaveFind"));

@@ -33,7 +33,7 @@ namespace {
 
 QString shotPath(const QString& name)
 {
-    const QString dir = qEnvironmentVariable("TONESMITH_SHOT_DIR", QDir::tempPath());
+    const QString dir = qEnvironmentVariable("TONESMITH_SHOTS", QDir::tempPath());
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

@@ -30,7 +30,7 @@ struct WindowRig : test::BankRig {
 
 QString shotPath(const QString& name)
 {
-    const QString dir = qEnvironmentVariable("TONESMITH_SHOT_DIR", QDir::tempPath());
+    const QString dir = qEnvironmentVariable("TONESMITH_SHOTS", QDir::tempPath());
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

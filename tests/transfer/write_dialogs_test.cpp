@@ -1,5 +1,5 @@
 // The write dialogs, driven as a person would against the simulator, and their place in the main
-// window. TONESMITH_SHOT_DIR set: each dialog's picture is saved there.
+// window. TONESMITH_SHOTS set: each dialog's picture is saved there.
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +84,7 @@ struct DialogRig : test::TransferRig {
 
     void shot(const char* file)
     {
-        const QString dir = qEnvironmentVariable("TONESMITH_SHOT_DIR");
+        const QString dir = qEnvironmentVariable("TONESMITH_SHOTS");
         if (dir.isEmpty()) return;
         QDir().mkpath(dir);
         dialog->grab().save(QDir(dir).filePath(QLatin1String(file)));
