@@ -8,6 +8,8 @@
 #include "midi/midi_link.h"
 #include "midi/senders.h"
 #include "shell/session.h"
+#include "transfer/file_records.h"
+#include "transfer/item_files.h"
 
 namespace tonesmith {
 
@@ -182,31 +184,24 @@ bool EffectEditing::IsEffectsFile(const std::vector<std::uint8_t>& bytes, QStrin
         if (why) *why = text;
         return false;
     };
-    if (bytes.size() != kEffectsDumpLength)
-        return fail(QStringLiteral("%1 bytes, an effect file has %2").arg(bytes.size()).arg(kEffectsDumpLength));
-    static constexpr std::uint8_t kHeader[] = {0xF0, 0x00, 0x00, 0x0E, 0x0E};
-    for (std::size_t i = 0; i < std::size(kHeader); ++i)
-        if (bytes[i] != kHeader[i]) return fail(QStringLiteral("no effects header at byte %1").arg(i));
+    if (const std::string fault = ItemFault(RecordKind::Effects, bytes); !fault.empty())
+        return fail(QString::fromStdString(fault));
+    // A program or mix dump of the same length does not exist, but a foreign opcode would still be
+    // shown as effects: only the two effects dumps count.
     if (bytes[5] != opcode::EditEffectsDump && bytes[5] != opcode::UserEffectsDump)
         return fail(QStringLiteral("not an effects dump (opcode %1)").arg(bytes[5], 2, 16, QLatin1Char('0')));
-    if (bytes.back() != 0xF7) return fail(QStringLiteral("no F7 at its end"));
-    for (std::size_t i = 1; i + 1 < bytes.size(); ++i)
-        if (bytes[i] >= 0x80) return fail(QStringLiteral("byte %1 is no data byte").arg(i));
     return true;
 }
 
 bool EffectEditing::loadFile(const QString& path, QString* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (why) *why = file.errorString();
+    const ItemRead read = ReadItemFile(RecordKind::Effects, QFile::encodeName(path).toStdString());
+    if (!read.item) {
+        if (why) *why = QString::fromStdString(read.problem);
         return false;
     }
-    // One byte more than a dump tells a longer file without reading all of it.
-    const QByteArray data = file.read(static_cast<qint64>(kEffectsDumpLength) + 1);
-    const std::vector<std::uint8_t> bytes(data.begin(), data.end());
-    if (!IsEffectsFile(bytes, why)) return false;
-    s_.EffectsDump = SysexMessage(bytes);
+    if (!IsEffectsFile(read.item->bytes(), why)) return false;
+    s_.EffectsDump = *read.item;
     s_.ReceiveMode = receive_mode::Normal;
     if (s_.History) s_.History->clear(HistoryBuffer::Effects);
     Effect_ChangeN();
