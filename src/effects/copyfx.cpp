@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 
 #include "main_window/preset_names.h"
 #include "midi/receive_dispatcher.h"
@@ -45,6 +46,7 @@ CopyFX::CopyFX(Session& session, const PresetNames& names, QWidget* parent)
     QFont fixed = Combo1->font();
     fixed.setFamily(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setPointSize(8);
     Combo1->setFont(fixed);
     // Two columns, filled row by row.
     Combo1->setFlow(QListView::LeftToRight);
@@ -52,6 +54,8 @@ CopyFX::CopyFX(Session& session, const PresetNames& names, QWidget* parent)
     Combo1->setResizeMode(QListView::Adjust);
     Combo1->setUniformItemSizes(true);
     Combo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Keys belong to the player; focus would also mark a row as if chosen.
+    Combo1->setFocusPolicy(Qt::NoFocus);
 
     connect(Combo1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(Combo1->row(item)); });
     connect(Combo1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { choose(Combo1->row(item)); });
@@ -100,7 +104,8 @@ void CopyFX::place()
     SSCommand2->setGeometry(w - toPx(60 + 900), toPx(30), toPx(900), toPx(285));
     SSCommand1->setGeometry(w - toPx(60 + 900 + 60 + 900), toPx(30), toPx(900), toPx(285));
     Combo1->setGeometry(0, toPx(kTopBand), w, std::max(0, height() - toPx(kTopBand)));
-    Combo1->setGridSize(QSize((Combo1->viewport()->width() - 2) / 2, Combo1->fontMetrics().height() + 2));
+    const int bar = Combo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    Combo1->setGridSize(QSize((w - bar - 2 * Combo1->frameWidth() - 2) / 2, Combo1->fontMetrics().height() + 2));
 }
 
 void CopyFX::resizeEvent(QResizeEvent* e)

@@ -101,7 +101,8 @@ void MixQS::build()
     SSCommand2 = button("SSCommand2", "Load", "Load from disk current Mix with all Programs and Effect", 1000, 60, 900);
     SSCommand5 = button("SSCommand5", "Save", "Save to disk current Mix with all Programs and Effect", 1940, 60, 900);
     SSCommand4 = button("SSCommand4", "Write", "Send and Write Mix with all Programs and Effect to OX", 2880, 60, 900);
-    SSCommand4->setStyleSheet(QStringLiteral("QPushButton { color: #C00000; font-weight: bold; }"));
+    SSCommand4->setStyleSheet(
+        QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: #C00000; }"));
     connect(SSCommand1, &QPushButton::clicked, loader_, &MixLoader::get);
     connect(SSCommand2, &QPushButton::clicked, loader_, &MixLoader::load);
     connect(SSCommand5, &QPushButton::clicked, loader_, &MixLoader::save);
@@ -119,13 +120,13 @@ void MixQS::build()
 
     auto* fxLabel = new QLabel(QStringLiteral("Mix FX Channel :"), this);
     fxLabel->setObjectName(QStringLiteral("Label2"));
-    fxLabel->setGeometry(rect(60, 510, 1320, 300));
+    fxLabel->setGeometry(rect(60, 510, 1500, 300));
     fschan = new QComboBox(this);
     fschan->setObjectName(QStringLiteral("fschan"));
     for (int i = 1; i <= kRows; ++i)
         fschan->addItem(QStringLiteral("Chn %1").arg(i));
     fschan->setToolTip(QStringLiteral("Effect from Program on selected Chn will be Used For Entire MIX."));
-    fschan->setGeometry(rect(1380, 480, 1100, 360));
+    fschan->setGeometry(rect(1580, 480, 1100, 360));
     connect(fschan, &QComboBox::activated, this, [this](int row) {
         if (row >= 0) loader_->fxChannel = row;
     });

@@ -1,5 +1,6 @@
 // The mix loader window against the simulated module: Get with its progress and Cancel, the
 // controls it fills, the destination block, MixCap's limits, drops and the close rule.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,11 +13,14 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "main_window/main_window_factory.h"
 #include "main_window/mixqs.h"
+#include "main_window/oxmain.h"
 #include "main_window/preset_names.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
@@ -144,7 +148,10 @@ private slots:
         // MixCap: ten characters of codes 32..127.
         auto* cap = rig.find<QLineEdit>("MixCap");
         cap->clear();
-        QTest::keyClicks(cap, QStringLiteral("Grand \u00e9Piano Set"));
+        QTest::keyClicks(cap, QStringLiteral("Grand "));
+        QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+        QCoreApplication::sendEvent(cap, &accented);
+        QTest::keyClicks(cap, QStringLiteral("Piano Set"));
         QCOMPARE(cap->text(), QStringLiteral("Grand Pian"));
         QCOMPARE(rig.window->loader().name, QStringLiteral("Grand Pian"));
     }
@@ -164,7 +171,8 @@ private slots:
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(rig.dir.filePath("second.qmp"))});
             QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(other.window.get(), &event);
+            // Straight to the window's handler: the offscreen platform runs no drag.
+            static_cast<QObject*>(other.window.get())->event(&event);
         };
         drop(rig.dir.filePath(QStringLiteral("missing.qmp")));
         QVERIFY(!other.window->loader().ready());
@@ -175,6 +183,31 @@ private slots:
         QCOMPARE(other.find<QLabel>("SSp_0")->text(), rig.find<QLabel>("SSp_0")->text());
         QCOMPARE(other.find<QLineEdit>("MixCap")->text(), rig.find<QLineEdit>("MixCap")->text());
         QVERIFY(other.window->PRE_LOAD_ALL(QLatin1Char('"') + path + QLatin1Char('"')));
+    }
+
+    void theMainWindowOpensItAndHandsItCommandLineBundles()
+    {
+        Rig rig;
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        const QString path = rig.dir.filePath(QStringLiteral("line.qmp"));
+        QVERIFY(rig.window->loader().saveTo(path));
+        Rig other;
+        std::unique_ptr<oxmain> main(BuildMainWindow(other.s, *other.midi, nullptr));
+        QAction* entry = main->actionFor(window_key::MixLoader);
+        QVERIFY(entry && entry->isEnabled());
+        bool toolbar = false;
+        for (QToolBar* bar : main->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->property("windowKey").toString() == window_key::MixLoader) toolbar = a->isEnabled();
+        QVERIFY(toolbar);
+        emit main->mixLoaderFileRequested(path);
+        auto* loader = main->findChild<MixQS*>(QStringLiteral("MixQS"));
+        QVERIFY(loader);
+        QVERIFY(loader->loader().ready());
+        entry->trigger();
+        QVERIFY(loader->isVisible());
+        QCOMPARE(loader->findChild<QLabel*>(QStringLiteral("SSp_3"))->text(), rig.find<QLabel>("SSp_3")->text());
     }
 };
 
