@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "main_window/main_commands.h"
+#include "main_window/mixqs.h"
 #include "main_window/oxmain.h"
 #include "main_window/oxmixpan.h"
 #include "main_window/oxprogpan.h"
 #include "codec/program_layout.h"
+#include "effects/copyfx.h"
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
 #include "globals/globals_window.h"
@@ -29,6 +31,7 @@
 #include "shell/splash.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
 #include "transfer/dumpall_window.h"
+#include "transfer/mix_loader.h"
 #include "transfer/recpss.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
@@ -133,6 +136,17 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             };
             follow(fxf::Opener::Write, window_key::WriteEffect);
             follow(fxf::Opener::Library, window_key::EffectLibrary);
+            // "Copy From...": the copy-effect window, modal; its "Write" is the effect write dialog.
+            editor->setOpener(fxf::Opener::CopyFrom, [editor, window, commands, &session] {
+                auto* copy = editor->findChild<CopyFX*>(QStringLiteral("CopyFX"));
+                if (!copy) {
+                    copy = new CopyFX(session, commands->names(), editor);
+                    copy->openWrite = [window] {
+                        if (QAction* entry = window->actionFor(window_key::WriteEffect); entry && entry->isEnabled()) entry->trigger();
+                    };
+                }
+                copy->exec();
+            });
             *effectEditor = editor;
         }
         (*effectEditor)->open();
@@ -218,6 +232,22 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     window->registerWindow(window_key::DumpAll, [dumpAll] { dumpAll()->open(); });
     QObject::connect(window, &oxmain::dumpAllFileRequested, window,
                      [dumpAll](const QString& path) { dumpAll()->PRE_LOAD_ALL(path); });
+    // The mix loader, made on first use; a ".qmp" named on the command line reaches it too. A
+    // change of working mode unloads it.
+    auto mixLoader = [window, &session, commands, mixStrip]() -> MixQS* {
+        auto* loader = window->findChild<MixQS*>(QStringLiteral("MixQS"));
+        if (!loader) {
+            loader = new MixQS(session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
+            loader->loader().chooseFile = [loader](const FileDialogRequest& request) { return RunFileDialog(loader, request); };
+            loader->refreshMainWindow = [window] { window->reselectProgramRow(0); };
+            QObject::connect(&loader->loader(), &MixLoader::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
+            QObject::connect(&session, &Session::closeDrumWindows, loader, &QObject::deleteLater);
+        }
+        return loader;
+    };
+    window->registerWindow(window_key::MixLoader, [mixLoader] { mixLoader()->open(); });
+    QObject::connect(window, &oxmain::mixLoaderFileRequested, window,
+                     [mixLoader](const QString& path) { mixLoader()->PRE_LOAD_ALL(path); });
     // The program librarian, made on first use ("Program Librarian" and the main window's button).
     // Entering mix mode hides it.
     auto programLibrary = std::make_shared<QPointer<LibProg>>();

@@ -445,6 +445,10 @@ void MidiLink::noteRequestSent(const SysexMessage& request)
         return;
     if (isChainMode(s_.ReceiveMode)) {
         lastRequest_ = DescribeRequest(request);
+        // A new step starts its own count of re-sends; the same request again is a re-send.
+        if (request != chainRequest_)
+            chainReSends_ = 0;
+        chainRequest_ = request;
         chainTimer_.start();
         return;
     }
@@ -518,6 +522,17 @@ void MidiLink::ChainTimedOut()
     const int mode = s_.ReceiveMode;
     if (!isChainMode(mode))
         return;
+    // The mix loader's steps are asked again before the chain gives up; a late or repeated answer
+    // is then let go by the chain itself.
+    const bool loader = mode == 99 || mode == 81;
+    if (loader && chainReSends_ < kLoaderChainReSends && !chainRequest_.empty()) {
+        ++chainReSends_;
+        SetSysexDelivery(true);
+        SendSysex(chainRequest_);
+        chainTimer_.start();
+        return;
+    }
+    chainRequest_ = SysexMessage();
     s_.ReceiveMode = 0;
     const QString missing = lastRequest_.isEmpty() ? QStringLiteral("Answer") : lastRequest_;
     const QString text = QStringLiteral(" No answer from the module: ") + missing + QStringLiteral(" not received!");

@@ -29,6 +29,8 @@ inline constexpr std::size_t kShortestRouted = 16;
 // ReceiveMode above this sends messages to the bank receive.
 inline constexpr int kHighestDispatchMode = 110;
 inline constexpr int kDefaultChainTimeoutMs = 4000;
+// The mix loader's chain asks again this often for an answer that did not come, per step.
+inline constexpr int kLoaderChainReSends = 2;
 
 // One short message from the external keyboard, waiting for the pass-through.
 struct NoteEntry {
@@ -114,7 +116,16 @@ public:
     int chainTimeout() const { return chainTimer_.interval(); }
     QTimer& chainTimer() { return chainTimer_; }
     void suspendChainTimeout() { chainTimer_.stop(); }
+    // A chain stopped by its owner: no time-out, and the next run counts its re-sends afresh.
+    void endChain()
+    {
+        chainTimer_.stop();
+        chainRequest_ = SysexMessage();
+        chainReSends_ = 0;
+    }
     void ChainTimedOut();  // what the chain timer does when it fires
+    // Re-sends of the mix loader chain's request in flight so far.
+    int chainReSends() const { return chainReSends_; }
     static bool isChainMode(int mode);
     QTimer& requestTimer() { return requestTimer_; }
     bool awaitingAnswer() const { return !awaited_.empty(); }
@@ -154,6 +165,8 @@ private:
     SysexMessage paced_;
     SysexMessage lastSent_;
     QString lastRequest_;
+    SysexMessage chainRequest_;  // the chain's request in flight, sent again on a time-out
+    int chainReSends_ = 0;
     bool testFromSetup_ = false;
     bool closedOutputReported_ = false;
     bool stopped_ = false;  // closed on purpose ("Stop"), not failed

@@ -565,7 +565,7 @@ private slots:
         QVERIFY(write->isEnabled());
         write->trigger();
         QVERIFY(writeOpened);
-        QVERIFY(!editor->findChild<QAction*>(QStringLiteral("mnuCopyFrom"))->isEnabled());
+        QVERIFY(editor->findChild<QAction*>(QStringLiteral("mnuCopyFrom"))->isEnabled());
         rig.session.EffectEditorOpen = 0;
     }
 

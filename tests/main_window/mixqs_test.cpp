@@ -1,0 +1,215 @@
+// The mix loader window against the simulated module: Get with its progress and Cancel, the
+// controls it fills, the destination block, MixCap's limits, drops and the close rule.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
+#include "main_window/main_window_factory.h"
+#include "main_window/mixqs.h"
+#include "main_window/oxmain.h"
+#include "main_window/preset_names.h"
+#include "midi/midi_link.h"
+#include "midi/midi_system.h"
+#include "shell/display_name.h"
+#include "shell/session.h"
+#include "simulator/module_simulator.h"
+#include "transfer/mix_loader.h"
+
+using namespace tonesmith;
+
+namespace {
+
+struct Rig {
+    QTemporaryDir dir;
+    Session s;
+    std::unique_ptr<MidiSystem> midi;
+    PresetNames names;
+    std::unique_ptr<MixQS> window;
+    int refreshes = 0;
+    QStringList messages;
+    Rig()
+    {
+        s.ProgramFolder = dir.path();
+        s.Settings.OutEnabled = s.Settings.SysexInEnabled = true;
+        midi = std::make_unique<MidiSystem>(s, MidiSystemOptions::simulatorOnly(7));
+        midi->link().OpenPorts();
+        window = std::make_unique<MixQS>(s, nullptr, names);
+        window->refreshMainWindow = [this] { ++refreshes; };
+        window->showMessage = [this](const QString& m) { messages << m; };
+    }
+    ModuleSimulator& sim() { return midi->simulator(); }
+    template<class T> T* find(const QString& name) { return window->findChild<T*>(name); }
+    void click(const QString& name) { QTest::mouseClick(find<QWidget>(name), Qt::LeftButton); }
+    bool idle(int ms = 30000)
+    {
+        return QTest::qWaitFor([this] { return !window->loader().busy(); }, ms);
+    }
+};
+
+} // namespace
+
+class MixQsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void getFillsTheWindowBehindProgressAndCancel()
+    {
+        Rig rig;
+        rig.sim().setPacing(true); // real wire time, so the window can be seen mid-way
+        rig.window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(!rig.find<QPushButton>("SSCommand5")->isEnabled());
+        QVERIFY(!rig.find<QPushButton>("SSCommand4")->isEnabled());
+        QVERIFY(!rig.find<QProgressBar>("LoaderProgress")->isVisible());
+        rig.click("SSCommand1");
+        auto* progress = rig.find<QProgressBar>("LoaderProgress");
+        QVERIFY(QTest::qWaitFor([&] { return progress->value() >= 6; }, 30000));
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->maximum(), 18);
+        QVERIFY(rig.find<QPushButton>("LoaderCancel")->isVisible());
+        for (const char* name : {"SSCommand1", "SSCommand2", "SSCommand5", "SSCommand4"})
+            QVERIFY2(!rig.find<QPushButton>(name)->isEnabled(), name);
+        QDir().mkpath(QStringLiteral("/work/shots/mixqs"));
+        rig.window->grab().save(QStringLiteral("/work/shots/mixqs/mixqs-during-get.png"));
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.find<QLabel>("Stat")->text(), QStringLiteral(" Mix, Programs and Effect Received!"));
+        QVERIFY(!progress->isVisible());
+        QVERIFY(rig.find<QPushButton>("SSCommand5")->isEnabled());
+        QVERIFY(rig.find<QPushButton>("SSCommand4")->isEnabled());
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(rig.find<QLabel>(QStringLiteral("SSp_%1").arg(i))->text(),
+                DisplayName(PeekProgramName(rig.sim().editProgram(i + 1))) + QLatin1Char(' '));
+        MixData mix;
+        QVERIFY(UnpackMix(rig.sim().editMix(), mix));
+        QCOMPARE(rig.find<QComboBox>("fschan")->currentIndex(), int(mix.MixFxChannel));
+        QCOMPARE(
+            rig.find<QLineEdit>("MixCap")->text().leftJustified(10), DisplayName(PeekMixName(rig.sim().editMix())));
+        rig.window->grab().save(QStringLiteral("/work/shots/mixqs/mixqs-after-get.png"));
+
+        // Closing hides the window and, after a Get, refreshes the main window once.
+        rig.click("SSCommand9");
+        QVERIFY(!rig.window->isVisible());
+        QCOMPARE(rig.refreshes, 1);
+        rig.window->open();
+        rig.window->close();
+        QCOMPARE(rig.refreshes, 1);
+
+        // Cancel mid-way: what is missing, and nothing to save.
+        rig.window->open();
+        rig.click("SSCommand1");
+        QVERIFY(QTest::qWaitFor([&] { return progress->value() >= 3; }, 30000));
+        rig.click("LoaderCancel");
+        QVERIFY(!rig.window->loader().busy());
+        QVERIFY(rig.find<QLabel>("Stat")->text().startsWith(QStringLiteral(" Cancelled. Not received: Programs Chn ")));
+        QVERIFY(!rig.find<QPushButton>("SSCommand5")->isEnabled());
+        QCOMPARE(rig.s.ReceiveMode, 0);
+    }
+
+    void destinationBlockAndName()
+    {
+        Rig rig;
+        rig.window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        auto* list = rig.find<QListWidget>("prglist");
+        QCOMPARE(list->count(), 128);
+        QCOMPARE(rig.find<QComboBox>("Combo1")->count(), 100);
+        auto* des2 = rig.find<QLabel>("Des_2");
+        QCOMPARE(des2->text(), list->item(2)->text());
+        QTest::mouseClick(des2, Qt::LeftButton, {}, QPoint(des2->width() - 8, des2->height() / 2));
+        QCOMPARE(rig.window->selectedRow(), 2);
+        QVERIFY(des2->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(!rig.find<QLabel>("Des_0")->styleSheet().contains(QStringLiteral("red")));
+        list->scrollToItem(list->item(40));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(40)).center());
+        QCOMPARE(des2->text(), list->item(40)->text());
+        QCOMPARE(rig.window->loader().destination[2], 40);
+        // The scroll bar's end assigns 112..127 and drops the choice.
+        rig.find<QScrollBar>("VScroll1")->setValue(112);
+        QCOMPARE(rig.window->loader().destination[2], 114);
+        QCOMPARE(rig.find<QLabel>("Des_15")->text(), list->item(127)->text());
+        rig.find<QCheckBox>("Check1_3")->click();
+        QVERIFY(!rig.window->loader().included[3]);
+        rig.find<QComboBox>("fschan")->setCurrentIndex(5);
+        emit rig.find<QComboBox>("fschan")->activated(5);
+        QCOMPARE(rig.window->loader().fxChannel, 5);
+        // MixCap: ten characters of codes 32..127.
+        auto* cap = rig.find<QLineEdit>("MixCap");
+        cap->clear();
+        QTest::keyClicks(cap, QStringLiteral("Grand "));
+        QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+        QCoreApplication::sendEvent(cap, &accented);
+        QTest::keyClicks(cap, QStringLiteral("Piano Set"));
+        QCOMPARE(cap->text(), QStringLiteral("Grand Pian"));
+        QCOMPARE(rig.window->loader().name, QStringLiteral("Grand Pian"));
+    }
+
+    void dropsLoadTheFirstFileAndRefuseOthers()
+    {
+        Rig rig;
+        rig.window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        const QString path = rig.dir.filePath(QStringLiteral("drop.qmp"));
+        QVERIFY(rig.window->loader().saveTo(path));
+        Rig other;
+        other.window->open();
+        auto drop = [&](const QString& file) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(rig.dir.filePath("second.qmp"))});
+            QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+            // Straight to the window's handler: the offscreen platform runs no drag.
+            static_cast<QObject*>(other.window.get())->event(&event);
+        };
+        drop(rig.dir.filePath(QStringLiteral("missing.qmp")));
+        QVERIFY(!other.window->loader().ready());
+        QVERIFY(other.messages.isEmpty());
+        drop(path);
+        QVERIFY(other.window->loader().ready());
+        QVERIFY(other.find<QPushButton>("SSCommand4")->isEnabled());
+        QCOMPARE(other.find<QLabel>("SSp_0")->text(), rig.find<QLabel>("SSp_0")->text());
+        QCOMPARE(other.find<QLineEdit>("MixCap")->text(), rig.find<QLineEdit>("MixCap")->text());
+        QVERIFY(other.window->PRE_LOAD_ALL(QLatin1Char('"') + path + QLatin1Char('"')));
+    }
+
+    void theMainWindowOpensItAndHandsItCommandLineBundles()
+    {
+        Rig rig;
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        const QString path = rig.dir.filePath(QStringLiteral("line.qmp"));
+        QVERIFY(rig.window->loader().saveTo(path));
+        Rig other;
+        std::unique_ptr<oxmain> main(BuildMainWindow(other.s, *other.midi, nullptr));
+        QAction* entry = main->actionFor(window_key::MixLoader);
+        QVERIFY(entry && entry->isEnabled());
+        bool toolbar = false;
+        for (QToolBar* bar : main->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->property("windowKey").toString() == window_key::MixLoader) toolbar = a->isEnabled();
+        QVERIFY(toolbar);
+        emit main->mixLoaderFileRequested(path);
+        auto* loader = main->findChild<MixQS*>(QStringLiteral("MixQS"));
+        QVERIFY(loader);
+        QVERIFY(loader->loader().ready());
+        entry->trigger();
+        QVERIFY(loader->isVisible());
+        QCOMPARE(loader->findChild<QLabel*>(QStringLiteral("SSp_3"))->text(), rig.find<QLabel>("SSp_3")->text());
+    }
+};
+
+QTEST_MAIN(MixQsTest)
+#include "mixqs_test.moc"
