@@ -35,7 +35,8 @@ void Message(std::span<const std::uint8_t> bytes)
         dm::SetRoot(held, -5);
     } else {
         for (int t = 0; t < dm::kTriggerCount; ++t)
-            for (int k = 0; k < dm::kTriggerValueCount; ++k) dm::SetTriggerValue(held, t, k, 4000);
+            for (int k = 0; k < dm::kTriggerValueCount; ++k)
+                dm::SetTriggerValue(held, t, k, 4000);
     }
     Check(dm::Classify(held) == kind);
 }
@@ -64,7 +65,7 @@ void Settings(std::string_view text)
     Check(dm::FormatSettings(dm::ParseSettings(written)) == written);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

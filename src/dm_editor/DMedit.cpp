@@ -33,10 +33,13 @@ using widgets::PanelLabel;
 
 namespace {
 
-const QStringList kFilters = {QStringLiteral("DM4-5 Setup (*.dms)"), QStringLiteral("Sysex (*.syx)"),
-                              QStringLiteral("All files (*)")};
+const QStringList kFilters
+    = {QStringLiteral("DM4-5 Setup (*.dms)"), QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*)")};
 
-QString NoteText(int note) { return QString::fromStdString(NoteName(note)); }
+QString NoteText(int note)
+{
+    return QString::fromStdString(NoteName(note));
+}
 
 PanelLabel* Panel(QWidget* parent, const QString& name, const QString& tip)
 {
@@ -49,7 +52,7 @@ PanelLabel* Panel(QWidget* parent, const QString& name, const QString& tip)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 DMedit::DMedit(Session& session, MidiDeviceRegistry& registry, QWidget* parent)
     : QWidget(parent, Qt::Window), s_(session), link_(new DmLink(session, registry, this))
@@ -115,11 +118,13 @@ void DMedit::build()
     addLabelled(1, QStringLiteral("MIDI Out (DM) "), out_);
     model_ = new QComboBox(this);
     model_->setObjectName(QStringLiteral("Combo1"));
-    for (const char* m : dm::kModelNames) model_->addItem(QString::fromLatin1(m));
+    for (const char* m : dm::kModelNames)
+        model_->addItem(QString::fromLatin1(m));
     addLabelled(2, QStringLiteral("Model"), model_);
     channel_ = new QComboBox(this);
     channel_->setObjectName(QStringLiteral("GL"));
-    for (int c = 1; c <= 16; ++c) channel_->addItem(QStringLiteral("Channel %1").arg(c));
+    for (int c = 1; c <= 16; ++c)
+        channel_->addItem(QStringLiteral("Channel %1").arg(c));
     addLabelled(3, QStringLiteral("Global Chn."), channel_);
     useKeyboard_ = new QCheckBox(QStringLiteral("Use Keyboard MIDI In"), this);
     useKeyboard_->setObjectName(QStringLiteral("UseKeyboardIn"));
@@ -178,7 +183,7 @@ void DMedit::build()
         for (int k = 0; k < dm::kTriggerValueCount; ++k) {
             const dm::TriggerValueRow& row = dm::kTriggerValues[static_cast<std::size_t>(k)];
             auto* v = Panel(this, QStringLiteral("%1_%2").arg(QString::fromLatin1(row.label)).arg(p),
-                            QString::fromLatin1(row.tooltip));
+                QString::fromLatin1(row.tooltip));
             grid->addWidget(v, p + 1, 3 + k);
             triggers_[up][static_cast<std::size_t>(k)] = v;
             connect(v, &PanelLabel::clicked, this, [this, p] { openTrigger(p); });
@@ -221,12 +226,14 @@ void DMedit::build()
     outer->addLayout(bottom);
 
     connect(getProgram_, &QPushButton::clicked, this, [this] {
-        for (PanelLabel* n : padNotes_) n->setText(QString());
+        for (PanelLabel* n : padNotes_)
+            n->setText(QString());
         link_->getProgram();
     });
     connect(getSetup_, &QPushButton::clicked, this, [this] {
         for (auto& row : triggers_)
-            for (PanelLabel* v : row) v->setText(QString());
+            for (PanelLabel* v : row)
+                v->setText(QString());
         link_->getSetup();
     });
     connect(sendProgram_, &QPushButton::clicked, link_, &DmLink::sendProgram);
@@ -246,7 +253,8 @@ void DMedit::build()
             link_->setRoot(v);
         else if (sliderPad_ >= 0)
             link_->setPad(sliderPad_, v);
-        noteNumber_->setText(QStringLiteral(" Note # ") + QString::number(sliderPad_ == -2 ? v : v + dm::kPadNoteOffset));
+        noteNumber_->setText(
+            QStringLiteral(" Note # ") + QString::number(sliderPad_ == -2 ? v : v + dm::kPadNoteOffset));
     });
     connect(slider_, &QSlider::sliderReleased, link_, &DmLink::endStep);
     connect(padNameEdit_, &QLineEdit::editingFinished, this, [this] {
@@ -354,10 +362,12 @@ void DMedit::updateEnabled()
     name_->setEnabled(program);
     root_->setEnabled(program);
     learn_->setEnabled(program);
-    for (PanelLabel* n : padNotes_) n->setEnabled(program);
+    for (PanelLabel* n : padNotes_)
+        n->setEnabled(program);
     sendSetup_->setEnabled(setup);
     for (auto& row : triggers_)
-        for (PanelLabel* v : row) v->setEnabled(setup);
+        for (PanelLabel* v : row)
+            v->setEnabled(setup);
     saveAction_->setEnabled(link_->bothHeld());
     in_->setEnabled(!link_->settings().useKeyboardIn);
     slider_->setVisible(slider_->isVisible() && program);
@@ -375,7 +385,8 @@ void DMedit::showSlider(PanelLabel* over, int maximum, int value, int pad)
     slider_->setValue(value);
     filling_ = false;
     const QPoint at = over->mapTo(this, QPoint(0, 0));
-    slider_->setGeometry(at.x(), at.y(), std::max(over->width(), 120), over->height());
+    // Just under the panel, so the pressed panel keeps the mouse until it is let go.
+    slider_->setGeometry(at.x(), at.y() + over->height(), std::max(over->width(), 120), over->height());
     slider_->show();
     slider_->raise();
     slider_->setFocus();
@@ -403,8 +414,8 @@ void DMedit::editPadName(int pad)
 void DMedit::highlightLearnPad(int pad)
 {
     for (int p = 0; p < dm::kPadCount; ++p)
-        padNotes_[static_cast<std::size_t>(p)]->setColours(p == pad ? QColor(Qt::white) : QColor(),
-                                                           p == pad ? QColor(0, 0, 160) : QColor());
+        padNotes_[static_cast<std::size_t>(p)]->setColours(
+            p == pad ? QColor(Qt::white) : QColor(), p == pad ? QColor(0, 0, 160) : QColor());
     if (pad < 0 && learn_->isChecked()) {
         filling_ = true;
         learn_->setChecked(false);
@@ -532,4 +543,4 @@ bool DMedit::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

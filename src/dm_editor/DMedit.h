@@ -38,7 +38,7 @@ public:
     struct Dialogs {
         FileDialogHook chooseFile;
         std::function<void(const QString& text, QWidget* parent)> message;
-        std::function<void()> showMidiSetup;  // the keyboard input is needed but not open
+        std::function<void()> showMidiSetup; // the keyboard input is needed but not open
     };
 
     DMedit(Session& session, MidiDeviceRegistry& registry, QWidget* parent = nullptr);
@@ -82,7 +82,7 @@ private:
     bool filling_ = false;
     int previousListener_ = 0;
     bool listening_ = false;
-    int sliderPad_ = -1;  // the pad the slider edits; -2 the root; -1 none
+    int sliderPad_ = -1; // the pad the slider edits; -2 the root; -1 none
 
     QMenuBar* menu_ = nullptr;
     QAction* openAction_ = nullptr;
@@ -101,9 +101,9 @@ private:
     QSlider* slider_ = nullptr;
     QLabel* noteNumber_ = nullptr;
     QLabel* status_ = nullptr;
-    std::array<widgets::PanelLabel*, dm::kPadCount> padNames_{};
-    std::array<widgets::PanelLabel*, dm::kPadCount> padNotes_{};
-    std::array<std::array<widgets::PanelLabel*, dm::kTriggerValueCount>, dm::kTriggerCount> triggers_{};
+    std::array<widgets::PanelLabel*, dm::kPadCount> padNames_ {};
+    std::array<widgets::PanelLabel*, dm::kPadCount> padNotes_ {};
+    std::array<std::array<widgets::PanelLabel*, dm::kTriggerValueCount>, dm::kTriggerCount> triggers_ {};
     QPushButton* getProgram_ = nullptr;
     QPushButton* sendProgram_ = nullptr;
     QPushButton* getSetup_ = nullptr;
@@ -113,4 +113,4 @@ private:
     int editingPad_ = -1;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -1,7 +1,6 @@
 #include "dm_editor/Trig.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 
 #include "dm_editor/dm_link.h"
 #include "shell/session.h"
@@ -105,7 +105,8 @@ void Trig::updateEnabled()
     const bool held = link_.hasSetup();
     send_->setEnabled(held);
     autoSend_->setEnabled(held);
-    for (QSlider* s : sliders_) s->setEnabled(held);
+    for (QSlider* s : sliders_)
+        s->setEnabled(held);
 }
 
 void Trig::changeEvent(QEvent* e)
@@ -132,4 +133,4 @@ void Trig::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

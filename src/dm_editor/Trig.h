@@ -45,10 +45,10 @@ private:
     bool filling_ = false;
     int previousListener_ = 0;
     bool listening_ = false;
-    std::array<QSlider*, dm::kTriggerValueCount> sliders_{};
-    std::array<widgets::PanelLabel*, dm::kTriggerValueCount> values_{};
+    std::array<QSlider*, dm::kTriggerValueCount> sliders_ {};
+    std::array<widgets::PanelLabel*, dm::kTriggerValueCount> values_ {};
     QCheckBox* autoSend_ = nullptr;
     QPushButton* send_ = nullptr;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

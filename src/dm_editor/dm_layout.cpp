@@ -9,7 +9,7 @@ namespace {
 
 constexpr bool TriggerTableIsSound()
 {
-    std::array<bool, kSetupLength + 1> used{};
+    std::array<bool, kSetupLength + 1> used {};
     for (int t = 0; t < kTriggerCount; ++t)
         for (int v = 0; v < kTriggerValueCount; ++v) {
             const int p = TriggerPosition(t, v);
@@ -28,7 +28,10 @@ constexpr bool PadTableIsSound()
 }
 static_assert(PadTableIsSound(), "pad notes overlap the name or the root");
 
-std::size_t Index(int position) { return static_cast<std::size_t>(position - 1); }
+std::size_t Index(int position)
+{
+    return static_cast<std::size_t>(position - 1);
+}
 
 bool Framed(std::span<const std::uint8_t> m)
 {
@@ -36,14 +39,17 @@ bool Framed(std::span<const std::uint8_t> m)
     return std::all_of(m.begin() + 1, m.end() - 1, [](std::uint8_t b) { return b < 0x80; });
 }
 
-}  // namespace
+} // namespace
 
-int ModelByte(int modelIndex) { return modelIndex == 0 ? 0x06 : 0x13; }
+int ModelByte(int modelIndex)
+{
+    return modelIndex == 0 ? 0x06 : 0x13;
+}
 
 Bytes Request(int modelIndex, int channel, int opcode)
 {
     return {0xF0, 0x00, 0x00, 0x0E, static_cast<std::uint8_t>(ModelByte(modelIndex)),
-            static_cast<std::uint8_t>(std::clamp(channel, 0, 15)), static_cast<std::uint8_t>(opcode & 0x7F), 0xF7};
+        static_cast<std::uint8_t>(std::clamp(channel, 0, 15)), static_cast<std::uint8_t>(opcode & 0x7F), 0xF7};
 }
 
 Kind Classify(std::span<const std::uint8_t> message)
@@ -57,14 +63,16 @@ Kind Classify(std::span<const std::uint8_t> message)
 int Checksum(std::span<const std::uint8_t> message, int first, int last)
 {
     int sum = 0;
-    for (int p = first; p <= last && Index(p) < message.size(); ++p) sum += message[Index(p)];
+    for (int p = first; p <= last && Index(p) < message.size(); ++p)
+        sum += message[Index(p)];
     return sum & 0x7F;
 }
 
 void Reseal(Bytes& message)
 {
     if (message.size() == kProgramLength)
-        message[Index(kProgramChecksum)] = static_cast<std::uint8_t>(Checksum(message, kProgramSumFirst, kProgramSumLast));
+        message[Index(kProgramChecksum)]
+            = static_cast<std::uint8_t>(Checksum(message, kProgramSumFirst, kProgramSumLast));
     else if (message.size() == kSetupLength)
         message[Index(kSetupChecksum)] = static_cast<std::uint8_t>(Checksum(message, kSetupSumFirst, kSetupSumLast));
 }
@@ -117,8 +125,8 @@ std::optional<int> PadNote(std::span<const std::uint8_t> program, int pad)
 void SetPadStored(Bytes& program, int pad, int stored)
 {
     if (program.size() != kProgramLength || pad < 0 || pad >= kPadCount) return;
-    program[Index(kPadPositions[static_cast<std::size_t>(pad)])] =
-        static_cast<std::uint8_t>(std::clamp(stored, 0, kPadSliderMaximum));
+    program[Index(kPadPositions[static_cast<std::size_t>(pad)])]
+        = static_cast<std::uint8_t>(std::clamp(stored, 0, kPadSliderMaximum));
 }
 
 int Root(std::span<const std::uint8_t> program)
@@ -134,19 +142,19 @@ void SetRoot(Bytes& program, int root)
 
 int TriggerValue(std::span<const std::uint8_t> setup, int trigger, int value)
 {
-    if (setup.size() != kSetupLength || trigger < 0 || trigger >= kTriggerCount || value < 0 ||
-        value >= kTriggerValueCount)
+    if (setup.size() != kSetupLength || trigger < 0 || trigger >= kTriggerCount || value < 0
+        || value >= kTriggerValueCount)
         return 0;
     return setup[Index(TriggerPosition(trigger, value))];
 }
 
 void SetTriggerValue(Bytes& setup, int trigger, int value, int byte)
 {
-    if (setup.size() != kSetupLength || trigger < 0 || trigger >= kTriggerCount || value < 0 ||
-        value >= kTriggerValueCount)
+    if (setup.size() != kSetupLength || trigger < 0 || trigger >= kTriggerCount || value < 0
+        || value >= kTriggerValueCount)
         return;
-    setup[Index(TriggerPosition(trigger, value))] =
-        static_cast<std::uint8_t>(std::clamp(byte, 0, kTriggerValues[static_cast<std::size_t>(value)].maximum));
+    setup[Index(TriggerPosition(trigger, value))]
+        = static_cast<std::uint8_t>(std::clamp(byte, 0, kTriggerValues[static_cast<std::size_t>(value)].maximum));
 }
 
 Bytes BuildFile(const Bytes& setup, const Bytes& program)
@@ -166,18 +174,19 @@ FileContents ReadFile(std::span<const std::uint8_t> file)
     FileContents out;
     auto hex = [](int b) {
         static const char* digits = "0123456789ABCDEF";
-        return std::string{'0', 'x', digits[(b >> 4) & 15], digits[b & 15]};
+        return std::string {'0', 'x', digits[(b >> 4) & 15], digits[b & 15]};
     };
     if (file.size() != kFileLength) {
         out.problem = "is " + std::to_string(file.size()) + " bytes long, not " + std::to_string(kFileLength);
         return out;
     }
     // Both messages' frames, then every byte between them.
-    const std::array<std::pair<std::size_t, std::uint8_t>, 4> frame = {
-        {{1, 0xF0}, {kSetupLength, 0xF7}, {kSetupLength + 1, 0xF0}, {kFileLength, 0xF7}}};
+    const std::array<std::pair<std::size_t, std::uint8_t>, 4> frame
+        = {{{1, 0xF0}, {kSetupLength, 0xF7}, {kSetupLength + 1, 0xF0}, {kFileLength, 0xF7}}};
     for (auto [position, expected] : frame)
         if (file[position - 1] != expected) {
-            out.problem = "byte " + std::to_string(position) + " is " + hex(file[position - 1]) + ", not " + hex(expected);
+            out.problem
+                = "byte " + std::to_string(position) + " is " + hex(file[position - 1]) + ", not " + hex(expected);
             return out;
         }
     for (std::size_t i = 0; i < file.size(); ++i) {
@@ -236,4 +245,4 @@ Settings ParseSettings(std::string_view text)
     return s;
 }
 
-}  // namespace tonesmith::dm
+} // namespace tonesmith::dm

@@ -37,8 +37,7 @@ inline constexpr int kPadNoteOffset = 36;
 inline constexpr int kPadSliderMaximum = 60;
 inline constexpr int kPadStoredMaximum = 127 - kPadNoteOffset;
 // Pads 1..12 at 25..36, pads 13 and 14 ahead of them at 23 and 24.
-inline constexpr std::array<int, kPadCount> kPadPositions = {25, 26, 27, 28, 29, 30, 31,
-                                                             32, 33, 34, 35, 36, 23, 24};
+inline constexpr std::array<int, kPadCount> kPadPositions = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 23, 24};
 
 // The trigger setup.
 inline constexpr int kSetupSumFirst = 8;
@@ -47,9 +46,9 @@ inline constexpr int kSetupChecksum = 68;
 
 // One of a trigger's five values: where trigger t keeps it is first + stride * t.
 struct TriggerValueRow {
-    const char* label;    // column label
-    const char* tooltip;  // panel tooltip
-    const char* control;  // the trigger window's slider
+    const char* label; // column label
+    const char* tooltip; // panel tooltip
+    const char* control; // the trigger window's slider
     int first;
     int stride;
     int maximum;
@@ -63,8 +62,8 @@ inline constexpr std::array<TriggerValueRow, kTriggerValueCount> kTriggerValues 
 }};
 constexpr int TriggerPosition(int trigger, int value)
 {
-    return kTriggerValues[static_cast<std::size_t>(value)].first +
-           kTriggerValues[static_cast<std::size_t>(value)].stride * trigger;
+    return kTriggerValues[static_cast<std::size_t>(value)].first
+        + kTriggerValues[static_cast<std::size_t>(value)].stride * trigger;
 }
 
 // Requests and the module's own opcodes.
@@ -72,10 +71,10 @@ inline constexpr int kGetProgram = 0x41;
 inline constexpr int kGetSetup = 0x45;
 inline constexpr int kProgramDump = 0x40;
 inline constexpr int kSetupDump = 0x44;
-inline constexpr int kModelCount = 3;  // "DM 4 ", "DM 5", "DM PRO"
+inline constexpr int kModelCount = 3; // "DM 4 ", "DM 5", "DM PRO"
 inline constexpr std::array<const char*, kModelCount> kModelNames = {"DM 4 ", "DM 5", "DM PRO"};
 inline constexpr int kModelDm5 = 1;
-int ModelByte(int modelIndex);  // 6 for DM 4, 0x13 for DM 5 and DM PRO
+int ModelByte(int modelIndex); // 6 for DM 4, 0x13 for DM 5 and DM PRO
 // F0 00 00 0E model channel opcode F7.
 Bytes Request(int modelIndex, int channel, int opcode);
 
@@ -97,11 +96,11 @@ void SetName(Bytes& program, std::string_view name);
 int PadStored(std::span<const std::uint8_t> program, int pad);
 // The note a pad plays; none for a byte above 91.
 std::optional<int> PadNote(std::span<const std::uint8_t> program, int pad);
-void SetPadStored(Bytes& program, int pad, int stored);  // limited to 0..60
+void SetPadStored(Bytes& program, int pad, int stored); // limited to 0..60
 int Root(std::span<const std::uint8_t> program);
-void SetRoot(Bytes& program, int root);  // limited to 0..67
+void SetRoot(Bytes& program, int root); // limited to 0..67
 int TriggerValue(std::span<const std::uint8_t> setup, int trigger, int value);
-void SetTriggerValue(Bytes& setup, int trigger, int value, int byte);  // limited to the row's range
+void SetTriggerValue(Bytes& setup, int trigger, int value, int byte); // limited to the row's range
 
 // The ".dms" file: the setup, then the program buffer, both with fresh checksums. Empty unless
 // both are held whole.
@@ -109,7 +108,7 @@ Bytes BuildFile(const Bytes& setup, const Bytes& program);
 struct FileContents {
     Bytes setup;
     Bytes program;
-    std::string problem;  // empty when the file is good
+    std::string problem; // empty when the file is good
 };
 FileContents ReadFile(std::span<const std::uint8_t> file);
 
@@ -129,4 +128,4 @@ std::string FormatSettings(const Settings& settings);
 // Lenient: missing or unreadable lines keep their defaults; values out of range are limited.
 Settings ParseSettings(std::string_view text);
 
-}  // namespace tonesmith::dm
+} // namespace tonesmith::dm

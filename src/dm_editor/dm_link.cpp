@@ -16,14 +16,18 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kDefaultWaitMs = 4000;
 const QString kDm5Pair = QStringLiteral("DM5 Simulator");
 
-QString NoteText(int note) { return QString::fromStdString(NoteName(note)); }
+QString NoteText(int note)
+{
+    return QString::fromStdString(NoteName(note));
+}
 
-}  // namespace
+} // namespace
 
 DmLink::DmLink(Session& session, MidiDeviceRegistry& registry, QObject* parent)
     : QObject(parent), s_(session), registry_(registry)
 {
-    for (QTimer* t : {&programWait_, &setupWait_}) t->setSingleShot(true);
+    for (QTimer* t : {&programWait_, &setupWait_})
+        t->setSingleShot(true);
     connect(&programWait_, &QTimer::timeout, this, [this] { waitedInVain(true); });
     connect(&setupWait_, &QTimer::timeout, this, [this] { waitedInVain(false); });
 }
@@ -66,7 +70,7 @@ QString DmLink::writeSettings()
     if (settings_.outPort < outputs.size()) settings_.outName = outputs[settings_.outPort].toStdString();
     const std::string text = dm::FormatSettings(settings_);
     return WriteWholeFile(QDir(s_.ProgramFolder).filePath(QString::fromLatin1(kDmSettingsFile)),
-                          QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void DmLink::setInPort(int listIndex)
@@ -102,7 +106,8 @@ bool DmLink::openIn()
     std::unique_ptr<MidiInput> in = registry_.createInput(settings_.inPort);
     bool ok = false;
     if (in) {
-        for (std::uint8_t status : kFilteredStatus) in->setStatusFiltered(status, true);
+        for (std::uint8_t status : kFilteredStatus)
+            in->setStatusFiltered(status, true);
         ok = in->open();
     }
     if (!ok) {
@@ -111,7 +116,7 @@ bool DmLink::openIn()
     }
     connect(in.get(), &MidiInput::messageArrived, this, &DmLink::drainIn);
     connect(in.get(), &MidiInput::errorOccurred, this,
-            [this](const QString& t) { emit portFailed(QString::fromLatin1(kDmInTag) + kCrLf + t); });
+        [this](const QString& t) { emit portFailed(QString::fromLatin1(kDmInTag) + kCrLf + t); });
     in_ = std::move(in);
     return true;
 }
@@ -125,7 +130,7 @@ bool DmLink::openOut()
         return false;
     }
     connect(o.get(), &MidiOutput::errorOccurred, this,
-            [this](const QString& t) { emit portFailed(QString::fromLatin1(kDmOutTag) + kCrLf + t); });
+        [this](const QString& t) { emit portFailed(QString::fromLatin1(kDmOutTag) + kCrLf + t); });
     out_ = std::move(o);
     return true;
 }
@@ -156,8 +161,8 @@ bool DmLink::setUseKeyboardIn(bool on)
         return true;
     }
     closeIn();
-    keyboardSysex_ = connect(&s_, &Session::drumModuleSysex, this,
-                             [this](const SysexMessage& m) { receive(m.bytes()); });
+    keyboardSysex_
+        = connect(&s_, &Session::drumModuleSysex, this, [this](const SysexMessage& m) { receive(m.bytes()); });
     keyboardNotes_ = connect(&s_, &Session::drumPadHit, this, [this](int note, int velocity) {
         if (s_.InputListener == -3) noteOn(note, velocity);
     });
@@ -203,8 +208,10 @@ void DmLink::request(int opcode, QTimer& wait, int& tries)
     if (in_) in_->setSysexDelivery(true);
     if (settings_.useKeyboardIn && s_.Link) s_.Link->SetKeyboardSysexDelivery(true);
     const dm::Bytes bytes = dm::Request(settings_.model, settings_.channel, opcode);
-    if (out_) out_->sendSysex(SysexMessage(bytes));
-    else emit portFailed(QStringLiteral("Interface could not be set!") + kCrLf + QString::fromLatin1(kDmOutTag));
+    if (out_)
+        out_->sendSysex(SysexMessage(bytes));
+    else
+        emit portFailed(QStringLiteral("Interface could not be set!") + kCrLf + QString::fromLatin1(kDmOutTag));
     ++tries;
     wait.start(s_.Link ? s_.Link->chainTimeout() : kDefaultWaitMs);
     emit statusText(opcode == dm::kGetProgram ? QStringLiteral(" Waiting for the Program Buffer...")
@@ -218,6 +225,7 @@ void DmLink::waitedInVain(bool program)
         request(program ? dm::kGetProgram : dm::kGetSetup, program ? programWait_ : setupWait_, tries);
         return;
     }
+    (program ? programWait_ : setupWait_).stop();
     emit statusText(program ? QStringLiteral(" No answer from the DM: Program Buffer not received!")
                             : QStringLiteral(" No answer from the DM: Setup not received!"));
     // The panels show what is still held.
@@ -231,16 +239,20 @@ void DmLink::sendProgram()
 {
     if (!hasProgram()) return;
     dm::Reseal(program_);
-    if (out_) out_->sendSysex(SysexMessage(program_));
-    else emit portFailed(QStringLiteral("Interface could not be set!") + kCrLf + QString::fromLatin1(kDmOutTag));
+    if (out_)
+        out_->sendSysex(SysexMessage(program_));
+    else
+        emit portFailed(QStringLiteral("Interface could not be set!") + kCrLf + QString::fromLatin1(kDmOutTag));
 }
 
 void DmLink::sendSetup()
 {
     if (!hasSetup()) return;
     dm::Reseal(setup_);
-    if (out_) out_->sendSysex(SysexMessage(setup_));
-    else emit portFailed(QStringLiteral("Interface could not be set!") + kCrLf + QString::fromLatin1(kDmOutTag));
+    if (out_)
+        out_->sendSysex(SysexMessage(setup_));
+    else
+        emit portFailed(QStringLiteral("Interface could not be set!") + kCrLf + QString::fromLatin1(kDmOutTag));
 }
 
 void DmLink::receive(const MidiBytes& message)
@@ -267,7 +279,7 @@ void DmLink::receive(const MidiBytes& message)
         emit historyChanged();
         break;
     case dm::Kind::Identity:
-        break;  // the module's identity is the MIDI set-up window's business
+        break; // the module's identity is the MIDI set-up window's business
     case dm::Kind::Other:
         break;
     }
@@ -313,7 +325,7 @@ void DmLink::setTrigger(int trigger, int value, int byte)
     record(QStringLiteral("Trigger %1 %2")
                .arg(trigger + 1)
                .arg(QString::fromLatin1(dm::kTriggerValues[static_cast<std::size_t>(value)].label)),
-           QStringLiteral("trigger%1.%2").arg(trigger).arg(value));
+        QStringLiteral("trigger%1.%2").arg(trigger).arg(value));
     dm::SetTriggerValue(setup_, trigger, value, byte);
     emit setupChanged();
     if (autoSend) sendSetup();
@@ -338,9 +350,15 @@ void DmLink::restore(std::vector<Step>& from, std::vector<Step>& to)
     emit historyChanged();
 }
 
-void DmLink::undo() { restore(undo_, redo_); }
+void DmLink::undo()
+{
+    restore(undo_, redo_);
+}
 
-void DmLink::redo() { restore(redo_, undo_); }
+void DmLink::redo()
+{
+    restore(redo_, undo_);
+}
 
 QString DmLink::openFile(const QString& path)
 {
@@ -352,8 +370,8 @@ QString DmLink::openFile(const QString& path)
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     if (!c.problem.empty()) {
         const QString what = bytes.size() > static_cast<qsizetype>(dm::kFileLength)
-                                 ? QStringLiteral("is longer than %1 bytes").arg(dm::kFileLength)
-                                 : QString::fromStdString(c.problem);
+            ? QStringLiteral("is longer than %1 bytes").arg(dm::kFileLength)
+            : QString::fromStdString(c.problem);
         return path + kCrLf + QStringLiteral("is no DM4-5 setup file: ") + what + QStringLiteral(".");
     }
     receive(c.setup);
@@ -368,7 +386,8 @@ QString DmLink::saveFile(const QString& path)
     dm::Reseal(setup_);
     dm::Reseal(program_);
     const dm::Bytes file = dm::BuildFile(setup_, program_);
-    return WriteWholeFile(path, QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
+    return WriteWholeFile(
+        path, QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
 }
 
 void DmLink::setPadName(int pad, const QString& name)
@@ -397,8 +416,8 @@ bool DmLink::auditionPad(int pad)
     const std::optional<int> note = dm::PadNote(program_, pad);
     if (!note || !s_.Link) return false;
     const int channel = pad < static_cast<int>(s_.DrumKit.channels.size())
-                            ? std::clamp<int>(s_.DrumKit.channels[static_cast<std::size_t>(pad)], 0, 15)
-                            : 0;
+        ? std::clamp<int>(s_.DrumKit.channels[static_cast<std::size_t>(pad)], 0, 15)
+        : 0;
     const int velocity = std::clamp(s_.KeyVelocity, 1, 127);
     s_.Link->SendShort(0x90 + channel, *note, velocity);
     auditionChannel_ = channel;
@@ -415,4 +434,4 @@ void DmLink::releasePad()
     auditionChannel_ = -1;
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -159,4 +159,4 @@ private:
     int auditionNote_ = -1;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -8,7 +8,7 @@ namespace {
 
 class DmInput : public MidiInput {
 public:
-    DmInput(const QString& name, DmSimulatorBackend& backend) : MidiInput(name), backend_(backend) {}
+    DmInput(const QString& name, DmSimulatorBackend& backend) : MidiInput(name), backend_(backend) { }
     ~DmInput() override { backend_.setInputOpen(this, false); }
     bool open() override
     {
@@ -30,7 +30,7 @@ private:
 
 class DmOutput : public MidiOutput {
 public:
-    DmOutput(const QString& name, DmSimulatorBackend& backend) : MidiOutput(name), backend_(backend) {}
+    DmOutput(const QString& name, DmSimulatorBackend& backend) : MidiOutput(name), backend_(backend) { }
     bool open() override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
@@ -47,17 +47,21 @@ private:
     bool open_ = false;
 };
 
-}  // namespace
+} // namespace
 
 DmSimulatorBackend::DmSimulatorBackend(QString name, DmSimulator& module) : name_(std::move(name)), module_(module)
 {
     // Each answer is one whole message (a note or a SysEx), posted as it is.
     answers_ = QObject::connect(&module_, &DmSimulator::send, &module_, [this](std::vector<std::uint8_t> message) {
-        for (MidiInput* in : openInputs_) in->post(message);
+        for (MidiInput* in : openInputs_)
+            in->post(message);
     });
 }
 
-DmSimulatorBackend::~DmSimulatorBackend() { QObject::disconnect(answers_); }
+DmSimulatorBackend::~DmSimulatorBackend()
+{
+    QObject::disconnect(answers_);
+}
 
 std::unique_ptr<MidiInput> DmSimulatorBackend::createInput(int index)
 {
@@ -77,6 +81,9 @@ void DmSimulatorBackend::setInputOpen(MidiInput* input, bool open)
         openInputs_.erase(input);
 }
 
-void DmSimulatorBackend::toModule(const MidiBytes& bytes) { module_.receive(bytes); }
+void DmSimulatorBackend::toModule(const MidiBytes& bytes)
+{
+    module_.receive(bytes);
+}
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -17,7 +17,7 @@ public:
     DmSimulatorBackend(QString name, DmSimulator& module);
     ~DmSimulatorBackend() override;
 
-    void refresh() override {}
+    void refresh() override { }
     QStringList inputNames() const override { return {name_}; }
     QStringList outputNames() const override { return {name_}; }
     std::unique_ptr<MidiInput> createInput(int index) override;
@@ -34,4 +34,4 @@ private:
     QMetaObject::Connection answers_;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

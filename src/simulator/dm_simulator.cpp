@@ -12,7 +12,8 @@ namespace {
 std::vector<std::uint8_t> Seeded(std::size_t length, int modelByte, int opcode, sim::SimRandom& random)
 {
     std::vector<std::uint8_t> m(length);
-    for (auto& b : m) b = static_cast<std::uint8_t>(random.range(0, 0x7F));
+    for (auto& b : m)
+        b = static_cast<std::uint8_t>(random.range(0, 0x7F));
     m[0] = 0xF0;
     m[1] = 0x00;
     m[2] = 0x00;
@@ -24,7 +25,7 @@ std::vector<std::uint8_t> Seeded(std::size_t length, int modelByte, int opcode, 
     return m;
 }
 
-}  // namespace
+} // namespace
 
 DmSimulator::DmSimulator(int modelByte, std::uint32_t seed, QObject* parent)
     : QObject(parent), model_(modelByte & 0x7F), random_(static_cast<std::uint64_t>(seed) ^ 0xD305ull)
@@ -33,7 +34,8 @@ DmSimulator::DmSimulator(int modelByte, std::uint32_t seed, QObject* parent)
     static const char* names[] = {"Rock Kit", "Jazz Brushes", "Big Room", "Electro 808", "Tight Funk"};
     dm::SetName(program_, names[random_.range(0, 4)]);
     dm::SetRoot(program_, random_.range(0, dm::kRootMaximum));
-    for (int p = 0; p < dm::kPadCount; ++p) dm::SetPadStored(program_, p, random_.range(0, 45));
+    for (int p = 0; p < dm::kPadCount; ++p)
+        dm::SetPadStored(program_, p, random_.range(0, 45));
     dm::Reseal(program_);
     setup_ = Seeded(dm::kSetupLength, model_, dm::kSetupDump, random_);
     dm::Reseal(setup_);
@@ -117,9 +119,11 @@ void DmSimulator::answer(std::vector<std::uint8_t> bytes)
     const int copies = random_.chance(faults_.duplicateRate) ? 2 : 1;
     const bool withJunk = random_.chance(faults_.junkRate);
     auto deliver = [this, bytes, copies, withJunk]() {
-        for (int i = 0; i < faults_.activeSensingFlood; ++i) transmit({0xFE});
+        for (int i = 0; i < faults_.activeSensingFlood; ++i)
+            transmit({0xFE});
         if (withJunk) transmit({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
-        for (int i = 0; i < copies; ++i) transmit(bytes);
+        for (int i = 0; i < copies; ++i)
+            transmit(bytes);
     };
     if (random_.chance(faults_.lateRate)) {
         QTimer::singleShot(std::max(0, faults_.lateMs), this, deliver);
@@ -152,4 +156,4 @@ void DmSimulator::pumpWire()
     if (!wire_.empty()) wireTimer_.start(static_cast<int>((wire_.front().dueUs - now + 999) / 1000));
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -4,8 +4,8 @@
 // request with its model byte and channel at the exact length, and takes a dump only with its
 // header, length and a right checksum; everything else is counted as refused.
 
-#include <QObject>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 
 #include <cstdint>
@@ -74,4 +74,4 @@ private:
     QTimer wireTimer_;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+std::atomic<bool> stopRequested {false};
 
 void onSignal(int)
 {
@@ -33,13 +33,13 @@ double rateOption(const QCommandLineParser& parser, const QString& name)
     return parser.isSet(name) ? parser.value(name).toDouble() : 0.0;
 }
 
-template<class Sim>
-void onMidiIn(double, std::vector<unsigned char>* message, void* userData)
+template<class Sim> void onMidiIn(double, std::vector<unsigned char>* message, void* userData)
 {
     auto* sim = static_cast<Sim*>(userData);
     std::vector<std::uint8_t> bytes(message->begin(), message->end());
     // RtMidi calls from its own thread; the simulator lives on the main thread.
-    QMetaObject::invokeMethod(sim, [sim, bytes]() { sim->receive(bytes); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        sim, [sim, bytes]() { sim->receive(bytes); }, Qt::QueuedConnection);
 }
 
 // One simulated device on its own JACK pair "<name> in" and "<name> out".
@@ -48,8 +48,7 @@ struct JackPair {
     std::unique_ptr<RtMidiOut> out;
 };
 
-template<class Sim>
-bool OpenJackPair(Sim& sim, const std::string& name, JackPair& pair, QCoreApplication& app)
+template<class Sim> bool OpenJackPair(Sim& sim, const std::string& name, JackPair& pair, QCoreApplication& app)
 {
     try {
         pair.in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, name, 1024);
@@ -75,7 +74,7 @@ bool OpenJackPair(Sim& sim, const std::string& name, JackPair& pair, QCoreApplic
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -87,8 +86,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOptions({
         {"seed", "Seed of the module's initial content.", "n", "1"},
-        {"name", "JACK client name; the ports are \"<name> in\" and \"<name> out\".", "name",
-         "Orvolux Simulator"},
+        {"name", "JACK client name; the ports are \"<name> in\" and \"<name> out\".", "name", "Orvolux Simulator"},
         {"pacing", "Send answers at MIDI wire speed (320 us a byte)."},
         {"drop", "Probability of dropping an answer.", "p"},
         {"truncate", "Probability of truncating an answer.", "p"},
@@ -139,8 +137,8 @@ int main(int argc, char** argv)
         else if (module.trimmed() == QLatin1String("dm5"))
             ok = OpenJackPair(dm5, "DM5 Simulator", pairs[2], app);
         else
-            std::fprintf(stderr, "tonesmith-sim: unknown module \"%s\" (orvolux, dm4, dm5)\n",
-                         module.toLocal8Bit().constData());
+            std::fprintf(
+                stderr, "tonesmith-sim: unknown module \"%s\" (orvolux, dm4, dm5)\n", module.toLocal8Bit().constData());
         if (!ok) return 1;
     }
     std::fflush(stdout);
@@ -149,11 +147,9 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     QTimer stopPoll;
     QObject::connect(&stopPoll, &QTimer::timeout, &app, [&app]() {
-        if (stopRequested.load())
-            app.quit();
+        if (stopRequested.load()) app.quit();
     });
     stopPoll.start(50);
-
 
     const int rc = app.exec();
     // Leave without closing the ports: RtMidi unregisters a JACK port while the client's process

@@ -4,10 +4,10 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,7 +50,7 @@ struct Rig {
     Session session;
     std::unique_ptr<MidiSystem> midi;
     std::unique_ptr<DMedit> window;
-    QStringList paths;  // the file dialogs' answers, in turn
+    QStringList paths; // the file dialogs' answers, in turn
     int dialogs = 0;
     QStringList messages;
 
@@ -92,9 +92,12 @@ struct Rig {
     QString text(const QString& name) { return find<PanelLabel>(name)->text(); }
 };
 
-QString Note(int n) { return QString::fromStdString(NoteName(n)); }
+QString Note(int n)
+{
+    return QString::fromStdString(NoteName(n));
+}
 
-}  // namespace
+} // namespace
 
 class DmEditorTest : public QObject {
     Q_OBJECT
@@ -139,9 +142,12 @@ void DmEditorTest::requestsReachTheRightModule_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("request");
-    QTest::newRow("DM4 program, channel 1") << 0 << 0 << "GetProgram" << "F0 00 00 0E 06 00 41 F7";
-    QTest::newRow("DM5 setup, channel 10") << 1 << 9 << "GetSetup" << "F0 00 00 0E 13 09 45 F7";
-    QTest::newRow("DM PRO program, channel 16") << 2 << 15 << "GetProgram" << "F0 00 00 0E 13 0F 41 F7";
+    QTest::newRow("DM4 program, channel 1") << 0 << 0 << "GetProgram"
+                                            << "F0 00 00 0E 06 00 41 F7";
+    QTest::newRow("DM5 setup, channel 10") << 1 << 9 << "GetSetup"
+                                           << "F0 00 00 0E 13 09 45 F7";
+    QTest::newRow("DM PRO program, channel 16") << 2 << 15 << "GetProgram"
+                                                << "F0 00 00 0E 13 0F 41 F7";
 }
 
 void DmEditorTest::requestsReachTheRightModule()
@@ -163,7 +169,7 @@ void DmEditorTest::requestsReachTheRightModule()
     QCOMPARE(QString::fromStdString(Hex(sim.received().front())), request);
     QTRY_VERIFY(button == QLatin1String("GetProgram") ? rig.link().hasProgram() : rig.link().hasSetup());
     QCOMPARE(button == QLatin1String("GetProgram") ? rig.link().program() : rig.link().setup(),
-             button == QLatin1String("GetProgram") ? sim.program() : sim.setup());
+        button == QLatin1String("GetProgram") ? sim.program() : sim.setup());
 }
 
 void DmEditorTest::receivedDataFillsThePanels()
@@ -172,14 +178,15 @@ void DmEditorTest::receivedDataFillsThePanels()
     rig.getBoth();
     const auto& program = rig.dm5().program();
     const auto& setup = rig.dm5().setup();
-    QCOMPARE(rig.find<QLineEdit>(QStringLiteral("DMName"))->text(), QString::fromStdString(dm::Name(program)).trimmed());
+    QCOMPARE(
+        rig.find<QLineEdit>(QStringLiteral("DMName"))->text(), QString::fromStdString(dm::Name(program)).trimmed());
     QCOMPARE(rig.text(QStringLiteral("Root")), Note(dm::Root(program)));
     for (int p = 0; p < dm::kPadCount; ++p)
         QCOMPARE(rig.text(QStringLiteral("PadNote_%1").arg(p)), Note(dm::PadStored(program, p) + 36));
     for (int t = 0; t < dm::kTriggerCount; ++t) {
         QCOMPARE(rig.text(QStringLiteral("Gain_%1").arg(t)), QString::number(setup[static_cast<std::size_t>(t + 7)]));
-        QCOMPARE(rig.text(QStringLiteral("Decay_%1").arg(t)),
-                 QString::number(setup[static_cast<std::size_t>(4 * t + 22)]));
+        QCOMPARE(
+            rig.text(QStringLiteral("Decay_%1").arg(t)), QString::number(setup[static_cast<std::size_t>(4 * t + 22)]));
     }
     QVERIFY(rig.find<QPushButton>(QStringLiteral("SendProgram"))->isEnabled());
     QVERIFY(rig.find<QPushButton>(QStringLiteral("SendSetup"))->isEnabled());
@@ -221,7 +228,7 @@ void DmEditorTest::wrongModelOrChannelGetsNoAnswer()
     QCOMPARE(rig.dm5().received().size(), std::size_t(1 + kDmRetries));
     QCOMPARE(rig.dm5().refused(), 1 + kDmRetries);
     QCOMPARE(rig.find<QLabel>(QStringLiteral("DMStatus"))->text(),
-             QStringLiteral(" No answer from the DM: Setup not received!"));
+        QStringLiteral(" No answer from the DM: Setup not received!"));
     QVERIFY(!rig.link().hasSetup());
     QVERIFY(!rig.find<QPushButton>(QStringLiteral("SendSetup"))->isEnabled());
 }
@@ -234,7 +241,8 @@ void DmEditorTest::programEditsLandInTheModule()
     auto* name = rig.find<QLineEdit>(QStringLiteral("DMName"));
     name->setFocus();
     name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Mine\xE9"));
+    QTest::keyClicks(name, QStringLiteral("Mine"));
+    QTest::sendKeyEvent(QTest::Press, name, Qt::Key_E, QStringLiteral("\u00E9"), Qt::NoModifier);
     // Pad 3 to stored 20 (note 56), root to 40, by the floating slider.
     QTest::mousePress(rig.find(QStringLiteral("PadNote_2")), Qt::LeftButton);
     QTest::mouseRelease(rig.find(QStringLiteral("PadNote_2")), Qt::LeftButton);
@@ -272,13 +280,13 @@ void DmEditorTest::triggerEditsWithAndWithoutAutoSend()
     QVERIFY(trig->isVisible());
     QCOMPARE(trig->windowTitle(), QStringLiteral("Trigger 3"));
     auto* ct = trig->findChild<QSlider*>(QStringLiteral("TRct"));
-    QCOMPARE(ct->value(), int(before[28]));  // 4*2 + 21, 1-based
+    QCOMPARE(ct->value(), int(before[28])); // 4*2 + 21, 1-based
     auto* autoSend = trig->findChild<QCheckBox*>(QStringLiteral("AutoSend"));
     QVERIFY(!autoSend->isChecked());
 
     struct Step {
         const char* slider;
-        int position;  // 1-based
+        int position; // 1-based
         int value;
         bool autoSend;
     } steps[] = {{"TRct", 29, 77, false}, {"TRgain", 10, 5, true}, {"TRdc", 31, 127, true}, {"TRnf", 30, 0, false}};
@@ -290,7 +298,7 @@ void DmEditorTest::triggerEditsWithAndWithoutAutoSend()
         dm::Reseal(expected);
         if (s.autoSend) QCOMPARE(rig.dm5().setup(), expected);
     }
-    QVERIFY(rig.dm5().setup() != expected);  // the last change waits for a send
+    QVERIFY(rig.dm5().setup() != expected); // the last change waits for a send
     QCOMPARE(rig.text(QStringLiteral("Noise_2")), QStringLiteral("0"));
     trig->findChild<QPushButton*>(QStringLiteral("SendTrig"))->click();
     QCOMPARE(rig.dm5().setup(), expected);
@@ -308,10 +316,11 @@ void DmEditorTest::applyAndPadNamesGoToTheDrumKit()
     Rig rig;
     QSignalSpy changed(&rig.session, &Session::drumKitChanged);
     rig.getBoth();
-    rig.session.DrumKit.notes[12] = 99;  // pads 13 and 14 stay
+    rig.session.DrumKit.notes[12] = 99; // pads 13 and 14 stay
     rig.find<QPushButton>(QStringLiteral("ApplyPads"))->click();
     for (int p = 0; p < 12; ++p)
-        QCOMPARE(int(rig.session.DrumKit.notes[static_cast<std::size_t>(p)]), dm::PadStored(rig.dm5().program(), p) + 36);
+        QCOMPARE(
+            int(rig.session.DrumKit.notes[static_cast<std::size_t>(p)]), dm::PadStored(rig.dm5().program(), p) + 36);
     QCOMPARE(int(rig.session.DrumKit.notes[12]), 99);
     // A pad byte that is no note is not applied.
     dm::Bytes odd = rig.link().program();
@@ -344,7 +353,7 @@ void DmEditorTest::padClickAuditionsAndReleases()
     QTest::mouseRelease(rig.find(QStringLiteral("PadNote_1")), Qt::LeftButton);
     const auto& played = rig.midi->simulator().channelMessages();
     QCOMPARE(played.size(), std::size_t(2));
-    QCOMPARE(played[0], (std::vector<std::uint8_t>{0x99, std::uint8_t(note), 90}));
+    QCOMPARE(played[0], (std::vector<std::uint8_t> {0x99, std::uint8_t(note), 90}));
     QCOMPARE(int(played[1][0]), 0x89);
     QCOMPARE(rig.midi->simulator().soundingCount(), 0);
     QCOMPARE(playing.last().at(0).toString(), QStringLiteral("Chn. 10 Key: %1 Vel: 90").arg(Note(note)));
@@ -359,7 +368,7 @@ void DmEditorTest::saveOpenAndSendToAnotherModule()
     {
         Rig rig(7);
         rig.getBoth();
-        rig.link().setTrigger(0, 0, 42);  // a stale checksum in the held setup
+        rig.link().setTrigger(0, 0, 42); // a stale checksum in the held setup
         rig.link().setName(QStringLiteral("Saved"));
         rig.paths << path;
         rig.window->saveFile();
@@ -371,8 +380,8 @@ void DmEditorTest::saveOpenAndSendToAnotherModule()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QCOMPARE(bytes.size(), 412);
-    const dm::FileContents c =
-        dm::ReadFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    const dm::FileContents c
+        = dm::ReadFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
     QVERIFY(dm::ChecksumRight(c.setup) && dm::ChecksumRight(c.program));
 
     Rig other(99);
@@ -396,7 +405,7 @@ void DmEditorTest::refusedFilesReopenTheDialog()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(411, '\0'));
     f.close();
-    rig.paths << shortFile;  // then cancelled
+    rig.paths << shortFile; // then cancelled
     rig.window->openFile();
     QCOMPARE(rig.dialogs, 2);
     QCOMPARE(rig.messages.size(), 1);
@@ -412,7 +421,7 @@ void DmEditorTest::saveNeedsBothMessages()
     QTRY_VERIFY(rig.link().hasSetup());
     rig.window->saveFile();
     QCOMPARE(rig.dialogs, 0);
-    QCOMPARE(rig.messages, QStringList{QStringLiteral("Data Incomplete - Get Program and Setup from DM!")});
+    QCOMPARE(rig.messages, QStringList {QStringLiteral("Data Incomplete - Get Program and Setup from DM!")});
     // A write that fails is shown.
     rig.find<QPushButton>(QStringLiteral("GetProgram"))->click();
     QTRY_VERIFY(rig.link().bothHeld());
@@ -432,7 +441,7 @@ void DmEditorTest::undoAndRedoHeldBytes()
     Trig* trig = rig.window->triggerWindow();
     trig->findChild<QSlider*>(QStringLiteral("TRgain"))->setValue(setup[9] == 1 ? 2 : 1);
     rig.link().setPad(5, 30);
-    rig.link().setPad(5, 31);  // one drag: one step
+    rig.link().setPad(5, 31); // one drag: one step
     rig.link().endStep();
     auto* undo = rig.window->findChild<QAction*>(QStringLiteral("mnuUndo"));
     QCOMPARE(undo->text(), QStringLiteral("&Undo Pad 6 Note"));
@@ -491,10 +500,11 @@ void DmEditorTest::pacedAndFaultyModule()
         drop.dropRate = 1.0;
         rig.dm5().setFaults(drop);
         rig.find<QPushButton>(QStringLiteral("GetProgram"))->click();
-        for (int i = 0; i <= kDmRetries; ++i) rig.link().programTimedOut();
+        for (int i = 0; i <= kDmRetries; ++i)
+            rig.link().programTimedOut();
         QCOMPARE(rig.dm5().requestsAnswered(), 1 + kDmRetries);
         QCOMPARE(rig.find<QLabel>(QStringLiteral("DMStatus"))->text(),
-                 QStringLiteral(" No answer from the DM: Program Buffer not received!"));
+            QStringLiteral(" No answer from the DM: Program Buffer not received!"));
     }
     {
         // Truncated and duplicated answers: a message is taken whole or not at all.
@@ -520,8 +530,8 @@ void DmEditorTest::keyboardInputRoute()
 {
     Rig rig;
     // The editor's keyboard input on the DM5 pair; the DM editor takes its SysEx from there.
-    rig.session.Settings.KeyboardInPort =
-        static_cast<int>(rig.midi->registry().inputNames().indexOf(QStringLiteral("DM5 Simulator")));
+    rig.session.Settings.KeyboardInPort
+        = static_cast<int>(rig.midi->registry().inputNames().indexOf(QStringLiteral("DM5 Simulator")));
     QVERIFY(rig.midi->link().OpenKeyboardIn());
     bool midiSetupShown = false;
     DMedit::Dialogs d;
@@ -532,7 +542,7 @@ void DmEditorTest::keyboardInputRoute()
     QVERIFY(!midiSetupShown);
     QVERIFY(!rig.link().in());
     QVERIFY(!rig.find<QComboBox>(QStringLiteral("DmIn"))->isEnabled());
-    rig.session.InputListener = -3;  // as while the window is active
+    rig.session.InputListener = -3; // as while the window is active
     rig.find<QPushButton>(QStringLiteral("GetProgram"))->click();
     QTRY_VERIFY(rig.link().hasProgram());
     QCOMPARE(rig.link().program(), rig.dm5().program());
@@ -570,8 +580,8 @@ void DmEditorTest::settingsFileKeepsPortNames()
     QByteArray moved = text;
     moved.replace("\r\n9\r\n", "\r\n9\r\n");
     const QList<QByteArray> lines = text.split('\n');
-    QByteArray rewritten = lines[0] + "\n" + "0\r\n0\r\n0\r\n" + lines[4] + "\n" + lines[5] + "\n" + lines[6] + "\n" +
-                           lines[7] + "\n";
+    QByteArray rewritten
+        = lines[0] + "\n" + "0\r\n0\r\n0\r\n" + lines[4] + "\n" + lines[5] + "\n" + lines[6] + "\n" + lines[7] + "\n";
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(rewritten);
     f.close();
@@ -589,7 +599,7 @@ void DmEditorTest::screenshots()
     Rig rig;
     rig.getBoth();
     for (int p = 0; p < 4; ++p)
-        rig.session.DrumKit.names[static_cast<std::size_t>(p)] = std::array{"Kick", "Snare", "Hi-Hat", "Tom 1"}[p];
+        rig.session.DrumKit.names[static_cast<std::size_t>(p)] = std::array {"Kick", "Snare", "Hi-Hat", "Tom 1"}[p];
     emit rig.session.drumKitChanged();
     rig.window->resize(rig.window->sizeHint());
     rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/DMedit.png"));

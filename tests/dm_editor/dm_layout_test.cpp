@@ -32,7 +32,7 @@ dm::Bytes Message(std::size_t length, std::uint8_t fill)
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DmRequests, CarryModelChannelAndOpcode)
 {
@@ -40,11 +40,11 @@ TEST(DmRequests, CarryModelChannelAndOpcode)
         int model, channel, opcode;
         const char* bytes;
     } cases[] = {
-        {0, 0, dm::kGetProgram, "F0 00 00 0E 06 00 41 F7"},
-        {1, 9, dm::kGetSetup, "F0 00 00 0E 13 09 45 F7"},
-        {2, 15, dm::kGetProgram, "F0 00 00 0E 13 0F 41 F7"},  // DM PRO speaks as a DM5
+        {0, 0, dm::kGetProgram, "F0 00 00 0E 06 00 41 F7"}, {1, 9, dm::kGetSetup, "F0 00 00 0E 13 09 45 F7"},
+        {2, 15, dm::kGetProgram, "F0 00 00 0E 13 0F 41 F7"}, // DM PRO speaks as a DM5
     };
-    for (const Case& c : cases) EXPECT_EQ(Hex(dm::Request(c.model, c.channel, c.opcode)), c.bytes);
+    for (const Case& c : cases)
+        EXPECT_EQ(Hex(dm::Request(c.model, c.channel, c.opcode)), c.bytes);
 }
 
 TEST(DmLayout, TriggerPositionsAreTheDocumentedOnes)
@@ -57,8 +57,9 @@ TEST(DmLayout, TriggerPositionsAreTheDocumentedOnes)
     EXPECT_EQ(dm::TriggerPosition(11, 4), 67);
     std::set<int> all;
     for (int t = 0; t < dm::kTriggerCount; ++t)
-        for (int k = 0; k < dm::kTriggerValueCount; ++k) all.insert(dm::TriggerPosition(t, k));
-    EXPECT_EQ(all.size(), 60u);  // exactly the 60 checksummed bytes
+        for (int k = 0; k < dm::kTriggerValueCount; ++k)
+            all.insert(dm::TriggerPosition(t, k));
+    EXPECT_EQ(all.size(), 60u); // exactly the 60 checksummed bytes
     EXPECT_EQ(*all.begin(), 8);
     EXPECT_EQ(*all.rbegin(), 67);
 }
@@ -66,33 +67,33 @@ TEST(DmLayout, TriggerPositionsAreTheDocumentedOnes)
 TEST(DmLayout, ValuesLandOnTheirBytesOnly)
 {
     dm::Bytes setup = Message(dm::kSetupLength, 0x11);
-    dm::SetTriggerValue(setup, 2, 0, 100);  // trigger 3 gain: position 10
-    dm::SetTriggerValue(setup, 2, 4, 200);  // decay, limited to 127: position 31
+    dm::SetTriggerValue(setup, 2, 0, 100); // trigger 3 gain: position 10
+    dm::SetTriggerValue(setup, 2, 4, 200); // decay, limited to 127: position 31
     dm::Bytes expected = Message(dm::kSetupLength, 0x11);
     expected[9] = 100;
     expected[30] = 127;
     EXPECT_EQ(setup, expected);
 
     dm::Bytes program = Message(dm::kProgramLength, 0x05);
-    dm::SetPadStored(program, 0, 12);   // pad 1: position 25
-    dm::SetPadStored(program, 12, 99);  // pad 13: position 23, limited to 60
-    dm::SetRoot(program, 80);           // limited to 67
+    dm::SetPadStored(program, 0, 12); // pad 1: position 25
+    dm::SetPadStored(program, 12, 99); // pad 13: position 23, limited to 60
+    dm::SetRoot(program, 80); // limited to 67
     EXPECT_EQ(program[24], 12);
     EXPECT_EQ(program[22], 60);
     EXPECT_EQ(program[21], 67);
-    EXPECT_EQ(dm::PadStored(program, 13), 0x05);  // pad 14 untouched at 24
+    EXPECT_EQ(dm::PadStored(program, 13), 0x05); // pad 14 untouched at 24
 }
 
 TEST(DmLayout, PadNotes)
 {
     dm::Bytes program = Message(dm::kProgramLength, 0);
-    EXPECT_EQ(dm::PadNote(program, 0), 36);  // byte 0 is note 36
+    EXPECT_EQ(dm::PadNote(program, 0), 36); // byte 0 is note 36
     program[24] = 91;
     EXPECT_EQ(dm::PadNote(program, 0), 127);
-    program[24] = 100;  // would be note 136: no note at all
+    program[24] = 100; // would be note 136: no note at all
     EXPECT_EQ(dm::PadNote(program, 0), std::nullopt);
     EXPECT_EQ(dm::PadNote(program, 14), std::nullopt);
-    EXPECT_EQ(dm::PadNote(dm::Bytes{}, 0), std::nullopt);
+    EXPECT_EQ(dm::PadNote(dm::Bytes {}, 0), std::nullopt);
 }
 
 TEST(DmLayout, NamesStaySevenBit)
@@ -102,13 +103,14 @@ TEST(DmLayout, NamesStaySevenBit)
     EXPECT_EQ(dm::Name(program), "Caf Kit With A");
     dm::SetName(program, "Rock");
     EXPECT_EQ(dm::Name(program), "Rock          ");
-    for (int i = 7; i < 21; ++i) EXPECT_LT(program[static_cast<std::size_t>(i)], 0x80);
+    for (int i = 7; i < 21; ++i)
+        EXPECT_LT(program[static_cast<std::size_t>(i)], 0x80);
 }
 
 TEST(DmChecksum, SumOfTheCoveredBytesMasked)
 {
     dm::Bytes setup = Message(dm::kSetupLength, 0x7F);
-    setup[1] = setup[6] = 0x55;  // header bytes are not covered
+    setup[1] = setup[6] = 0x55; // header bytes are not covered
     dm::Reseal(setup);
     EXPECT_EQ(setup[67], (60 * 0x7F) & 0x7F);
     EXPECT_TRUE(dm::ChecksumRight(setup));
@@ -132,9 +134,10 @@ TEST(DmClassify, WholeMessagesOnly)
         {Message(dm::kSetupLength, 0), dm::Kind::Setup, "setup"},
         {Message(dm::kSetupLength + 1, 0), dm::Kind::Other, "one byte too long"},
         {Message(dm::kProgramLength - 1, 0), dm::Kind::Other, "one byte short"},
-        {dm::Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x00, 0xF7}, dm::Kind::Identity, "identity reply"},
+        {dm::Bytes {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x00, 0xF7}, dm::Kind::Identity, "identity reply"},
     };
-    for (const Case& c : cases) EXPECT_EQ(dm::Classify(c.bytes), c.kind) << c.why;
+    for (const Case& c : cases)
+        EXPECT_EQ(dm::Classify(c.bytes), c.kind) << c.why;
     dm::Bytes high = Message(dm::kSetupLength, 0);
     high[20] = 0x80;
     EXPECT_EQ(dm::Classify(high), dm::Kind::Other) << "status byte inside";
@@ -180,7 +183,8 @@ TEST(DmFile, RefusalsSayWhy)
         {with(69, 0x41), "byte 70 is 0x41, not 0xF0"},
         {with(200, 0x80), "byte 201 is 0x80, not a data byte"},
     };
-    for (const Case& c : cases) EXPECT_EQ(dm::ReadFile(c.bytes).problem, c.problem);
+    for (const Case& c : cases)
+        EXPECT_EQ(dm::ReadFile(c.bytes).problem, c.problem);
 }
 
 TEST(DmSettings, PlainDecimalsCrLfAndLenientReading)
