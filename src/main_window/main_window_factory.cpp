@@ -15,6 +15,7 @@
 #include "effects/copyfx.h"
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
+#include "dm_editor/DMedit.h"
 #include "globals/globals_window.h"
 #include "library/libprog.h"
 #include "midi/midi_system.h"
@@ -280,6 +281,26 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         }
         (*programLibrary)->open();
     });
+
+    // The DM editor, built on first use: "DM Editor" and the drum calibration's "DM EDITOR".
+    auto dmEditor = std::make_shared<QPointer<DMedit>>();
+    auto dmWindow = [dmEditor, window, &session, &midi, setup] {
+        if (!*dmEditor) {
+            auto* editor = new DMedit(session, midi.registry(), window);
+            DMedit::Dialogs d;
+            d.chooseFile = [editor](const FileDialogRequest& r) { return RunFileDialog(editor, r); };
+            d.message = [](const QString& text, QWidget* parent) { ShowMessage(text, parent); };
+            if (setup) d.showMidiSetup = [setup] { BringToFront(setup); };
+            editor->setDialogs(std::move(d));
+            *dmEditor = editor;
+        }
+        return dmEditor->data();
+    };
+    session.SubEditors.dmEditor = [dmWindow] { dmWindow()->open(); };
+    session.SubEditors.closeDmEditor = [dmEditor] {
+        if (*dmEditor) (*dmEditor)->close();
+    };
+    window->registerWindow(window_key::DmEditor, [dmWindow] { dmWindow()->open(); });
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {

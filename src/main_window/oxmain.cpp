@@ -258,6 +258,7 @@ void oxmain::buildMenus()
     addWindowEntry(options, "mnuControllers", "Controllers", window_key::Controllers, QKeySequence(Qt::Key_F4));
     addEntry(options, "mnuPcJoystick", "PC Joystick Activate")->setEnabled(false);
     addWindowEntry(options, "mnuDrumCal", "Drum Machine Calibration", window_key::DrumCalibration);
+    addWindowEntry(options, "mnuDMEditor", "DM Editor", window_key::DmEditor);
 
     QMenu* model = bar->addMenu(QStringLiteral("OX Model"));
     model->setObjectName(QStringLiteral("mnuModel"));

@@ -1,13 +1,18 @@
 #include "midi/midi_system.h"
 
+#include "midi/dm_simulator_backend.h"
 #include "midi/rtmidi_backend.h"
 #include "shell/session.h"
+#include "simulator/dm_simulator.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith {
 
 MidiSystem::MidiSystem(Session& session, MidiSystemOptions options)
-    : s_(session), simulator_(std::make_unique<ModuleSimulator>(options.simulatorSeed))
+    : s_(session),
+      simulator_(std::make_unique<ModuleSimulator>(options.simulatorSeed)),
+      dm4_(std::make_unique<DmSimulator>(0x06, options.simulatorSeed)),
+      dm5_(std::make_unique<DmSimulator>(0x13, options.simulatorSeed))
 {
     auto sim = std::make_unique<SimulatorBackend>();
     sim->attach(*simulator_);
@@ -19,6 +24,9 @@ MidiSystem::MidiSystem(Session& session, MidiSystemOptions options)
     }
     if (options.addBackends)
         options.addBackends(registry_);
+    // Last, so no stored index of another port moves.
+    registry_.addBackend(std::make_unique<DmSimulatorBackend>(QStringLiteral("DM4 Simulator"), *dm4_));
+    registry_.addBackend(std::make_unique<DmSimulatorBackend>(QStringLiteral("DM5 Simulator"), *dm5_));
     link_ = std::make_unique<MidiLink>(s_, registry_);
     dispatcher_ = std::make_unique<ReceiveDispatcher>(s_, *link_);
     senders_ = std::make_unique<Senders>(s_, *link_);

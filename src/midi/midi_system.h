@@ -17,6 +17,7 @@
 
 namespace tonesmith {
 
+class DmSimulator;
 class ModuleSimulator;
 class Session;
 
@@ -51,10 +52,15 @@ public:
     CompareMode& compare() { return *compare_; }
     ModuleSimulator& simulator() { return *simulator_; }
     SimulatorBackend& simulatorBackend() { return *simulatorBackend_; }
+    // The simulated drum modules, listed as "DM4 Simulator" and "DM5 Simulator" after every other port.
+    DmSimulator& dm4() { return *dm4_; }
+    DmSimulator& dm5() { return *dm5_; }
 
 private:
     Session& s_;
     std::unique_ptr<ModuleSimulator> simulator_;
+    std::unique_ptr<DmSimulator> dm4_;
+    std::unique_ptr<DmSimulator> dm5_;
     MidiDeviceRegistry registry_;
     SimulatorBackend* simulatorBackend_ = nullptr;
     std::unique_ptr<MidiLink> link_;

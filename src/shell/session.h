@@ -218,6 +218,8 @@ signals:
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);
     void drumModuleSysex(const tonesmith::SysexMessage& message);
+    // DrumKit's names or notes were changed (the DM editor); the drum calibration refills.
+    void drumKitChanged();
     // Each note-on, note-off and all-notes-off the pass-through forwarded, as sent (the piano
     // shows the external keyboard's keys).
     void noteForwarded(int status, int data1, int data2);

@@ -20,6 +20,9 @@ struct SubEditorOpeners {
     std::function<void(int tool)> drumTool;
     // The on-screen keyboard ("S&how Piano").
     std::function<void()> piano;
+    // The DM editor (the drum calibration's "DM EDITOR"), and closing it with its trigger window.
+    std::function<void()> dmEditor;
+    std::function<void()> closeDmEditor;
 };
 
 namespace drum_tool {
