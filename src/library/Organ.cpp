@@ -42,9 +42,15 @@ QString FromLatin1(const std::string& text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
-QString Trimmed(const std::string& name) { return FromLatin1(name).remove(QRegularExpression(QStringLiteral(" +$"))); }
+QString Trimmed(const std::string& name)
+{
+    return FromLatin1(name).remove(QRegularExpression(QStringLiteral(" +$")));
+}
 
 // The pointer while an entry is dragged: a double arrow along the way the entry would go (up and
 // down to exchange, right to append), with the entry's card beside it.
@@ -93,11 +99,12 @@ QCursor PaintedPointer(Qt::Orientation way)
     return way == Qt::Vertical ? QCursor(pixmap, 8, 15) : QCursor(pixmap, 29, 15);
 }
 
-}  // namespace
+} // namespace
 
 // ---- the model -------------------------------------------------------------------------------------
 
-OrganizeListModel::OrganizeListModel(const OrganizeList& list, QObject* parent) : QAbstractListModel(parent), list_(list)
+OrganizeListModel::OrganizeListModel(const OrganizeList& list, QObject* parent)
+    : QAbstractListModel(parent), list_(list)
 {
 }
 
@@ -269,13 +276,15 @@ void Organ::buildMenus()
     };
     QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    entry(file, "mnuOpenPrograms", QStringLiteral("Open OX PROGRAM Bank/Library"), [this] { openFile(RecordKind::Program); });
+    entry(file, "mnuOpenPrograms", QStringLiteral("Open OX PROGRAM Bank/Library"),
+        [this] { openFile(RecordKind::Program); });
     entry(file, "mnuOpenMixes", QStringLiteral("Open OX MIX Bank/Library"), [this] { openFile(RecordKind::Mix); });
     entry(file, "mnuOpenEffects", QStringLiteral("Open OX EFFECT Library"), [this] { openFile(RecordKind::Effects); });
     file->addSeparator();
-    saveSourceAct_ = entry(file, "mnuSaveSource", QStringLiteral("Save Source Bank As..."), [this] { saveList(kSource); });
-    saveDestinationAct_
-        = entry(file, "mnuSaveDestination", QStringLiteral("Save Destination Bank As..."), [this] { saveList(kDestination); });
+    saveSourceAct_
+        = entry(file, "mnuSaveSource", QStringLiteral("Save Source Bank As..."), [this] { saveList(kSource); });
+    saveDestinationAct_ = entry(
+        file, "mnuSaveDestination", QStringLiteral("Save Destination Bank As..."), [this] { saveList(kDestination); });
     file->addSeparator();
     entry(file, "mnuExit", QStringLiteral("E&xit"), [this] { hide(); });
 
@@ -301,7 +310,8 @@ void Organ::updateEnabling()
     dumpAct_->setEnabled(source.has_value());
     if (source) {
         QString entry = FromLatin1(lists_[kSource].entryText(*source)).left(15);
-        dumpAct_->setText(QStringLiteral("Dump ") + entry.leftJustified(15, QLatin1Char(' ')) + QStringLiteral(" to edit"));
+        dumpAct_->setText(
+            QStringLiteral("Dump ") + entry.leftJustified(15, QLatin1Char(' ')) + QStringLiteral(" to edit"));
     } else {
         dumpAct_->setText(QStringLiteral("Dump selected to OX"));
     }
@@ -336,7 +346,10 @@ void Organ::select(int which, std::size_t row)
     view->scrollTo(at);
 }
 
-QString Organ::panelText(int panel) const { return panels_[static_cast<std::size_t>(panel - 1)]->text(); }
+QString Organ::panelText(int panel) const
+{
+    return panels_[static_cast<std::size_t>(panel - 1)]->text();
+}
 
 void Organ::refill(int which)
 {
@@ -511,12 +524,13 @@ void Organ::pressEntry(int which, const QPoint& at)
 {
     QListView* view = views_[static_cast<std::size_t>(which)];
     const QModelIndex index = view->indexAt(at);
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= lists_[static_cast<std::size_t>(which)].size()) return;
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= lists_[static_cast<std::size_t>(which)].size())
+        return;
     dragList_ = which;
     dragRow_ = index.row();
     dragRecord_ = lists_[static_cast<std::size_t>(which)].record(static_cast<std::size_t>(dragRow_));
-    panels_[0]->setText(Trimmed(lists_[static_cast<std::size_t>(which)].name(static_cast<std::size_t>(dragRow_)))
-                        + QLatin1Char(' '));
+    panels_[0]->setText(
+        Trimmed(lists_[static_cast<std::size_t>(which)].name(static_cast<std::size_t>(dragRow_))) + QLatin1Char(' '));
     view->viewport()->setCursor(swapCursor_);
 }
 
@@ -532,8 +546,7 @@ void Organ::dragTo(const QPoint& at)
         own->setTarget(-1);
         // Where the entry would land; a full destination takes nothing.
         if (!lists_[kDestination].full())
-            models_[kDestination]->setPreview(
-                FromLatin1(lists_[kSource].name(static_cast<std::size_t>(dragRow_))));
+            models_[kDestination]->setPreview(FromLatin1(lists_[kSource].name(static_cast<std::size_t>(dragRow_))));
         return;
     }
     models_[kDestination]->setPreview(QString());
@@ -594,12 +607,13 @@ bool Organ::eventFilter(QObject* watched, QEvent* e)
     for (int w = 0; w < 2; ++w) {
         if (watched != views_[static_cast<std::size_t>(w)]->viewport()) continue;
         switch (e->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(e);
             if (mouse->button() != Qt::LeftButton) break;
             views_[static_cast<std::size_t>(w)]->setFocus();
             pressEntry(w, mouse->position().toPoint());
-            break;  // the view still selects the pressed entry
+            break; // the view still selects the pressed entry
         }
         case QEvent::MouseMove:
             if (dragList_ != w) break;
@@ -676,4 +690,4 @@ void Organ::mousePressEvent(QMouseEvent* e)
     QWidget::mousePressEvent(e);
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

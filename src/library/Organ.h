@@ -60,9 +60,9 @@ public:
     static constexpr int kDestination = 1;
 
     struct Hooks {
-        FileDialogHook chooseFile;                          // open and save dialogs
-        std::function<bool(const QString& text)> ask;       // "OK" true, "Cancel" false
-        std::function<void(const QString& text)> message;   // one-button message
+        FileDialogHook chooseFile; // open and save dialogs
+        std::function<bool(const QString& text)> ask; // "OK" true, "Cancel" false
+        std::function<void(const QString& text)> message; // one-button message
         std::function<void(int channel)> markChannelLoaded; // the main window's bank list "LF"
     };
 
@@ -128,12 +128,12 @@ private:
     QCursor appendCursor_;
 
     QMenuBar* menuBar_ = nullptr;
-    std::array<OrganizeListModel*, 2> models_{};
-    std::array<QListView*, 2> views_{};
-    std::array<QLineEdit*, 2> texts_{};
-    std::array<QPushButton*, 2> renames_{};
+    std::array<OrganizeListModel*, 2> models_ {};
+    std::array<QListView*, 2> views_ {};
+    std::array<QLineEdit*, 2> texts_ {};
+    std::array<QPushButton*, 2> renames_ {};
     QStatusBar* StatBar = nullptr;
-    std::array<QLabel*, 3> panels_{};
+    std::array<QLabel*, 3> panels_ {};
 
     QAction* saveSourceAct_ = nullptr;
     QAction* saveDestinationAct_ = nullptr;
@@ -144,4 +144,4 @@ private:
     QAction* fillAct_ = nullptr;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -19,9 +19,10 @@ namespace {
 bool EndsWithNoCase(std::string_view text, std::string_view tail)
 {
     if (text.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
+    return std::equal(
+        tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
 }
 
 std::string Padded(std::string_view text, std::size_t width)
@@ -33,8 +34,7 @@ std::string Padded(std::string_view text, std::size_t width)
 
 // Writes the ten name characters through the kind's header table, so the name goes exactly where
 // the decoder reads it and no other bit moves.
-template <const auto& Header>
-void WriteName(std::span<std::uint8_t> midi, std::string_view name)
+template<const auto& Header> void WriteName(std::span<std::uint8_t> midi, std::string_view name)
 {
     for (const BitField& f : Header) {
         if (!f.limitOnPack || f.field >= kNameLength) continue;
@@ -45,7 +45,7 @@ void WriteName(std::span<std::uint8_t> midi, std::string_view name)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::size_t OrganizeRecordSize(RecordKind kind)
 {
@@ -224,8 +224,8 @@ std::vector<std::uint8_t> OrganizeList::saveText() const
             text.insert(text.end(), r.begin(), r.end());
             continue;
         }
-        const std::uint8_t header[kHeaderLength] = {0xF0, 0x00, 0x00, 0x0E, 0x0E, static_cast<std::uint8_t>(op),
-                                                    static_cast<std::uint8_t>(k & 0x7F)};
+        const std::uint8_t header[kHeaderLength]
+            = {0xF0, 0x00, 0x00, 0x0E, 0x0E, static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(k & 0x7F)};
         text.insert(text.end(), std::begin(header), std::end(header));
         text.insert(text.end(), r.begin() + kHeaderLength, r.end());
     }
@@ -282,16 +282,14 @@ OrganizeDialog OrganizeOpenDialog(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Mix:
-        return {"Load Mix Bank/Library",
-                "qbm",
-                {"OX Mix Banks (*.qbm)", "OX Mix Library (*.qlm)", "Mix Bank Sysex (*.syx)", "All files (*.*)"}};
+        return {"Load Mix Bank/Library", "qbm",
+            {"OX Mix Banks (*.qbm)", "OX Mix Library (*.qlm)", "Mix Bank Sysex (*.syx)", "All files (*.*)"}};
     case RecordKind::Effects:
         return {"Load FX Bank/Library", "lfx", {"Effect library Files(*.lfx)"}};
     default:
-        return {"Load Program Bank/Library",
-                "qbp",
-                {"OX Program Banks (*.qbp)", "OX Program Library (*.qlp)", "Program Bank Sysex (*.syx)",
-                 "All files (*.*)"}};
+        return {"Load Program Bank/Library", "qbp",
+            {"OX Program Banks (*.qbp)", "OX Program Library (*.qlp)", "Program Bank Sysex (*.syx)",
+                "All files (*.*)"}};
     }
 }
 
@@ -326,4 +324,4 @@ OrganizeDialog OrganizeSaveDialog(RecordKind kind, std::size_t textLength, bool 
     return dialog;
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -42,7 +42,7 @@ std::optional<OrganizeRecord> OrganizeBlank(RecordKind kind);
 
 class OrganizeList {
 public:
-    explicit OrganizeList(RecordKind kind = RecordKind::Program) : kind_(kind) {}
+    explicit OrganizeList(RecordKind kind = RecordKind::Program) : kind_(kind) { }
 
     RecordKind kind() const { return kind_; }
     std::size_t size() const { return records_.size(); }
@@ -88,8 +88,8 @@ private:
 bool OrganizeAccepts(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);
 
 struct OrganizeRead {
-    std::vector<OrganizeRecord> records;  // at most 128 programs or 100 mixes; every effect
-    std::size_t found = 0;                // records the file held
+    std::vector<OrganizeRecord> records; // at most 128 programs or 100 mixes; every effect
+    std::size_t found = 0; // records the file held
 };
 // The records of a file the open dialog took, in file order.
 OrganizeRead ReadOrganizeFile(RecordKind kind, const std::string& path);
@@ -104,7 +104,7 @@ std::string OrganizeCaption(RecordKind kind);
 struct OrganizeDialog {
     std::string title;
     std::string defaultSuffix;
-    std::vector<std::string> filters;  // "OX Program Banks (*.qbp)", ...
+    std::vector<std::string> filters; // "OX Program Banks (*.qbp)", ...
 };
 // The open dialog of a kind.
 OrganizeDialog OrganizeOpenDialog(RecordKind kind);
@@ -112,4 +112,4 @@ OrganizeDialog OrganizeOpenDialog(RecordKind kind);
 // else as a library.
 OrganizeDialog OrganizeSaveDialog(RecordKind kind, std::size_t textLength, bool destination);
 
-}  // namespace tonesmith
+} // namespace tonesmith

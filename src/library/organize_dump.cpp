@@ -14,11 +14,14 @@ namespace {
 // A bank receive, a chain or a read-back is waiting for answers: its mode and input stay.
 bool TransferRunning(const Session& s)
 {
-    return s.ReceiveMode != receive_mode::Normal && s.ReceiveMode != receive_mode::Refreshing &&
-           s.ReceiveMode != receive_mode::Off;
+    return s.ReceiveMode != receive_mode::Normal && s.ReceiveMode != receive_mode::Refreshing
+        && s.ReceiveMode != receive_mode::Off;
 }
 
-bool MixMode(const Session& s) { return s.WorkMode == WorkMode::Mix || s.WorkMode == WorkMode::MixProgramEdit; }
+bool MixMode(const Session& s)
+{
+    return s.WorkMode == WorkMode::Mix || s.WorkMode == WorkMode::MixProgramEdit;
+}
 
 void Send(Session& s, const SysexMessage& dump, bool transfer)
 {
@@ -29,17 +32,20 @@ void Send(Session& s, const SysexMessage& dump, bool transfer)
         s.Link->SendDump(dump);
 }
 
-}  // namespace
+} // namespace
 
 int OrganizeProgramBuffer(const Session& session)
 {
     return MixMode(session) ? std::clamp(session.CurrentChannel, 0, 15) + 1 : 0;
 }
 
-int OrganizeEffectsBuffer(const Session& session) { return MixMode(session) ? 1 : 0; }
+int OrganizeEffectsBuffer(const Session& session)
+{
+    return MixMode(session) ? 1 : 0;
+}
 
 bool DumpOrganizeRecord(Session& session, RecordKind kind, std::span<const std::uint8_t> record,
-                        const std::function<void(int channel)>& markLoaded)
+    const std::function<void(int channel)>& markLoaded)
 {
     const std::size_t labelSize = kind == RecordKind::Effects ? kEffectsLabelLength : 0;
     if (record.size() < labelSize) return false;
@@ -78,4 +84,4 @@ bool DumpOrganizeRecord(Session& session, RecordKind kind, std::span<const std::
     }
 }
 
-}  // namespace tonesmith
+} // namespace tonesmith

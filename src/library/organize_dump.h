@@ -22,6 +22,6 @@ int OrganizeEffectsBuffer(const Session& session);
 // and nothing sent, for a record that is not a whole item of `kind`. `markLoaded` hears the
 // channel a program went to, so the main window's bank list can say "LF".
 bool DumpOrganizeRecord(Session& session, RecordKind kind, std::span<const std::uint8_t> record,
-                        const std::function<void(int channel)>& markLoaded);
+    const std::function<void(int channel)>& markLoaded);
 
-}  // namespace tonesmith
+} // namespace tonesmith

@@ -71,11 +71,9 @@ TEST(OrganizeEntries, PositionInThreeDigitsTwoBlanksAndTheName)
         const char* name;
         const char* text;
     } cases[] = {
-        {0, "PureStereo", "000  PureStereo"},
-        {7, "Rave Knave", "007  Rave Knave"},
-        {42, "x", "042  x"},
+        {0, "PureStereo", "000  PureStereo"}, {7, "Rave Knave", "007  Rave Knave"}, {42, "x", "042  x"},
         {127, "IniProgram", "127  IniProgram"},
-        {1000, "big", "1000  big"},  // a source of effects may hold more than a bank
+        {1000, "big", "1000  big"}, // a source of effects may hold more than a bank
     };
     for (const auto& c : cases)
         EXPECT_EQ(OrganizeEntryText(c.position, c.name), c.text);
@@ -83,8 +81,8 @@ TEST(OrganizeEntries, PositionInThreeDigitsTwoBlanksAndTheName)
 
 TEST(OrganizeEntries, NamesOfEachKind)
 {
-    EXPECT_EQ(OrganizeName(RecordKind::Program, Item(RecordKind::Program, 3)),
-              PeekProgramName(Module().userProgram(3)));
+    EXPECT_EQ(
+        OrganizeName(RecordKind::Program, Item(RecordKind::Program, 3)), PeekProgramName(Module().userProgram(3)));
     EXPECT_EQ(OrganizeName(RecordKind::Mix, Item(RecordKind::Mix, 3)), PeekMixName(Module().userMix(3)));
     EXPECT_EQ(OrganizeName(RecordKind::Effects, Item(RecordKind::Effects, 5)), Padded(" 5", 85));
     // A label of zero bytes shows as blanks; a record of the wrong size as a blank name.
@@ -224,7 +222,8 @@ TEST(OrganizeSave, TextsAndTheDialogTheyOffer)
             }
             const std::uint8_t op = c.kind == RecordKind::Mix ? 0x0E : 0x00;
             const std::vector<std::uint8_t> header(at, at + 7);
-            EXPECT_EQ(header, (std::vector<std::uint8_t>{0xF0, 0x00, 0x00, 0x0E, 0x0E, op, static_cast<std::uint8_t>(k)}));
+            EXPECT_EQ(
+                header, (std::vector<std::uint8_t> {0xF0, 0x00, 0x00, 0x0E, 0x0E, op, static_cast<std::uint8_t>(k)}));
             EXPECT_TRUE(std::equal(r.begin() + 7, r.end(), at + 7));
         }
         const OrganizeDialog dialog = OrganizeSaveDialog(c.kind, text.size(), true);
@@ -293,5 +292,5 @@ TEST(OrganizeFiles, ReadingKeepsABankAndSaysWhatWasLeftOut)
     EXPECT_EQ(OrganizeName(RecordKind::Effects, fxRead.records[129]), Padded(" 129", 85));
 }
 
-}  // namespace
-}  // namespace tonesmith
+} // namespace
+} // namespace tonesmith
