@@ -231,10 +231,13 @@ void Organ::build()
         views_[i]->setUniformItemSizes(true);
         views_[i]->setDragEnabled(false);
         views_[i]->viewport()->installEventFilter(this);
-        connect(views_[i]->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, w] {
+        // A press makes the entry current before it selects it: both are followed.
+        auto follow = [this, w] {
             showName(w);
             updateEnabling();
-        });
+        };
+        connect(views_[i]->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+        connect(views_[i]->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
     }
     views_[kDestination]->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(views_[kDestination], &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -372,7 +375,7 @@ QString Organ::choose(FileDialogRequest request)
     if (!hooks_.chooseFile) return {};
     request.directory = directory_;
     // The inputs rest while the dialog is open, unless a bank receive is waiting for answers.
-    const bool transfer = session_.ReceiveMode > receive_mode::Refreshing && session_.ReceiveMode != receive_mode::Off;
+    const bool transfer = OrganizeTransferRunning(session_);
     if (session_.Link) {
         if (!transfer) session_.Link->SetSysexDelivery(false);
         session_.Link->SetKeyboardSysexDelivery(false);

@@ -11,13 +11,6 @@ namespace tonesmith {
 
 namespace {
 
-// A bank receive, a chain or a read-back is waiting for answers: its mode and input stay.
-bool TransferRunning(const Session& s)
-{
-    return s.ReceiveMode != receive_mode::Normal && s.ReceiveMode != receive_mode::Refreshing
-        && s.ReceiveMode != receive_mode::Off;
-}
-
 bool MixMode(const Session& s)
 {
     return s.WorkMode == WorkMode::Mix || s.WorkMode == WorkMode::MixProgramEdit;
@@ -33,6 +26,12 @@ void Send(Session& s, const SysexMessage& dump, bool transfer)
 }
 
 } // namespace
+
+bool OrganizeTransferRunning(const Session& session)
+{
+    return session.ReceiveMode != receive_mode::Normal && session.ReceiveMode != receive_mode::Refreshing
+        && session.ReceiveMode != receive_mode::Off;
+}
 
 int OrganizeProgramBuffer(const Session& session)
 {
@@ -51,7 +50,7 @@ bool DumpOrganizeRecord(Session& session, RecordKind kind, std::span<const std::
     if (record.size() < labelSize) return false;
     const auto item = record.subspan(labelSize);
     if (!IsWholeItem(kind, item)) return false;
-    const bool transfer = TransferRunning(session);
+    const bool transfer = OrganizeTransferRunning(session);
     const SysexMessage message = SysexMessage::fromSpan(item);
     switch (kind) {
     case RecordKind::Program: {

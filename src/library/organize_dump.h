@@ -12,6 +12,10 @@ namespace tonesmith {
 
 class Session;
 
+// A bank receive, a chain or a read-back is waiting for answers: its receive mode and the SysEx
+// input are left as they are.
+bool OrganizeTransferRunning(const Session& session);
+
 // The edit buffer a program goes to: the current channel's in mix mode and mix-mode program edit,
 // the program-mode buffer 0 in program mode (the one the module then plays).
 int OrganizeProgramBuffer(const Session& session);
