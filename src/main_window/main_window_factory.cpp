@@ -18,6 +18,7 @@
 #include "dm_editor/DMedit.h"
 #include "globals/globals_window.h"
 #include "library/libprog.h"
+#include "library/Organ.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/key_player.h"
@@ -301,6 +302,24 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         if (*dmEditor) (*dmEditor)->close();
     };
     window->registerWindow(window_key::DmEditor, [dmWindow] { dmWindow()->open(); });
+    // The organize window, made on first use and kept: closing only hides it.
+    auto organize = std::make_shared<QPointer<Organ>>();
+    window->registerWindow(window_key::Organize, [organize, window, mixStrip, &session] {
+        if (!*organize) {
+            auto* organ = new Organ(session, window);
+            Organ::Hooks hooks;
+            hooks.chooseFile = [organ](const FileDialogRequest& request) { return RunFileDialog(organ, request); };
+            hooks.ask = [organ, &session](const QString& text) {
+                A_MESSBOX(session, text, true, organ);
+                return session.MessageAnswer == 1;
+            };
+            hooks.message = [organ](const QString& text) { ShowMessage(text, organ); };
+            hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
+            organ->setHooks(std::move(hooks));
+            *organize = organ;
+        }
+        (*organize)->open();
+    });
 
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {
