@@ -33,6 +33,7 @@
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
 #include "shell/widgets/bring_to_front.h"
+#include "shell/widgets/run_modal.h"
 
 namespace tonesmith {
 
@@ -169,11 +170,12 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     InstallTransferWindows(window, session, *commands);
 
     // The global settings window, made on first use; an edit or undo there updates the status panel.
-    window->registerWindow(window_key::Globals, [window, &session, &midi] {
+    auto globalsWindow = [window, &session, &midi] {
         auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
         if (!globals) globals = new Globals(session, midi.senders(), window);
-        globals->open();
-    });
+        return globals;
+    };
+    window->registerWindow(window_key::Globals, [globalsWindow] { globalsWindow()->open(); });
     QObject::connect(&session, &Session::globalParamStored, window,
                      [window, &session](int) { window->setStatus(1, GlobalStatusText(session.Globals)); });
 
@@ -202,7 +204,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
 
     // The dump-all manager, made on first use; a file named on the command line reaches it too.
-    auto dumpAll = [window, &session, &midi, banks]() -> DumpAll* {
+    auto dumpAll = [window, &session, &midi, banks, globalsWindow]() -> DumpAll* {
         auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
         if (!manager) {
             manager = new DumpAll(session, midi.link(), *banks, window);
@@ -211,6 +213,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             manager->manager().seams.ask = [&session, manager](const QString& text) {
                 A_MESSBOX(session, text, true, manager);
                 return session.MessageAnswer == 1;
+            };
+            // A save without global data gives the user the globals window to fetch them.
+            manager->manager().openGlobalsModal = [globalsWindow] {
+                Globals* globals = globalsWindow();
+                RunModal(globals, [globals] { globals->open(); });
             };
         }
         return manager;
