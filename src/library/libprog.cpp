@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "codec/program_layout.h"
 #include "library/library_files.h"
 #include "library/program_audition.h"
+#include "library/program_drag.h"
 #include "transfer/dump_all.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
@@ -170,7 +172,8 @@ QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (column == 0) return QString::number(item);
         if (column == 1) return FromLatin1(row.name);
-        if (column >= 4) return FromLatin1(row.waves[static_cast<std::size_t>(column - 4)]);
+        if (column >= 4 && static_cast<std::size_t>(column - 4) < row.cells.size())
+            return FromLatin1(row.cells[static_cast<std::size_t>(column - 4)]);
         return {};
     case Qt::DecorationRole:
         if (column == 1 && marked(item)) return duplicateMark_;
@@ -208,8 +211,13 @@ void ProgramLibraryModel::refill()
     visible_.clear();
     visible_.reserve(library_.size());
     const std::string text = filter_.toLatin1().toStdString();
-    for (std::size_t i = 0; i < library_.size(); ++i)
-        if (RowMatches(library_.row(i), text)) visible_.push_back(i);
+    auto revealed = revealed_.begin();
+    for (std::size_t i = 0; i < library_.size(); ++i) {
+        while (revealed != revealed_.end() && *revealed < i)
+            ++revealed;
+        const bool shown = revealed != revealed_.end() && *revealed == i;
+        if (shown || RowMatches(library_.row(i), text)) visible_.push_back(i);
+    }
     duplicates_.clear();
     current_ = QPersistentModelIndex();
     endResetModel();
@@ -221,8 +229,42 @@ void ProgramLibraryModel::setFilter(const QString& text)
     // Marks survive a change of the filter: the items did not change.
     auto marks = duplicates_;
     filter_ = text;
+    revealed_.clear();
     refill();
     duplicates_ = std::move(marks);
+}
+
+void ProgramLibraryModel::itemsInserted(std::size_t at, std::size_t count)
+{
+    if (filter_.isEmpty()) return;
+    for (std::size_t& r : revealed_)
+        if (r >= at) r += count;
+    std::vector<std::size_t> added(count);
+    for (std::size_t k = 0; k < count; ++k)
+        added[k] = at + k;
+    std::vector<std::size_t> merged;
+    std::merge(revealed_.begin(), revealed_.end(), added.begin(), added.end(), std::back_inserter(merged));
+    revealed_ = std::move(merged);
+}
+
+void ProgramLibraryModel::itemsRemoved(std::span<const std::size_t> removed)
+{
+    std::vector<std::size_t> kept;
+    for (const std::size_t r : revealed_) {
+        if (std::find(removed.begin(), removed.end(), r) != removed.end()) continue;
+        const auto before = std::count_if(removed.begin(), removed.end(), [r](std::size_t x) { return x < r; });
+        kept.push_back(r - static_cast<std::size_t>(before));
+    }
+    revealed_ = std::move(kept);
+}
+
+void ProgramLibraryModel::itemsExchanged(std::size_t a, std::size_t b)
+{
+    const bool hasA = std::binary_search(revealed_.begin(), revealed_.end(), a);
+    const bool hasB = std::binary_search(revealed_.begin(), revealed_.end(), b);
+    if (hasA == hasB) return;
+    std::replace(revealed_.begin(), revealed_.end(), hasA ? a : b, hasA ? b : a);
+    std::sort(revealed_.begin(), revealed_.end());
 }
 
 std::optional<int> ProgramLibraryModel::rowOf(std::size_t item) const
@@ -319,8 +361,8 @@ void LibProg::build()
         GridX->setColumnWidth(c, twips::toPx(kColumnTwips[c]));
     GridX->viewport()->installEventFilter(this);
     GridX->installEventFilter(this);
-    GridX->setAcceptDrops(false);
-    setAcceptDrops(true);
+    // Files are dropped on the grid only.
+    GridX->viewport()->setAcceptDrops(true);
     connect(
         GridX, &QTableView::clicked, this, [this](const QModelIndex& index) { audition(index.row(), index.column()); });
     connect(GridX, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -368,9 +410,9 @@ void LibProg::buildMenus()
     addAct_ = entry(fileMenu_, "mnuAddFile", QStringLiteral("&Add  Program File to Librarian"), [this] { addFile(); });
     removeAct_
         = entry(fileMenu_, "mnuRemoveFile", QStringLiteral("&Remove File from Librarian"), [this] { removeFile(); });
-    searchAct_ = entry(fileMenu_, "mnuSearch", QStringLiteral("Sea&rch..."), [] {});
+    searchAct_ = entry(fileMenu_, "mnuSearch", QStringLiteral("Sea&rch..."), [this] { search(); });
     saveAsAct_ = entry(fileMenu_, "mnuSaveAs", QStringLiteral("Save &As"), [this] { saveAs(); });
-    patchViewAct_ = entry(fileMenu_, "mnuPatchView", QStringLiteral("&Patch View"), [] {});
+    patchViewAct_ = entry(fileMenu_, "mnuPatchView", QStringLiteral("&Patch View"), [this] { patchView(); });
     patchViewAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     editMenu_ = menuBar_->addMenu(QStringLiteral("&Edit"));
@@ -446,9 +488,9 @@ void LibProg::updateEnabling()
     saveAsAct_->setEnabled(items);
     removeAct_->setEnabled(
         ComboFil->currentRow() >= 0 && ComboFil->currentItem() && ComboFil->currentItem()->isSelected());
-    // Their windows are not part of this editor yet.
-    searchAct_->setEnabled(false);
-    patchViewAct_->setEnabled(false);
+    // Enabled once the main window registered those windows.
+    searchAct_->setEnabled(static_cast<bool>(session_.Librarian.fileSearch));
+    patchViewAct_->setEnabled(static_cast<bool>(session_.Librarian.patchView));
     receiveAct_->setEnabled(session_.Link != nullptr);
 }
 
@@ -601,12 +643,7 @@ void LibProg::addFile()
     openEntry(row);
 }
 
-void LibProg::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void LibProg::dropEvent(QDropEvent* e)
+void LibProg::dropFiles(QDropEvent* e)
 {
     const QList<QUrl> urls = e->mimeData()->urls();
     if (urls.isEmpty()) return;
@@ -623,6 +660,7 @@ void LibProg::removeFile()
     const int row = ComboFil->currentRow();
     if (row < 0 || row >= files_.size()) return;
     library_.clear();
+    model_->forgetInserted();
     refill();
     files_.removeAt(row);
     rebuildFileList();
@@ -677,6 +715,7 @@ void LibProg::readFile(const QString& path)
     GridX->hide();
     const LibraryRead read = ReadLibraryFile(RecordKind::Program, PathBytes(path));
     library_.load(read.records);
+    model_->forgetInserted();
     refill();
     GridX->show();
     setStat(QStringLiteral(" %1 Programs loaded [%2]").arg(library_.size()).arg(path));
@@ -687,6 +726,7 @@ bool LibProg::newLibrary()
 {
     if (library_.changed() && !settleChanges(entryText(current_))) return false;
     library_.clear();
+    model_->forgetInserted();
     refill();
     current_ = QStringLiteral("untitled");
     ComboFil->setCurrentRow(-1);
@@ -805,6 +845,7 @@ void LibProg::deleteRows()
     if (ReText->isVisible()) return;
     const std::vector<std::size_t> items = selectedItems();
     if (!library_.remove(items)) return;
+    model_->itemsRemoved(items);
     refill();
     if (model_->rowCount() > 0) {
         const int row
@@ -826,6 +867,7 @@ void LibProg::paste()
     if (ReText->isVisible() || clipboard_.empty()) return;
     GridX->hide();
     const std::size_t at = library_.insert(currentItem(), clipboard_);
+    model_->itemsInserted(at, clipboard_.size());
     refill();
     GridX->show();
     selectItems(at, clipboard_.size());
@@ -834,6 +876,7 @@ void LibProg::paste()
 void LibProg::PasteAdd(const SysexMessage& record)
 {
     const std::size_t at = library_.insert(currentItem(), std::span(&record, 1));
+    model_->itemsInserted(at, 1);
     refill();
     selectItems(at, 1);
 }
@@ -843,6 +886,7 @@ void LibProg::AddCurrent()
     const SysexMessage current = currentProgram();
     if (current.size() != kProgramDumpLength) return;
     const std::size_t at = library_.insert(0, std::span(&current, 1));
+    model_->itemsInserted(at, 1);
     refill();
     selectItems(at, 1);
 }
@@ -852,6 +896,7 @@ void LibProg::sortBy(SortColumn column)
     if (library_.empty()) return;
     GridX->hide();
     library_.sort(column);
+    model_->forgetInserted();
     refill();
     GridX->show();
 }
@@ -920,8 +965,48 @@ void LibProg::moveRow(int from, int to)
 {
     if (from < 0 || to < 0 || from >= model_->rowCount() || to >= model_->rowCount()) return;
     if (!library_.exchange(model_->itemAt(from), model_->itemAt(to))) return;
+    model_->itemsExchanged(model_->itemAt(from), model_->itemAt(to));
     emit model_->dataChanged(model_->index(std::min(from, to), 0), model_->index(std::max(from, to), 7));
     updateEnabling();
+}
+
+void LibProg::dragToGenetics(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) return;
+    const SysexMessage& record = library_.item(model_->itemAt(row));
+    if (record.size() != kProgramDumpLength) return;
+    auto* drag = new QDrag(GridX->viewport());
+    drag->setMimeData(ProgramDragData(record).release());
+    drag->exec(Qt::CopyAction);
+}
+
+void LibProg::search()
+{
+    if (!session_.Librarian.fileSearch) return;
+    FileSearchRequest request;
+    request.tag = QStringLiteral("PRG");
+    request.patterns = {QStringLiteral("*.qlp Programs Library"), QStringLiteral("*.qbp Program Bank "),
+        QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
+    request.loadToLib = [this](const QString& path) { return LoadTOLib(path); };
+    request.openListed = [this](const QString& path) {
+        const int row = static_cast<int>(files_.indexOf(path));
+        if (row < 0) return;
+        ComboFil->setCurrentRow(row);
+        ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
+        openEntry(row);
+    };
+    session_.Librarian.fileSearch(this, request);
+}
+
+void LibProg::patchView()
+{
+    if (!session_.Librarian.patchView) return;
+    std::vector<PatchRow> rows;
+    rows.reserve(static_cast<std::size_t>(model_->rowCount()));
+    for (int r = 0; r < model_->rowCount(); ++r)
+        rows.push_back({model_->index(r, 0).data().toString(), model_->index(r, 1).data().toString()});
+    const int entry = static_cast<int>(files_.indexOf(current_));
+    session_.Librarian.patchView(entry >= 0 ? entryText(current_) : current_, rows);
 }
 
 void LibProg::Received_Bank()
@@ -954,7 +1039,7 @@ void LibProg::layoutControls()
     const int gridTop = filterTop + filterH + 2;
     const int statH = Stat->sizeHint().height();
     Stat->setGeometry(0, h - statH, w, statH);
-    GridX->setGeometry(twips::toPx(60), gridTop, w - twips::toPx(160), std::max(20, h - statH - gridTop - 4));
+    GridX->setGeometry(twips::toPx(60), gridTop, w - twips::toPx(160), std::max(20, h - gridTop - twips::toPx(1000)));
 }
 
 void LibProg::resizeEvent(QResizeEvent* e)
@@ -1053,12 +1138,25 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
+    if (watched == GridX->viewport()) {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(e);
+            if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            dropFiles(static_cast<QDropEvent*>(e));
+            return true;
+        }
+    }
     if (watched == GridX->viewport() && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(e);
         const bool inNumbers = mouse->position().x() < twips::toPx(kNumberColumnTwips);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             dragFrom_ = mouse->button() == Qt::LeftButton && inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
+            geneticsRow_ = mouse->button() == Qt::LeftButton && !inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
+            geneticsPress_ = mouse->position().toPoint();
             break;
         case QEvent::MouseMove:
             if (dragFrom_ >= 0 && inNumbers && (mouse->buttons() & Qt::LeftButton)) {
@@ -1067,6 +1165,13 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
                 if (over >= 0)
                     setStat(QStringLiteral(" ") + FromLatin1(library_.row(model_->itemAt(dragFrom_)).name).trimmed()
                         + QStringLiteral(" <-> ") + FromLatin1(library_.row(model_->itemAt(over)).name).trimmed());
+                return true;
+            }
+            if (geneticsRow_ >= 0 && (mouse->buttons() & Qt::LeftButton) && session_.GeneticsTakesProgramDrags
+                && (mouse->position().toPoint() - geneticsPress_).manhattanLength() >= QApplication::startDragDistance()) {
+                const int row = geneticsRow_;
+                geneticsRow_ = -1;
+                dragToGenetics(row);
                 return true;
             }
             if (!inNumbers) {
@@ -1083,6 +1188,7 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
             break;
         }
         case QEvent::MouseButtonRelease:
+            geneticsRow_ = -1;
             if (dragFrom_ >= 0 && mouse->button() == Qt::LeftButton && inNumbers) {
                 const int to = GridX->rowAt(int(mouse->position().y()));
                 const int from = dragFrom_;

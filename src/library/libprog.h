@@ -49,6 +49,13 @@ public:
     // The item a visible row shows, and the visible row of an item (none when filtered out).
     std::size_t itemAt(int row) const { return visible_[static_cast<std::size_t>(row)]; }
     std::optional<int> rowOf(std::size_t item) const;
+    // Items inserted or removed while a filter is on: inserted ones show until the filter changes,
+    // whether they match or not. Call before refill().
+    void itemsInserted(std::size_t at, std::size_t count);
+    void itemsRemoved(std::span<const std::size_t> removed);
+    void itemsExchanged(std::size_t a, std::size_t b);
+    // The items were replaced or reordered: only the filter decides again.
+    void forgetInserted() { revealed_.clear(); }
     // Marks rows whose sounds equal an earlier row's; returns how many.
     std::size_t markDuplicates();
     std::size_t duplicateCount() const;
@@ -60,6 +67,7 @@ private:
     const ProgramLibrary& library_;
     QString filter_;
     std::vector<std::size_t> visible_;
+    std::vector<std::size_t> revealed_; // ascending
     std::vector<std::optional<std::size_t>> duplicates_;
     QPersistentModelIndex current_;
     QPixmap send_;
@@ -118,6 +126,9 @@ public:
     void deleteRows();
     void sortBy(SortColumn column);
     void findDuplicates();
+    // "Sea&rch..." and "&Patch View", through the openers the main window registered.
+    void search();
+    void patchView();
     void setFullPath(bool on);
     void setAlwaysOnTop(bool on);
     // Clicking entry `row` of the file list.
@@ -128,6 +139,8 @@ public:
     void commitRename();
     // Exchanges visible rows a and b as a drag in the number column does.
     void moveRow(int from, int to);
+    // Starts the drag of a row's program to the genetics window (while it takes them).
+    void dragToGenetics(int row);
 
     const ProgramLibrary& library() const { return library_; }
     const std::vector<SysexMessage>& clipboard() const { return clipboard_; }
@@ -142,14 +155,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void build();
+    // A file dropped on the grid: listed and opened when the librarian takes it.
+    void dropFiles(QDropEvent* e);
     void buildMenus();
     void layoutControls();
     void rebuildFileList();
@@ -180,6 +193,8 @@ private:
     bool listRead_ = false;
     int renameItem_ = -1;
     int dragFrom_ = -1;
+    int geneticsRow_ = -1;
+    QPoint geneticsPress_;
     int listHeightPx_ = 0;
     int splitterGrab_ = -1;
     QString directory_;
