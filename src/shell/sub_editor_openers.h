@@ -20,6 +20,8 @@ struct SubEditorOpeners {
     std::function<void(int tool)> drumTool;
     // The on-screen keyboard ("S&how Piano").
     std::function<void()> piano;
+    // The sound library ("&Open Sound Library").
+    std::function<void()> soundLibrary;
 };
 
 namespace drum_tool {
