@@ -172,6 +172,7 @@ const LibraryKindView& ProgramsView()
             QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
         v.duplicateTip = QStringLiteral("Same sounds as");
         v.duplicateWord = QStringLiteral("program");
+        v.duplicatePlural = QStringLiteral("programs");
         v.filterHint = QStringLiteral("Filter by name or wave (Ctrl+F)");
         return v;
     }();
@@ -207,6 +208,7 @@ const LibraryKindView& MixesView()
             QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
         v.duplicateTip = QStringLiteral("Same mix as");
         v.duplicateWord = QStringLiteral("mix");
+        v.duplicatePlural = QStringLiteral("mixes");
         v.filterHint = QStringLiteral("Filter by name or bank:program (Ctrl+F)");
         return v;
     }();
@@ -241,6 +243,7 @@ const LibraryKindView& EffectsView()
             QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
         v.duplicateTip = QStringLiteral("Same effect as");
         v.duplicateWord = QStringLiteral("effect");
+        v.duplicatePlural = QStringLiteral("effects");
         v.filterHint = QStringLiteral("Filter by label (Ctrl+F)");
         return v;
     }();
@@ -276,6 +279,7 @@ const LibraryKindView& SoundsView()
         v.searchPatterns = {QStringLiteral("*.qls OX Sound Library")};
         v.duplicateTip = QStringLiteral("Same sound as");
         v.duplicateWord = QStringLiteral("sound");
+        v.duplicatePlural = QStringLiteral("sounds");
         v.filterHint = QStringLiteral("Filter by label (Ctrl+F)");
         return v;
     }();
@@ -1215,10 +1219,9 @@ void LibraryWindow::findDuplicates()
             model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     setStat(count == 0 ? QStringLiteral(" No duplicates found")
-                       : QStringLiteral(" %1 duplicate %2%3 marked")
+                       : QStringLiteral(" %1 duplicate %2 marked")
                              .arg(count)
-                             .arg(view_.duplicateWord)
-                             .arg(count == 1 ? "" : "s"));
+                             .arg(count == 1 ? view_.duplicateWord : view_.duplicatePlural));
 }
 
 void LibraryWindow::audition(int row, int column)

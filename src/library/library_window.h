@@ -63,6 +63,7 @@ struct LibraryKindView {
     QStringList searchPatterns;
     QString duplicateTip; // "Same sounds as"
     QString duplicateWord; // "program"
+    QString duplicatePlural; // "programs"
     QString filterHint;
 };
 const LibraryKindView& ProgramsView();

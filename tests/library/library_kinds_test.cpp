@@ -32,6 +32,7 @@
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
+#include "transfer/dumpall_window.h"
 
 namespace tonesmith {
 namespace {
@@ -441,6 +442,16 @@ TEST(LibraryKinds, MainWindowOpensEveryLibrary)
             enabled = enabled || b->isEnabled();
         EXPECT_TRUE(enabled) << button;
     }
+    // The save-as-bank routine lists what it wrote in its kind's library.
+    main->actionFor(window_key::DumpAll)->trigger();
+    auto* dumpAll = main->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+    ASSERT_NE(dumpAll, nullptr);
+    DumpAllSeams seams = dumpAll->manager().seams;
+    const QString saved = dir.filePath(QStringLiteral("two.qlm"));
+    seams.chooseFile = [saved](const FileDialogRequest&) { return saved; };
+    const auto records = LibraryRecordsOf(RecordKind::Mix, Items(RecordKind::Mix, midi.simulator(), 2));
+    ASSERT_EQ(SaveAsBank(RecordKind::Mix, QString(), 'l', records, seams), saved);
+    EXPECT_TRUE(main->findChild<LibraryWindow*>(QStringLiteral("LibMixes"))->files().contains(saved));
     // Mix-mode program edit hides the mix library; mix mode the sound library.
     session.WorkMode = WorkMode::MixProgramEdit;
     emit session.closeDrumWindows();
