@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/program_layout.h"
+#include "library/library_audition.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "shell/session.h"
@@ -11,9 +12,7 @@ namespace tonesmith {
 
 bool AuditionProgram(Session& session, const SysexMessage& record, const std::function<void(int channel)>& markLoaded)
 {
-    if (session.Link)
-        for (int ch = 0; ch < 16; ++ch)
-            session.Link->SendShort(0xB0 | ch, 123, 0);
+    AllNotesOff(session);
     if (record.size() != kProgramDumpLength) return false;
     const int ch = std::clamp(session.CurrentChannel, 0, 15);
     int number = 0;
@@ -24,7 +23,8 @@ bool AuditionProgram(Session& session, const SysexMessage& record, const std::fu
     const SysexMessage dump = record.retargeted(opcode::EditProgramDump, number);
     session.ChannelProgramDump[static_cast<std::size_t>(ch)] = dump;
     if (session.Link) session.Link->SendDump(dump);
-    session.ReceiveMode = receive_mode::Normal;
+    // A bank receive or a write's read-back keeps its mode.
+    if (!TransferRunning(session)) session.ReceiveMode = receive_mode::Normal;
     if (session.Dispatcher) session.Dispatcher->ShowProgramDump();
     return true;
 }

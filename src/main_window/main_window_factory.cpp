@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "main_window/main_commands.h"
@@ -17,8 +19,8 @@
 #include "drums/Drum_MST.h"
 #include "dm_editor/DMedit.h"
 #include "globals/globals_window.h"
-#include "library/libprog.h"
 #include "library/Organ.h"
+#include "library/library_window.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/key_player.h"
@@ -38,6 +40,7 @@
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
 #include "shell/widgets/bring_to_front.h"
+#include "shell/widgets/run_modal.h"
 
 namespace tonesmith {
 
@@ -185,11 +188,12 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     InstallTransferWindows(window, session, *commands);
 
     // The global settings window, made on first use; an edit or undo there updates the status panel.
-    window->registerWindow(window_key::Globals, [window, &session, &midi] {
+    auto globalsWindow = [window, &session, &midi] {
         auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
         if (!globals) globals = new Globals(session, midi.senders(), window);
-        globals->open();
-    });
+        return globals;
+    };
+    window->registerWindow(window_key::Globals, [globalsWindow] { globalsWindow()->open(); });
     QObject::connect(&session, &Session::globalParamStored, window,
                      [window, &session](int) { window->setStatus(1, GlobalStatusText(session.Globals)); });
 
@@ -218,7 +222,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
 
     // The dump-all manager, made on first use; a file named on the command line reaches it too.
-    auto dumpAll = [window, &session, &midi, banks]() -> DumpAll* {
+    auto loadIntoLibrary = std::make_shared<std::function<void(RecordKind, const QString&)>>();
+    auto dumpAll = [window, &session, &midi, banks, globalsWindow, loadIntoLibrary]() -> DumpAll* {
         auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
         if (!manager) {
             manager = new DumpAll(session, midi.link(), *banks, window);
@@ -227,6 +232,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             manager->manager().seams.ask = [&session, manager](const QString& text) {
                 A_MESSBOX(session, text, true, manager);
                 return session.MessageAnswer == 1;
+            };
+            manager->manager().seams.loadIntoLibrary = [loadIntoLibrary](RecordKind kind, const QString& path) {
+                if (*loadIntoLibrary) (*loadIntoLibrary)(kind, path);
+            };
+            // A save without global data gives the user the globals window to fetch them.
+            manager->manager().openGlobalsModal = [globalsWindow] {
+                Globals* globals = globalsWindow();
+                RunModal(globals, [globals] { globals->open(); });
             };
         }
         return manager;
@@ -250,38 +263,74 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     window->registerWindow(window_key::MixLoader, [mixLoader] { mixLoader()->open(); });
     QObject::connect(window, &oxmain::mixLoaderFileRequested, window,
                      [mixLoader](const QString& path) { mixLoader()->PRE_LOAD_ALL(path); });
-    // The program librarian, made on first use ("Program Librarian" and the main window's button).
-    // Entering mix mode hides it.
-    auto programLibrary = std::make_shared<QPointer<LibProg>>();
-    window->registerWindow(window_key::ProgramLibrary, [programLibrary, window, mixStrip, banks, &session] {
-        if (!*programLibrary) {
-            auto* library = new LibProg(session, window);
-            LibProg::Hooks hooks;
-            hooks.chooseFile = [library](const FileDialogRequest& request) { return RunFileDialog(library, request); };
-            hooks.showCurrentFile = [window](const QString& path) { window->setStatus(2, path); };
-            hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
-            hooks.openWrite = [window] {
-                if (QAction* entry = window->actionFor(window_key::WriteProgram); entry && entry->isEnabled()) entry->trigger();
-            };
-            hooks.receiveBank = [window, banks, &session] {
-                auto* progress = window->findChild<RecPss*>(QStringLiteral("RecPss"));
-                if (!progress) {
-                    progress = new RecPss(session, *banks, window);
-                    progress->setObjectName(QStringLiteral("RecPss"));
-                }
-                progress->open(RecPss::kProgramLibrary);
-            };
-            library->setHooks(std::move(hooks));
-            QObject::connect(banks, &UserBanks::libraryBankReceived, library, [library](BankKind kind, const QString&) {
-                if (kind == BankKind::Programs) library->Received_Bank();
-            });
-            QObject::connect(&session, &Session::closeDrumWindows, library, [library, &session] {
-                if (session.WorkMode == WorkMode::Mix) library->hide();
-            });
-            *programLibrary = library;
+    // The four library windows, made on first use (their menu entries and strip buttons). Entering
+    // mix mode hides the program and sound libraries, mix-mode program edit the mix library.
+    auto libraries = std::make_shared<std::array<QPointer<LibraryWindow>, 4>>();
+    auto library = [libraries, window, mixStrip, banks, &session](RecordKind kind) -> LibraryWindow* {
+        if (kind == RecordKind::Global) kind = RecordKind::Program;  // no library of its own
+        QPointer<LibraryWindow>& slot = (*libraries)[static_cast<std::size_t>(kind)];
+        if (slot) return slot;
+        LibraryWindow* lib = nullptr;
+        QString writeKey;
+        switch (kind) {
+        case RecordKind::Mix:
+            lib = new LibMixes(session, window);
+            writeKey = window_key::WriteMix;
+            break;
+        case RecordKind::Effects:
+            lib = new LibEff(session, window);
+            writeKey = window_key::WriteEffect;
+            break;
+        case RecordKind::Sound:
+            lib = new LibSnd(session, window);
+            break;
+        case RecordKind::Program:
+        case RecordKind::Global:
+            lib = new LibProg(session, window);
+            writeKey = window_key::WriteProgram;
+            break;
         }
-        (*programLibrary)->open();
-    });
+        LibraryWindow::Hooks hooks;
+        hooks.chooseFile = [lib](const FileDialogRequest& request) { return RunFileDialog(lib, request); };
+        hooks.showCurrentFile = [window](const QString& path) { window->setStatus(2, path); };
+        hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
+        hooks.openWrite = [window, writeKey] {
+            if (QAction* entry = window->actionFor(writeKey); entry && entry->isEnabled()) entry->trigger();
+        };
+        const QString tag = lib->view().receiveTag;
+        hooks.receiveBank = [window, banks, &session, tag] {
+            auto* progress = window->findChild<RecPss*>(QStringLiteral("RecPss"));
+            if (!progress) {
+                progress = new RecPss(session, *banks, window);
+                progress->setObjectName(QStringLiteral("RecPss"));
+            }
+            progress->open(tag);
+        };
+        lib->setHooks(std::move(hooks));
+        QObject::connect(banks, &UserBanks::libraryBankReceived, lib, [lib](BankKind bank, const QString&) {
+            const RecordKind received = bank == BankKind::Programs ? RecordKind::Program
+                                        : bank == BankKind::Mixes  ? RecordKind::Mix
+                                                                   : RecordKind::Effects;
+            if (received == lib->kind()) lib->Received_Bank();
+        });
+        QObject::connect(&session, &Session::closeDrumWindows, lib, [lib, &session] {
+            const bool hide = lib->kind() == RecordKind::Mix ? session.WorkMode == WorkMode::MixProgramEdit
+                                                             : session.WorkMode == WorkMode::Mix;
+            if (hide && lib->kind() != RecordKind::Effects) lib->hide();
+        });
+        if (kind == RecordKind::Effects)
+            QObject::connect(&session, &Session::effectForLibrary, lib,
+                             [lib](const SysexMessage& dump) { lib->AddCurrent(dump); });
+        slot = lib;
+        return lib;
+    };
+    window->registerWindow(window_key::ProgramLibrary, [library] { library(RecordKind::Program)->open(); });
+    window->registerWindow(window_key::MixLibrary, [library] { library(RecordKind::Mix)->open(); });
+    window->registerWindow(window_key::EffectLibrary, [library] { library(RecordKind::Effects)->open(); });
+    window->registerWindow(window_key::SoundLibrary, [library] { library(RecordKind::Sound)->open(); });
+    session.SubEditors.soundLibrary = [library] { library(RecordKind::Sound)->open(); };
+    // A file the save-as-bank routine wrote goes into its kind's library list.
+    *loadIntoLibrary = [library](RecordKind kind, const QString& path) { library(kind)->LoadTOLib(path); };
 
     // The DM editor, built on first use: "DM Editor" and the drum calibration's "DM EDITOR".
     auto dmEditor = std::make_shared<QPointer<DMedit>>();

@@ -76,10 +76,13 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
     connect(initialize_, &QAction::triggered, this, [this] {
         if (session_.Send) InitializeSound(session_, *session_.Send, session_.CurrentSound);
     });
-    // The sound library comes with the librarian.
+    // The sound library, once the main window registered it.
     soundLibrary_ = main_->addAction(QStringLiteral("&Open Sound Library"));
     soundLibrary_->setObjectName(QStringLiteral("mnuOpenSoundLibrary"));
     soundLibrary_->setEnabled(false);
+    connect(soundLibrary_, &QAction::triggered, this, [this] {
+        if (session_.SubEditors.soundLibrary) session_.SubEditors.soundLibrary();
+    });
     mainModulation_ = main_->addAction(QStringLiteral("&Modulation"));
     mainModulation_->setObjectName(QStringLiteral("mnuMainModulation"));
     connect(mainModulation_, &QAction::triggered, this, [this] {
@@ -99,6 +102,7 @@ void menu1::adjustMainMenu()
     initialize_->setText(QStringLiteral("Initialize Sound %1").arg(session_.CurrentSound + 1));
     initialize_->setEnabled(sending);
     mainModulation_->setEnabled(bool(session_.SubEditors.modulation));
+    soundLibrary_->setEnabled(bool(session_.SubEditors.soundLibrary));
 }
 
 void menu1::popupMain(int sound, const QPoint& globalPos)

@@ -18,6 +18,7 @@
 #include "shell/editor_settings.h"
 #include "shell/settings_types.h"
 #include "shell/sub_editor_openers.h"
+#include "shell/library_openers.h"
 
 namespace tonesmith {
 
@@ -131,6 +132,8 @@ public:
     std::vector<std::uint8_t> EffectClipboard;
     // Empty, or one sound: the 80-character label and the 160-byte sound record (240 characters).
     std::string SoundClipboard;
+    // The genetics window waits for programs dragged from the program librarian (its menu's "M").
+    bool GeneticsTakesProgramDrags = false;
     MixLoaderState Loader;
     // The effect editor: the configuration it shows (-1 none, as after a decode above 4) and the
     // send tab shown last.
@@ -159,6 +162,8 @@ public:
 
     // The sound windows' sub-editors and sound menus, registered by whoever builds them.
     SubEditorOpeners SubEditors;
+    // The file search and the patch view, registered by the main window's builder.
+    LibraryOpeners Librarian;
 
     MixPosition CurrentMix;
     // The computer-keyboard player (null until built); every window's key filter hands keys to it.

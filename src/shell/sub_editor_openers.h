@@ -23,6 +23,8 @@ struct SubEditorOpeners {
     // The DM editor (the drum calibration's "DM EDITOR"), and closing it with its trigger window.
     std::function<void()> dmEditor;
     std::function<void()> closeDmEditor;
+    // The sound library ("&Open Sound Library").
+    std::function<void()> soundLibrary;
 };
 
 namespace drum_tool {

@@ -127,6 +127,8 @@ QString SaveAsBank(RecordKind kind, const QString& initialName, char letter, std
             seams.showMessage(QString::fromLocal8Bit(error.c_str()));
         return {};
     }
+    if (seams.loadIntoLibrary)
+        seams.loadIntoLibrary(kind, path);
     return path;
 }
 

@@ -28,6 +28,8 @@ struct DumpAllSeams {
     FileDialogHook chooseFile;
     std::function<void(const QString&)> showMessage;
     std::function<bool(const QString&)> ask;  // true for "OK"
+    // The kind's library window takes a written file into its list (its LoadTOLib).
+    std::function<void(RecordKind kind, const QString& path)> loadIntoLibrary;
 };
 
 // The routine the library windows, the genetics window and the manager's buttons share: the save

@@ -555,11 +555,15 @@ private slots:
         auto* editor = main->findChild<fxf*>();
         QVERIFY(editor && editor->isVisible());
         QVERIFY(rig.awaitEffects());
-        // "&Write" follows the main window's entry (the write dialogs have registered it); "FX
-        // Library" waits for its window.
+        // "&Write" and "FX Library" follow the main window's entries.
         auto* write = editor->findChild<QAction*>(QStringLiteral("mnuWrite"));
         QVERIFY(write->isEnabled());
-        QVERIFY(!editor->findChild<QAction*>(QStringLiteral("mnuFxLibrary"))->isEnabled());
+        auto* library = editor->findChild<QAction*>(QStringLiteral("mnuFxLibrary"));
+        QVERIFY(library->isEnabled());
+        library->trigger();
+        QWidget* effectLibrary = main->findChild<QWidget*>(QStringLiteral("LibEff"));
+        QVERIFY(effectLibrary && effectLibrary->isVisible());
+        effectLibrary->hide();
         bool writeOpened = false;
         main->registerWindow(window_key::WriteEffect, [&] { writeOpened = true; });
         QVERIFY(write->isEnabled());

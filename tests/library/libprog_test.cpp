@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,10 +22,12 @@
 #include "codec/program_layout.h"
 #include "library/libprog.h"
 #include "library/library_files.h"
+#include "library/program_drag.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
+#include "shell/twips.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "transfer/bank_files.h"
@@ -473,6 +476,41 @@ TEST(LibProg, FilteredWithDuplicatesPicture)
     EXPECT_LT(rig.grid()->model()->rowCount(), static_cast<int>(items.size()));
     if (const QByteArray shots = qgetenv("TONESMITH_SHOTS"); !shots.isEmpty())
         rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/libprog_filtered_duplicates.png"));
+}
+
+TEST(LibProg, GeneticsDragCarriesTheWholeProgram)
+{
+    const SysexMessage program = RealPrograms()[1];
+    const auto data = ProgramDragData(program);
+    EXPECT_EQ(ProgramFromDrag(data.get()), program);
+    EXPECT_FALSE(ProgramFromDrag(ProgramDragData(SysexMessage({0xF0, 0xF7})).get()));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.qlp"))});
+    EXPECT_FALSE(ProgramFromDrag(&files));
+    EXPECT_FALSE(ProgramFromDrag(nullptr));
+}
+
+TEST(LibProg, FilesDropOnTheGridOnly)
+{
+    Rig rig;
+    const QString a = rig.writeLibrary("a.qlp", Numbered(3));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a)});
+    auto dropOn = [&data](QWidget* target) {
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+    };
+    dropOn(rig.list()->viewport());
+    EXPECT_EQ(rig.list()->count(), 0);
+    dropOn(rig.grid()->viewport());
+    EXPECT_EQ(rig.list()->count(), 1);
+    EXPECT_EQ(rig.grid()->model()->rowCount(), 3);
+    // The grid ends 1,000 twips above the window's bottom.
+    rig.window->resize(rig.window->width(), 500);
+    EXPECT_EQ(rig.grid()->geometry().bottom() + 1, 500 - twips::toPx(1000));
 }
 
 TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)

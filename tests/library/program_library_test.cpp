@@ -55,7 +55,7 @@ TEST(ProgramRows, RecordedProgramsShowNameAndWaves)
         ProgramData data;
         ASSERT_TRUE(UnpackProgram(program, data));
         for (std::size_t s = 0; s < 4; ++s)
-            EXPECT_EQ(row.waves[s], KeyboardVoiceName(data.SoundParams[s][1], data.SoundParams[s][2])) << row.name << s;
+            EXPECT_EQ(row.cells[s], KeyboardVoiceName(data.SoundParams[s][1], data.SoundParams[s][2])) << row.name << s;
     }
     EXPECT_EQ(ProgramRowText(SysexMessage {0xF0, 0xF7}).name, " ");
 }
@@ -72,7 +72,7 @@ TEST(ProgramRows, DrumSoundShowsDrum)
         const ProgramRow row = ProgramRowText(program);
         for (std::size_t s = 0; s < 4; ++s) {
             const bool drum = data.SoundParams[s][0] == 1;
-            EXPECT_EQ(row.waves[s] == kDrumCell, drum) << k << " sound " << s;
+            EXPECT_EQ(row.cells[s] == kDrumCell, drum) << k << " sound " << s;
             sawDrum = sawDrum || drum;
         }
     }
@@ -87,7 +87,7 @@ TEST(ProgramRename, PadIsPaddedAndTheRestKept)
     EXPECT_TRUE(library.changed());
     EXPECT_EQ(PeekProgramName(library.item(0)), "Pad       ");
     EXPECT_EQ(library.row(0).name, "Pad        ");
-    EXPECT_EQ(library.row(0).waves, ProgramRowText(original).waves);
+    EXPECT_EQ(library.row(0).cells, ProgramRowText(original).cells);
     // Renaming back restores the record bit for bit: nothing but the name moved.
     EXPECT_EQ(RenamedProgram(library.item(0), PeekProgramName(original)), original);
     // Cut to ten characters; a code above 127 is capped at 95 + 32.
@@ -188,7 +188,7 @@ TEST(ProgramSort, WaveColumnsSortByTheirCells)
         library.sort(column);
         const int c = static_cast<int>(column) - 4;
         for (std::size_t i = 1; i < library.size(); ++i) {
-            std::string a = library.row(i - 1).waves[c], b = library.row(i).waves[c];
+            std::string a = library.row(i - 1).cells[c], b = library.row(i).cells[c];
             for (auto& ch : a)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             for (auto& ch : b)
@@ -202,7 +202,7 @@ TEST(ProgramSort, WaveColumnsSortByTheirCells)
 
 TEST(ProgramFilter, NameOrWaveWithoutCase)
 {
-    const ProgramRow row {"Rave Knave ", {"  Saw", "   DRUM", "", "  Piano"}};
+    const ProgramRow row {"Rave Knave ", {"  Saw", "   DRUM", "", "  Piano"}, {}};
     EXPECT_TRUE(RowMatches(row, ""));
     EXPECT_TRUE(RowMatches(row, "knave"));
     EXPECT_TRUE(RowMatches(row, "PIAN"));

@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QCheckBox>
 
@@ -433,6 +435,49 @@ private slots:
         manager->close();
         entry->trigger();
         QVERIFY(manager->isVisible());
+    }
+
+    // A save with no global data opens the globals window modally; what it fetched is saved.
+    void aSaveWithoutGlobalDataAsksTheGlobalsWindow()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(7));
+        midi.link().OpenPorts();
+        const Memory memory = MemoryOf(midi.simulator());
+        const QString in = dir.filePath(QStringLiteral("in._qs"));
+        {
+            QFile f(in);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(memory.file());
+        }
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load(in);
+        auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+        QVERIFY(manager);
+        const QString out = dir.filePath(QStringLiteral("out._qs"));
+        manager->manager().seams.chooseFile = [out](const FileDialogRequest& r) { return r.save ? out : QString(); };
+        QStringList shown;
+        manager->manager().seams.showMessage = [&shown](const QString& text) { shown << text; };
+        session.GlobalDump = SysexMessage();
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            auto* globals = window->findChild<QWidget*>(QStringLiteral("Globals"));
+            QVERIFY(globals);
+            wasModal = globals->isVisible() && globals->isModal();
+            session.GlobalDump = memory.global;  // what the module answered meanwhile
+            globals->hide();
+        });
+        QCOMPARE(manager->manager().saveDumpAll(), out);
+        QVERIFY(wasModal);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), memory.file());
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("Globals"))->isModal());
     }
 };
 

@@ -1,8 +1,10 @@
-#include "library/libprog.h"
+#include "library/library_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -25,10 +27,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "library/library_audition.h"
 #include "library/library_files.h"
 #include "library/program_audition.h"
-#include "transfer/dump_all.h"
+#include "library/program_drag.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "shell/display_name.h"
@@ -36,6 +40,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/player_keys.h"
+#include "transfer/dump_all.h"
 
 namespace tonesmith {
 
@@ -134,10 +139,174 @@ QPixmap DuplicatePicture()
 
 } // namespace
 
+// ---- the four kinds ----------------------------------------------------------------------------------
+
+const LibraryKindView& ProgramsView()
+{
+    static const LibraryKindView view = [] {
+        LibraryKindView v;
+        v.kind = RecordKind::Program;
+        v.objectName = QStringLiteral("LibProg");
+        v.caption = QStringLiteral("OX Programs");
+        v.listTooltip = QStringLiteral("Files containing OX Programs");
+        v.addEntry = QStringLiteral("&Add  Program File to Librarian");
+        v.addTitle = QStringLiteral("Load Program(s) File");
+        v.addSuffix = QStringLiteral("qlp");
+        v.addFilters
+            = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
+                QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
+                QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
+        v.receiveEntry = QStringLiteral("&Receive User Bank");
+        v.receiveTag = QStringLiteral("PRlib");
+        v.receivedText = QStringLiteral("USER PROGRAM Data Received...");
+        v.sortMenu = QStringLiteral("&Sort Programs By");
+        v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}, {QStringLiteral("Sound &1"), SortColumn::Sound1},
+            {QStringLiteral("Sound &2"), SortColumn::Sound2}, {QStringLiteral("Sound &3"), SortColumn::Sound3},
+            {QStringLiteral("Sound &4"), SortColumn::Sound4}};
+        v.loadedWord = QStringLiteral("Programs");
+        v.libraryTail = QStringLiteral("qlp");
+        v.columnTwips = {390, 1320, 510, 250, 1200, 1200, 1200, 1200};
+        v.widthColumns = 8;
+        v.searchTag = QStringLiteral("PRG");
+        v.searchPatterns = {QStringLiteral("*.qlp Programs Library"), QStringLiteral("*.qbp Program Bank "),
+            QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
+        v.duplicateTip = QStringLiteral("Same sounds as");
+        v.duplicateWord = QStringLiteral("program");
+        v.duplicatePlural = QStringLiteral("programs");
+        v.filterHint = QStringLiteral("Filter by name or wave (Ctrl+F)");
+        return v;
+    }();
+    return view;
+}
+
+const LibraryKindView& MixesView()
+{
+    static const LibraryKindView view = [] {
+        LibraryKindView v = ProgramsView();
+        v.kind = RecordKind::Mix;
+        v.objectName = QStringLiteral("LibMixes");
+        v.caption = QStringLiteral("OX Mixes");
+        v.listTooltip = QStringLiteral("Files containing OX Mixes");
+        v.addEntry = QStringLiteral("&Add  Mix File to Librarian");
+        v.addTitle = QStringLiteral("Load Mix(s) File");
+        v.addSuffix = QStringLiteral("qlm");
+        v.addFilters = {QStringLiteral("All Mix Files (*.qlm *.qbm *.syx)"), QStringLiteral("Mix Library (*.qlm)"),
+            QStringLiteral("Mix Bank (*.qbm)"), QStringLiteral("Single Mix(*.qsm)"), QStringLiteral("Sysex (*.syx)"),
+            QStringLiteral("All files (*.*)")};
+        v.receiveTag = QStringLiteral("MXlib");
+        v.receivedText = QStringLiteral("USER MIX Data Received...");
+        v.sortMenu = QStringLiteral("&Sort");
+        v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}};
+        v.loadedWord = QStringLiteral("Mixes");
+        v.libraryTail = QStringLiteral("qlm");
+        v.columnTwips = {390, 1800, 510, 250};
+        v.columnTwips.resize(20, 480);
+        v.widthColumns = 13;
+        v.hasUp = true;
+        v.searchTag = QStringLiteral("MIX");
+        v.searchPatterns = {QStringLiteral("*.qlm Mix Library"), QStringLiteral("*.qbm Mix Bank "),
+            QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
+        v.duplicateTip = QStringLiteral("Same mix as");
+        v.duplicateWord = QStringLiteral("mix");
+        v.duplicatePlural = QStringLiteral("mixes");
+        v.filterHint = QStringLiteral("Filter by name or bank:program (Ctrl+F)");
+        return v;
+    }();
+    return view;
+}
+
+const LibraryKindView& EffectsView()
+{
+    static const LibraryKindView view = [] {
+        LibraryKindView v = ProgramsView();
+        v.kind = RecordKind::Effects;
+        v.objectName = QStringLiteral("LibEff");
+        v.caption = QStringLiteral("OX Effects");
+        v.listTooltip = QStringLiteral("Files containing OX Effects");
+        v.addEntry = QStringLiteral("&Add  Effect File to Librarian");
+        v.addTitle = QStringLiteral("Load Effect(s) File");
+        v.addSuffix = QStringLiteral("lfx");
+        v.addFilters = {QStringLiteral("All OX Effect Files (*.lfx *.bfx *.syx)"),
+            QStringLiteral("Effect Library (*.lfx)"), QStringLiteral("Effect Bank (*.bfx)"),
+            QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
+        v.receiveEntry = QStringLiteral("&Receive User FX Bank");
+        v.receiveTag = QStringLiteral("FXlib");
+        v.receivedText = QStringLiteral("USER FX Data Received...");
+        v.sortMenu = QStringLiteral("&Sort FX By");
+        v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}, {QStringLiteral("&Effect"), SortColumn::Configuration}};
+        v.loadedWord.clear();
+        v.libraryTail = QStringLiteral("lfx");
+        v.columnTwips = {390, 6000, 510, 250};
+        v.widthColumns = 4;
+        v.searchTag = QStringLiteral("FX");
+        v.searchPatterns = {QStringLiteral("*.lfx Programs Library"), QStringLiteral("*.bfx Program Bank "),
+            QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
+        v.duplicateTip = QStringLiteral("Same effect as");
+        v.duplicateWord = QStringLiteral("effect");
+        v.duplicatePlural = QStringLiteral("effects");
+        v.filterHint = QStringLiteral("Filter by label (Ctrl+F)");
+        return v;
+    }();
+    return view;
+}
+
+const LibraryKindView& SoundsView()
+{
+    static const LibraryKindView view = [] {
+        LibraryKindView v = ProgramsView();
+        v.kind = RecordKind::Sound;
+        v.objectName = QStringLiteral("LibSnd");
+        v.caption = QStringLiteral("OX Sounds");
+        v.listTooltip = QStringLiteral("Files containing OX Programs");
+        v.addEntry = QStringLiteral("&Add  Sound File to Librarian");
+        v.addTitle = QStringLiteral("Load OX Sound File");
+        v.addSuffix.clear();
+        v.addFilters = {QStringLiteral("OX Sound Files (*.qls)")};
+        v.receiveEntry.clear();
+        v.receiveTag.clear();
+        v.receivedText.clear();
+        v.sortMenu = QStringLiteral("&Sort");
+        v.sorts.clear();
+        v.loadedWord.clear();
+        v.libraryTail = QStringLiteral("qls");
+        v.columnTwips = {390, 5600, 510};
+        v.widthColumns = 3;
+        v.sendWriteColumn = false;
+        v.takesDrops = false;
+        v.hasAddCurrent = false;
+        v.hasDumpMenu = true;
+        v.searchTag = QStringLiteral("SND");
+        v.searchPatterns = {QStringLiteral("*.qls OX Sound Library")};
+        v.duplicateTip = QStringLiteral("Same sound as");
+        v.duplicateWord = QStringLiteral("sound");
+        v.duplicatePlural = QStringLiteral("sounds");
+        v.filterHint = QStringLiteral("Filter by label (Ctrl+F)");
+        return v;
+    }();
+    return view;
+}
+
+const LibraryKindView& ViewOf(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Mix:
+        return MixesView();
+    case RecordKind::Effects:
+        return EffectsView();
+    case RecordKind::Sound:
+        return SoundsView();
+    case RecordKind::Program:
+    case RecordKind::Global:
+        break;
+    }
+    return ProgramsView();
+}
+
 // ---- the model -------------------------------------------------------------------------------------
 
-ProgramLibraryModel::ProgramLibraryModel(const ProgramLibrary& library, QObject* parent)
+LibraryModel::LibraryModel(const LibraryKindView& view, const LibraryItems& library, QObject* parent)
     : QAbstractTableModel(parent),
+      view_(view),
       library_(library),
       send_(SendPicture()),
       sendWrite_(SendWritePicture()),
@@ -145,54 +314,57 @@ ProgramLibraryModel::ProgramLibraryModel(const ProgramLibrary& library, QObject*
 {
 }
 
-int ProgramLibraryModel::rowCount(const QModelIndex& parent) const
+int LibraryModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(visible_.size());
 }
 
-int ProgramLibraryModel::columnCount(const QModelIndex& parent) const
+int LibraryModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : static_cast<int>(view_.columnTwips.size());
 }
 
-Qt::ItemFlags ProgramLibraryModel::flags(const QModelIndex& index) const
+Qt::ItemFlags LibraryModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
+QVariant LibraryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::size_t item = itemAt(index.row());
     const int column = index.column();
-    const ProgramRow& row = library_.row(item);
+    const LibraryRow& row = library_.row(item);
+    const int pictures = view_.sendWriteColumn ? 3 : 2; // the last picture column
     switch (role) {
     case Qt::DisplayRole:
         if (column == 0) return QString::number(item);
         if (column == 1) return FromLatin1(row.name);
-        if (column >= 4) return FromLatin1(row.waves[static_cast<std::size_t>(column - 4)]);
+        if (column >= 4 && static_cast<std::size_t>(column - 4) < row.cells.size())
+            return FromLatin1(row.cells[static_cast<std::size_t>(column - 4)]);
         return {};
     case Qt::DecorationRole:
         if (column == 1 && marked(item)) return duplicateMark_;
         if (column == 2) return send_;
-        if (column == 3) return sendWrite_;
+        if (column == 3 && view_.sendWriteColumn) return sendWrite_;
         return {};
     case Qt::TextAlignmentRole:
-        if (column == 0 || column == 2 || column == 3) return int(Qt::AlignCenter);
+        if (column == 0 || (column >= 2 && column <= pictures)) return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         if (column == 0) return QColor(Qt::blue);
         if (column == 2) return QColor(Qt::gray);
         return {};
     case Qt::BackgroundRole:
-        if (column <= 3 && current_.isValid() && current_.row() == index.row() && current_.column() == column)
+        if (column <= pictures && current_.isValid() && current_.row() == index.row() && current_.column() == column)
             return kDarkGrey;
         if (column == 1 && marked(item)) return kDuplicate;
         return kLightGrey;
     case Qt::ToolTipRole:
         if (marked(item)) {
             const std::size_t first = *duplicates_[item];
-            return QStringLiteral("Same sounds as %1 %2")
+            return QStringLiteral("%1 %2 %3")
+                .arg(view_.duplicateTip)
                 .arg(first)
                 .arg(FromLatin1(library_.row(first).name).trimmed());
         }
@@ -202,50 +374,89 @@ QVariant ProgramLibraryModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void ProgramLibraryModel::refill()
+void LibraryModel::refill()
 {
     beginResetModel();
     visible_.clear();
     visible_.reserve(library_.size());
     const std::string text = filter_.toLatin1().toStdString();
-    for (std::size_t i = 0; i < library_.size(); ++i)
-        if (RowMatches(library_.row(i), text)) visible_.push_back(i);
+    auto revealed = revealed_.begin();
+    for (std::size_t i = 0; i < library_.size(); ++i) {
+        while (revealed != revealed_.end() && *revealed < i)
+            ++revealed;
+        const bool shown = revealed != revealed_.end() && *revealed == i;
+        if (shown || RowMatches(library_.row(i), text)) visible_.push_back(i);
+    }
     duplicates_.clear();
     current_ = QPersistentModelIndex();
     endResetModel();
 }
 
-void ProgramLibraryModel::setFilter(const QString& text)
+void LibraryModel::setFilter(const QString& text)
 {
     if (text == filter_) return;
     // Marks survive a change of the filter: the items did not change.
     auto marks = duplicates_;
     filter_ = text;
+    revealed_.clear();
     refill();
     duplicates_ = std::move(marks);
 }
 
-std::optional<int> ProgramLibraryModel::rowOf(std::size_t item) const
+void LibraryModel::itemsInserted(std::size_t at, std::size_t count)
+{
+    if (filter_.isEmpty()) return;
+    for (std::size_t& r : revealed_)
+        if (r >= at) r += count;
+    std::vector<std::size_t> added(count);
+    for (std::size_t k = 0; k < count; ++k)
+        added[k] = at + k;
+    std::vector<std::size_t> merged;
+    std::merge(revealed_.begin(), revealed_.end(), added.begin(), added.end(), std::back_inserter(merged));
+    revealed_ = std::move(merged);
+}
+
+void LibraryModel::itemsRemoved(std::span<const std::size_t> removed)
+{
+    std::vector<std::size_t> kept;
+    for (const std::size_t r : revealed_) {
+        if (std::find(removed.begin(), removed.end(), r) != removed.end()) continue;
+        const auto before = std::count_if(removed.begin(), removed.end(), [r](std::size_t x) { return x < r; });
+        kept.push_back(r - static_cast<std::size_t>(before));
+    }
+    revealed_ = std::move(kept);
+}
+
+void LibraryModel::itemsExchanged(std::size_t a, std::size_t b)
+{
+    const bool hasA = std::binary_search(revealed_.begin(), revealed_.end(), a);
+    const bool hasB = std::binary_search(revealed_.begin(), revealed_.end(), b);
+    if (hasA == hasB) return;
+    std::replace(revealed_.begin(), revealed_.end(), hasA ? a : b, hasA ? b : a);
+    std::sort(revealed_.begin(), revealed_.end());
+}
+
+std::optional<int> LibraryModel::rowOf(std::size_t item) const
 {
     const auto it = std::lower_bound(visible_.begin(), visible_.end(), item);
     if (it == visible_.end() || *it != item) return std::nullopt;
     return static_cast<int>(it - visible_.begin());
 }
 
-std::size_t ProgramLibraryModel::markDuplicates()
+std::size_t LibraryModel::markDuplicates()
 {
-    duplicates_ = FindDuplicates(library_.items());
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+    duplicates_ = FindDuplicates(library_.kind(), library_.items());
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     return duplicateCount();
 }
 
-std::size_t ProgramLibraryModel::duplicateCount() const
+std::size_t LibraryModel::duplicateCount() const
 {
     return static_cast<std::size_t>(
         std::count_if(duplicates_.begin(), duplicates_.end(), [](const auto& d) { return d.has_value(); }));
 }
 
-void ProgramLibraryModel::setCurrentCell(const QModelIndex& cell)
+void LibraryModel::setCurrentCell(const QModelIndex& cell)
 {
     const QModelIndex old = current_;
     current_ = cell.isValid() && cell.column() <= 3 ? QPersistentModelIndex(cell) : QPersistentModelIndex();
@@ -255,30 +466,31 @@ void ProgramLibraryModel::setCurrentCell(const QModelIndex& cell)
 
 // ---- the window ------------------------------------------------------------------------------------
 
-LibProg::LibProg(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session_(session)
+LibraryWindow::LibraryWindow(const LibraryKindView& view, Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), view_(view), session_(session), library_(view.kind)
 {
-    setObjectName(QStringLiteral("LibProg"));
-    setWindowTitle(QStringLiteral("OX Programs"));
+    setObjectName(view_.objectName);
+    setWindowTitle(view_.caption);
     directory_ = session_.StartDirectory;
     build();
     InstallPlayerKeys(this, session_);
 }
 
-LibProg::~LibProg()
+LibraryWindow::~LibraryWindow()
 {
     if (open_) writeListFile();
 }
 
-void LibProg::build()
+void LibraryWindow::build()
 {
-    model_ = new ProgramLibraryModel(library_, this);
+    model_ = new LibraryModel(view_, library_, this);
 
     menuBar_ = new QMenuBar(this);
     buildMenus();
 
     ComboFil = new QListWidget(this);
     ComboFil->setObjectName(QStringLiteral("ComboFil"));
-    ComboFil->setToolTip(QStringLiteral("Files containing OX Programs"));
+    ComboFil->setToolTip(view_.listTooltip);
     connect(
         ComboFil, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { openEntry(ComboFil->row(item)); });
 
@@ -290,7 +502,7 @@ void LibProg::build()
 
     FilterText = new QLineEdit(this);
     FilterText->setObjectName(QStringLiteral("FilterText"));
-    FilterText->setPlaceholderText(QStringLiteral("Filter by name or wave (Ctrl+F)"));
+    FilterText->setPlaceholderText(view_.filterHint);
     FilterText->setClearButtonEnabled(true);
     FilterText->installEventFilter(this);
     connect(FilterText, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -315,12 +527,12 @@ void LibProg::build()
     GridX->setFont(gridFont);
     GridX->setContextMenuPolicy(Qt::CustomContextMenu);
     GridX->setDragEnabled(false);
-    for (int c = 0; c < 8; ++c)
-        GridX->setColumnWidth(c, twips::toPx(kColumnTwips[c]));
+    for (std::size_t c = 0; c < view_.columnTwips.size(); ++c)
+        GridX->setColumnWidth(static_cast<int>(c), twips::toPx(view_.columnTwips[c]));
     GridX->viewport()->installEventFilter(this);
     GridX->installEventFilter(this);
-    GridX->setAcceptDrops(false);
-    setAcceptDrops(true);
+    // Files are dropped on the grid only.
+    GridX->viewport()->setAcceptDrops(view_.takesDrops);
     connect(
         GridX, &QTableView::clicked, this, [this](const QModelIndex& index) { audition(index.row(), index.column()); });
     connect(GridX, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -332,10 +544,10 @@ void LibProg::build()
 
     ReText = new QLineEdit(GridX->viewport());
     ReText->setObjectName(QStringLiteral("ReText"));
-    ReText->setMaxLength(10);
+    ReText->setMaxLength(static_cast<int>(RenameLength(view_.kind)));
     ReText->hide();
     ReText->installEventFilter(this);
-    connect(ReText, &QLineEdit::returnPressed, this, &LibProg::commitRename);
+    connect(ReText, &QLineEdit::returnPressed, this, &LibraryWindow::commitRename);
 
     Stat = new QStatusBar(this);
     Stat->setObjectName(QStringLiteral("Stat"));
@@ -347,14 +559,14 @@ void LibProg::build()
     ComboFil->installEventFilter(this);
 
     int gridTwips = 360;
-    for (int w : kColumnTwips)
-        gridTwips += w;
+    for (std::size_t c = 0; c < view_.columnTwips.size() && c < static_cast<std::size_t>(view_.widthColumns); ++c)
+        gridTwips += view_.columnTwips[c];
     listHeightPx_ = twips::toPx(1080);
     resize(twips::toPx(gridTwips) + twips::toPx(160), twips::toPx(6600));
     updateEnabling();
 }
 
-void LibProg::buildMenus()
+void LibraryWindow::buildMenus()
 {
     auto entry = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
         QAction* a = menu->addAction(text);
@@ -365,12 +577,12 @@ void LibProg::buildMenus()
     fileMenu_ = menuBar_->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("mnuFile"));
     newAct_ = entry(fileMenu_, "mnuNew", QStringLiteral("&New"), [this] { newLibrary(); });
-    addAct_ = entry(fileMenu_, "mnuAddFile", QStringLiteral("&Add  Program File to Librarian"), [this] { addFile(); });
+    addAct_ = entry(fileMenu_, "mnuAddFile", view_.addEntry, [this] { addFile(); });
     removeAct_
         = entry(fileMenu_, "mnuRemoveFile", QStringLiteral("&Remove File from Librarian"), [this] { removeFile(); });
-    searchAct_ = entry(fileMenu_, "mnuSearch", QStringLiteral("Sea&rch..."), [] {});
+    searchAct_ = entry(fileMenu_, "mnuSearch", QStringLiteral("Sea&rch..."), [this] { search(); });
     saveAsAct_ = entry(fileMenu_, "mnuSaveAs", QStringLiteral("Save &As"), [this] { saveAs(); });
-    patchViewAct_ = entry(fileMenu_, "mnuPatchView", QStringLiteral("&Patch View"), [] {});
+    patchViewAct_ = entry(fileMenu_, "mnuPatchView", QStringLiteral("&Patch View"), [this] { patchView(); });
     patchViewAct_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     editMenu_ = menuBar_->addMenu(QStringLiteral("&Edit"));
@@ -390,19 +602,24 @@ void LibProg::buildMenus()
 
     optionsMenu_ = menuBar_->addMenu(QStringLiteral("&Options"));
     optionsMenu_->setObjectName(QStringLiteral("mnuOptions"));
-    receiveAct_ = entry(optionsMenu_, "mnuReceive", QStringLiteral("&Receive User Bank"), [this] {
+    receiveAct_ = entry(optionsMenu_, "mnuReceive", view_.receiveEntry, [this] {
         if (hooks_.receiveBank) hooks_.receiveBank();
     });
-    sortMenu_ = optionsMenu_->addMenu(QStringLiteral("&Sort Programs By"));
-    sortMenu_->setObjectName(QStringLiteral("mnuSort"));
-    const std::pair<const char*, SortColumn> sorts[] = {{"&Name", SortColumn::Name}, {"Sound &1", SortColumn::Sound1},
-        {"Sound &2", SortColumn::Sound2}, {"Sound &3", SortColumn::Sound3}, {"Sound &4", SortColumn::Sound4}};
-    int n = 0;
-    for (const auto& [text, column] : sorts) {
-        QAction* a = sortMenu_->addAction(QString::fromLatin1(text));
-        a->setObjectName(QStringLiteral("mnuSort_%1").arg(n++));
-        const SortColumn c = column;
-        connect(a, &QAction::triggered, this, [this, c] { sortBy(c); });
+    receiveAct_->setVisible(!view_.receiveEntry.isEmpty());
+    if (view_.sorts.empty()) {
+        // Sounds: the entry itself sorts by label.
+        sortEntry_ = entry(optionsMenu_, "mnuSort_0", view_.sortMenu, [this] { sortBy(SortColumn::Label); });
+    } else {
+        sortMenu_ = optionsMenu_->addMenu(view_.sortMenu);
+        sortMenu_->setObjectName(QStringLiteral("mnuSort"));
+        sortEntry_ = sortMenu_->menuAction();
+        int n = 0;
+        for (const auto& [text, column] : view_.sorts) {
+            QAction* a = sortMenu_->addAction(text);
+            a->setObjectName(QStringLiteral("mnuSort_%1").arg(n++));
+            const SortColumn c = column;
+            connect(a, &QAction::triggered, this, [this, c] { sortBy(c); });
+        }
     }
     fullPathAct_
         = entry(optionsMenu_, "mnuFullPath", QStringLiteral("Display Full Path"), [this](bool on) { setFullPath(on); });
@@ -410,9 +627,26 @@ void LibProg::buildMenus()
     onTopAct_
         = entry(optionsMenu_, "mnuOnTop", QStringLiteral("Always on Top!"), [this](bool on) { setAlwaysOnTop(on); });
     onTopAct_->setCheckable(true);
+    addCurrentAct_->setVisible(view_.hasAddCurrent);
+    if (view_.hasUp) {
+        upAct_ = menuBar_->addAction(QStringLiteral("UP"));
+        upAct_->setObjectName(QStringLiteral("mnuUp"));
+        connect(upAct_, &QAction::triggered, this, [this] { up(); });
+    }
+    if (view_.hasDumpMenu) {
+        dumpMenu_ = menuBar_->addMenu(QStringLiteral("Dump"));
+        dumpMenu_->setObjectName(QStringLiteral("mnuDump"));
+        QMenu* sendTo = dumpMenu_->addMenu(QStringLiteral("Send To"));
+        sendTo->setObjectName(QStringLiteral("mnuSendTo"));
+        for (int sound = 0; sound < 4; ++sound) {
+            QAction* a = sendTo->addAction(QStringLiteral("Sound %1").arg(sound + 1));
+            a->setObjectName(QStringLiteral("mnuSendSound_%1").arg(sound));
+            connect(a, &QAction::triggered, this, [this, sound] { sendSound(sound); });
+        }
+    }
 
     for (QMenu* m : {fileMenu_, editMenu_, optionsMenu_})
-        connect(m, &QMenu::aboutToShow, this, &LibProg::updateEnabling);
+        connect(m, &QMenu::aboutToShow, this, &LibraryWindow::updateEnabling);
     // The grid's shortcuts work while the window has the focus (the menus may be closed).
     for (QAction* a : {copyAct_, pasteAct_, cutAct_, deleteAct_, patchViewAct_}) {
         a->setShortcutContext(Qt::WindowShortcut);
@@ -427,45 +661,69 @@ void LibProg::buildMenus()
     addAction(findAct);
 }
 
-void LibProg::updateEnabling()
+void LibraryWindow::updateEnabling()
 {
     const bool gridShown = GridX && !GridX->isHidden();
     const bool items = !library_.empty();
     copyAct_->setEnabled(items && gridShown);
     cutAct_->setEnabled(copyAct_->isEnabled());
     deleteAct_->setEnabled(copyAct_->isEnabled());
-    sortMenu_->setEnabled(copyAct_->isEnabled());
-    sortMenu_->menuAction()->setEnabled(copyAct_->isEnabled());
+    sortEntry_->setEnabled(copyAct_->isEnabled());
     duplicatesAct_->setEnabled(library_.size() > 1);
-    pasteAct_->setEnabled(!clipboard_.empty() && gridShown);
-    const SysexMessage current = currentProgram();
-    const bool haveCurrent = current.size() == kProgramDumpLength;
-    addCurrentAct_->setEnabled(haveCurrent);
-    addCurrentAct_->setText(haveCurrent ? QStringLiteral("Add: ") + DisplayName(PeekProgramName(current)).trimmed()
-                                        : QStringLiteral("Add Current"));
+    pasteAct_->setEnabled(!pasteSource().empty() && gridShown);
+    switch (view_.kind) {
+    case RecordKind::Program:
+    case RecordKind::Mix: {
+        const SysexMessage current = view_.kind == RecordKind::Program ? currentProgram() : session_.MixDump;
+        const bool haveCurrent = IsWholeLibraryItem(view_.kind, current);
+        const std::string name = view_.kind == RecordKind::Program ? PeekProgramName(current) : PeekMixName(current);
+        addCurrentAct_->setEnabled(haveCurrent);
+        addCurrentAct_->setText(
+            haveCurrent ? QStringLiteral("Add: ") + DisplayName(name).trimmed() : QStringLiteral("Add Current"));
+        break;
+    }
+    case RecordKind::Effects:
+        // The module is asked for its edit effects; whatever answers is checked then.
+        addCurrentAct_->setEnabled(session_.Link != nullptr);
+        break;
+    case RecordKind::Sound:
+    case RecordKind::Global:
+        addCurrentAct_->setEnabled(false);
+        break;
+    }
+    if (upAct_) {
+        MixData decoded;
+        upAct_->setEnabled(items && UnpackMix(session_.MixDump, decoded));
+    }
     saveAsAct_->setEnabled(items);
     removeAct_->setEnabled(
         ComboFil->currentRow() >= 0 && ComboFil->currentItem() && ComboFil->currentItem()->isSelected());
-    // Their windows are not part of this editor yet.
-    searchAct_->setEnabled(false);
-    patchViewAct_->setEnabled(false);
-    receiveAct_->setEnabled(session_.Link != nullptr);
+    // Enabled once the main window registered those windows.
+    searchAct_->setEnabled(static_cast<bool>(session_.Librarian.fileSearch));
+    patchViewAct_->setEnabled(static_cast<bool>(session_.Librarian.patchView));
+    receiveAct_->setEnabled(session_.Link != nullptr && !view_.receiveEntry.isEmpty());
 }
 
-void LibProg::open()
+void LibraryWindow::readList()
 {
-    if (!listRead_) {
-        listRead_ = true;
-        const QString listPath
-            = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
-        files_.clear();
-        for (const std::string& path : ReadListFile(PathBytes(listPath)))
-            files_ << QFile::decodeName(QByteArray::fromStdString(path));
-        rebuildFileList();
-        ComboFil->setCurrentRow(-1);
+    if (listRead_) return;
+    listRead_ = true;
+    const QString listPath = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(view_.kind));
+    files_.clear();
+    for (const std::string& path : ReadListFile(PathBytes(listPath)))
+        files_ << QFile::decodeName(QByteArray::fromStdString(path));
+    rebuildFileList();
+    ComboFil->setCurrentRow(-1);
+}
+
+void LibraryWindow::open()
+{
+    if (!open_) {
+        // All four windows share one remembered placement.
         const QRect& placement = RememberedPlacement();
         if (placement.width() > 0) setGeometry(placement);
     }
+    readList();
     open_ = true;
     updateEnabling();
     show();
@@ -473,18 +731,17 @@ void LibProg::open()
     activateWindow();
 }
 
-void LibProg::closeEvent(QCloseEvent* e)
+void LibraryWindow::closeEvent(QCloseEvent* e)
 {
     writeListFile();
     open_ = false;
     QWidget::closeEvent(e);
 }
 
-void LibProg::writeListFile()
+void LibraryWindow::writeListFile()
 {
     if (!listRead_) return;
-    const QString listPath
-        = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(RecordKind::Program));
+    const QString listPath = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(view_.kind));
     std::vector<std::string> paths;
     for (const QString& f : files_)
         paths.push_back(PathBytes(f));
@@ -492,14 +749,14 @@ void LibProg::writeListFile()
     (void)WriteListFile(PathBytes(listPath), paths);
 }
 
-QString LibProg::entryText(const QString& path) const
+QString LibraryWindow::entryText(const QString& path) const
 {
     if (fullPath_) return path;
     const QString name = QFileInfo(path).fileName();
     return name.left(std::max<qsizetype>(0, name.size() - 4));
 }
 
-void LibProg::rebuildFileList()
+void LibraryWindow::rebuildFileList()
 {
     const int row = ComboFil->currentRow();
     ComboFil->clear();
@@ -508,14 +765,14 @@ void LibProg::rebuildFileList()
     if (row >= 0 && row < ComboFil->count()) ComboFil->setCurrentRow(row);
 }
 
-void LibProg::setFullPath(bool on)
+void LibraryWindow::setFullPath(bool on)
 {
     fullPath_ = on;
     fullPathAct_->setChecked(on);
     rebuildFileList();
 }
 
-void LibProg::setAlwaysOnTop(bool on)
+void LibraryWindow::setAlwaysOnTop(bool on)
 {
     onTopAct_->setChecked(on);
     const QRect keep = geometry();
@@ -527,16 +784,16 @@ void LibProg::setAlwaysOnTop(bool on)
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-QString LibProg::status() const
+QString LibraryWindow::status() const
 {
     return statText_->text();
 }
-void LibProg::setStat(const QString& text)
+void LibraryWindow::setStat(const QString& text)
 {
     statText_->setText(text);
 }
 
-QString LibProg::choose(FileDialogRequest request)
+QString LibraryWindow::choose(FileDialogRequest request)
 {
     if (!hooks_.chooseFile) return {};
     request.directory = directory_;
@@ -550,14 +807,14 @@ QString LibProg::choose(FileDialogRequest request)
     return path;
 }
 
-bool LibProg::ask(const QString& text)
+bool LibraryWindow::ask(const QString& text)
 {
     if (hooks_.ask) return hooks_.ask(text);
     A_MESSBOX(session_, text, true, this);
     return session_.MessageAnswer == 1;
 }
 
-void LibProg::message(const QString& text)
+void LibraryWindow::message(const QString& text)
 {
     if (hooks_.message)
         hooks_.message(text);
@@ -567,29 +824,28 @@ void LibProg::message(const QString& text)
 
 // ---- files -----------------------------------------------------------------------------------------
 
-bool LibProg::LoadTOLib(const QString& path)
+bool LibraryWindow::LoadTOLib(const QString& path)
 {
     if (path.isEmpty()) return false;
+    readList();
     if (files_.contains(path)) return true;
     std::optional<std::uintmax_t> size;
     std::error_code error;
     const auto bytes = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
     if (!error) size = bytes;
-    if (!ProgramLibraryAccepts(PathBytes(path), size)) return false;
+    if (!LibraryAccepts(view_.kind, PathBytes(path), size)) return false;
     files_ << path;
     rebuildFileList();
     return true;
 }
 
-void LibProg::addFile()
+void LibraryWindow::addFile()
 {
     FileDialogRequest request;
     request.save = false;
-    request.title = QStringLiteral("Load Program(s) File");
-    request.defaultSuffix = QStringLiteral("qlp");
-    request.filters = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
-        QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
-        QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
+    request.title = view_.addTitle;
+    request.defaultSuffix = view_.addSuffix;
+    request.filters = view_.addFilters;
     const bool shown = isVisible();
     hide();
     const QString path = choose(request);
@@ -601,12 +857,7 @@ void LibProg::addFile()
     openEntry(row);
 }
 
-void LibProg::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void LibProg::dropEvent(QDropEvent* e)
+void LibraryWindow::dropFiles(QDropEvent* e)
 {
     const QList<QUrl> urls = e->mimeData()->urls();
     if (urls.isEmpty()) return;
@@ -618,11 +869,12 @@ void LibProg::dropEvent(QDropEvent* e)
     openEntry(row);
 }
 
-void LibProg::removeFile()
+void LibraryWindow::removeFile()
 {
     const int row = ComboFil->currentRow();
     if (row < 0 || row >= files_.size()) return;
     library_.clear();
+    model_->forgetInserted();
     refill();
     files_.removeAt(row);
     rebuildFileList();
@@ -631,14 +883,14 @@ void LibProg::removeFile()
     updateEnabling();
 }
 
-bool LibProg::settleChanges(const QString& entry)
+bool LibraryWindow::settleChanges(const QString& entry)
 {
     if (!library_.changed()) return true;
     if (!ask(QStringLiteral("Save changes in ") + entry)) return true;
     return saveAs();
 }
 
-void LibProg::openEntry(int row)
+void LibraryWindow::openEntry(int row)
 {
     if (row < 0 || row >= files_.size()) return;
     const QString path = files_[row];
@@ -660,9 +912,9 @@ void LibProg::openEntry(int row)
     readFile(path);
 }
 
-void LibProg::readFile(const QString& path)
+void LibraryWindow::readFile(const QString& path)
 {
-    setStat(QStringLiteral(" NO PROGRAMS LOADED"));
+    if (!view_.loadedWord.isEmpty()) setStat(QStringLiteral(" NO %1 LOADED").arg(view_.loadedWord.toUpper()));
     if (!QFileInfo::exists(path)) {
         library_.clear();
         refill();
@@ -675,18 +927,21 @@ void LibProg::readFile(const QString& path)
         return;
     }
     GridX->hide();
-    const LibraryRead read = ReadLibraryFile(RecordKind::Program, PathBytes(path));
+    const LibraryRead read = ReadLibraryFile(view_.kind, PathBytes(path));
     library_.load(read.records);
+    model_->forgetInserted();
     refill();
     GridX->show();
-    setStat(QStringLiteral(" %1 Programs loaded [%2]").arg(library_.size()).arg(path));
+    if (!view_.loadedWord.isEmpty())
+        setStat(QStringLiteral(" %1 %2 loaded [%3]").arg(library_.size()).arg(view_.loadedWord).arg(path));
     updateEnabling();
 }
 
-bool LibProg::newLibrary()
+bool LibraryWindow::newLibrary()
 {
     if (library_.changed() && !settleChanges(entryText(current_))) return false;
     library_.clear();
+    model_->forgetInserted();
     refill();
     current_ = QStringLiteral("untitled");
     ComboFil->setCurrentRow(-1);
@@ -695,55 +950,76 @@ bool LibProg::newLibrary()
     return true;
 }
 
-bool LibProg::saveAs()
+bool LibraryWindow::saveAs()
 {
     if (library_.empty()) return false;
-    const bool isLibrary = current_.endsWith(QStringLiteral("qlp"), Qt::CaseInsensitive);
-    const std::optional<QString> path
-        = saveItems(library_.items(), isLibrary ? SaveKind::Library : SaveKind::Bank, isLibrary ? current_ : QString());
+    std::optional<QString> path;
+    if (view_.kind == RecordKind::Sound) {
+        if (!saveSounds()) return false;
+        path = current_;
+    } else {
+        const bool isLibrary = current_.endsWith(view_.libraryTail, Qt::CaseInsensitive);
+        path = saveItems(
+            library_.items(), isLibrary ? SaveKind::Library : SaveKind::Bank, isLibrary ? current_ : QString());
+    }
     if (!path) return false;
     library_.setChanged(false);
     current_ = *path;
     ComboFil->setCurrentRow(static_cast<int>(files_.indexOf(*path)));
-    setStat(QStringLiteral(" %1 Programs saved [%2]").arg(library_.size()).arg(*path));
+    if (!view_.loadedWord.isEmpty())
+        setStat(QStringLiteral(" %1 %2 saved [%3]").arg(library_.size()).arg(view_.loadedWord).arg(*path));
     updateEnabling();
     return true;
 }
 
-std::optional<QString> LibProg::saveItems(std::span<const SysexMessage> items, SaveKind kind, const QString& name)
+bool LibraryWindow::saveSounds()
 {
-    if (items.empty()) return std::nullopt;
-    const SaveDialogText dialog = SaveAsBankDialog(RecordKind::Program, SaveLetter(kind));
     FileDialogRequest request;
     request.save = true;
-    request.title = QString::fromStdString(dialog.title);
-    request.defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
-    for (const std::string& f : dialog.filters)
-        request.filters << QString::fromStdString(f);
-    request.fileName = name;
+    request.title = QStringLiteral("Save OX Sound Library");
+    request.defaultSuffix = QStringLiteral("qls");
+    request.filters = {QStringLiteral("OX Sound Library Files (*.qls)")};
+    request.fileName = current_;
     const QString path = choose(request);
-    if (path.isEmpty()) return std::nullopt;
-    const std::string bytesPath = PathBytes(path);
-    if (SavesAsBank(RecordKind::Program, bytesPath)) {
-        const std::string question = QuestionText(RecordKind::Program, QuestionFor(RecordKind::Program, items.size()));
-        if (!question.empty() && !ask(QString::fromStdString(question))) return std::nullopt;
-    }
-    const std::string error = WriteFileBytes(bytesPath, SaveAsBankBytes(RecordKind::Program, ProgramRecords(items), bytesPath));
+    if (path.isEmpty()) return false;
+    const std::string error
+        = WriteLibraryFile(RecordKind::Sound, PathBytes(path), LibraryRecordsOf(RecordKind::Sound, library_.items()));
     if (!error.empty()) {
-        message(QString::fromStdString(error));
-        return std::nullopt;
+        message(QString::fromLocal8Bit(error.c_str()));
+        return false;
     }
     LoadTOLib(path);
+    current_ = path;
+    return true;
+}
+
+DumpAllSeams LibraryWindow::saveSeams()
+{
+    DumpAllSeams seams;
+    seams.chooseFile = [this](const FileDialogRequest& request) { return choose(request); };
+    seams.ask = [this](const QString& text) { return ask(text); };
+    seams.showMessage = [this](const QString& text) { message(text); };
+    seams.loadIntoLibrary = [this](RecordKind, const QString& path) { LoadTOLib(path); };
+    return seams;
+}
+
+std::optional<QString> LibraryWindow::saveItems(
+    std::span<const SysexMessage> items, SaveKind saveKind, const QString& name)
+{
+    if (items.empty() || view_.kind == RecordKind::Sound) return std::nullopt;
+    const QString path
+        = SaveAsBank(view_.kind, name, SaveLetter(saveKind), LibraryRecordsOf(view_.kind, items), saveSeams());
+    if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
-void LibProg::appendToClipboard(const SysexMessage& record)
+void LibraryWindow::appendToClipboard(const SysexMessage& record)
 {
     clipboard_.push_back(record);
     updateEnabling();
 }
 
-SysexMessage LibProg::currentProgram() const
+SysexMessage LibraryWindow::currentProgram() const
 {
     if (currentProgramSource_) return currentProgramSource_();
     const std::size_t ch = static_cast<std::size_t>(std::clamp(session_.CurrentChannel, 0, 15));
@@ -752,13 +1028,13 @@ SysexMessage LibProg::currentProgram() const
 
 // ---- the grid ----------------------------------------------------------------------------------------
 
-void LibProg::refill()
+void LibraryWindow::refill()
 {
     model_->refill();
     updateEnabling();
 }
 
-std::vector<std::size_t> LibProg::selectedItems() const
+std::vector<std::size_t> LibraryWindow::selectedItems() const
 {
     std::vector<std::size_t> items;
     for (const QModelIndex& i : GridX->selectionModel()->selectedRows())
@@ -768,14 +1044,14 @@ std::vector<std::size_t> LibProg::selectedItems() const
     return items;
 }
 
-std::size_t LibProg::currentItem() const
+std::size_t LibraryWindow::currentItem() const
 {
     const QModelIndex current = GridX->currentIndex();
     if (!current.isValid() || current.row() >= model_->rowCount()) return library_.size();
     return model_->itemAt(current.row());
 }
 
-void LibProg::selectItems(std::size_t first, std::size_t count)
+void LibraryWindow::selectItems(std::size_t first, std::size_t count)
 {
     GridX->clearSelection();
     std::optional<int> top;
@@ -791,72 +1067,144 @@ void LibProg::selectItems(std::size_t first, std::size_t count)
     }
 }
 
-void LibProg::copy()
+void LibraryWindow::copy()
 {
     if (ReText->isVisible() || library_.empty()) return;
     const std::vector<std::size_t> items = selectedItems();
     if (items.empty()) return;
     clipboard_ = library_.copy(items);
+    // Sounds share the sound editor's clipboard: its paste takes the first.
+    if (view_.kind == RecordKind::Sound && IsWholeLibraryItem(RecordKind::Sound, clipboard_.front()))
+        session_.SoundClipboard.assign(clipboard_.front().bytes().begin(), clipboard_.front().bytes().end());
     updateEnabling();
 }
 
-void LibProg::deleteRows()
+const std::vector<SysexMessage>& LibraryWindow::pasteSource() const
+{
+    if (view_.kind != RecordKind::Sound || session_.SoundClipboard.size() != kSoundLibraryRecordLength)
+        return clipboard_;
+    const std::string& shared = session_.SoundClipboard;
+    const bool ours = !clipboard_.empty()
+        && std::equal(shared.begin(), shared.end(), clipboard_.front().bytes().begin(),
+            clipboard_.front().bytes().end(), [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    if (ours) return clipboard_;
+    // The sound editor copied since: its sound, with its label.
+    soundPaste_ = {SysexMessage(std::vector<std::uint8_t>(shared.begin(), shared.end()))};
+    return soundPaste_;
+}
+
+void LibraryWindow::deleteRows()
 {
     if (ReText->isVisible()) return;
     const std::vector<std::size_t> items = selectedItems();
     if (!library_.remove(items)) return;
+    model_->itemsRemoved(items);
     refill();
     if (model_->rowCount() > 0) {
         const int row
             = std::min(model_->rowOf(std::min(items.front(), library_.size() - 1)).value_or(0), model_->rowCount() - 1);
         GridX->setCurrentIndex(model_->index(row, 0));
     }
-    setStat(QStringLiteral(" %1 Programs").arg(library_.size()));
+    if (!view_.loadedWord.isEmpty()) setStat(QStringLiteral(" %1 %2").arg(library_.size()).arg(view_.loadedWord));
 }
 
-void LibProg::cut()
+void LibraryWindow::cut()
 {
     if (ReText->isVisible()) return;
     copy();
     deleteRows();
 }
 
-void LibProg::paste()
+void LibraryWindow::paste()
 {
-    if (ReText->isVisible() || clipboard_.empty()) return;
+    const std::vector<SysexMessage> records = pasteSource();
+    if (ReText->isVisible() || records.empty()) return;
     GridX->hide();
-    const std::size_t at = library_.insert(currentItem(), clipboard_);
+    const std::size_t at = library_.insert(currentItem(), records);
+    model_->itemsInserted(at, records.size());
     refill();
     GridX->show();
-    selectItems(at, clipboard_.size());
+    selectItems(at, records.size());
 }
 
-void LibProg::PasteAdd(const SysexMessage& record)
+void LibraryWindow::PasteAdd(const SysexMessage& record)
 {
     const std::size_t at = library_.insert(currentItem(), std::span(&record, 1));
+    model_->itemsInserted(at, 1);
     refill();
     selectItems(at, 1);
 }
 
-void LibProg::AddCurrent()
+void LibraryWindow::AddCurrent()
 {
-    const SysexMessage current = currentProgram();
-    if (current.size() != kProgramDumpLength) return;
+    SysexMessage current;
+    switch (view_.kind) {
+    case RecordKind::Program:
+        current = currentProgram();
+        break;
+    case RecordKind::Mix:
+        current = session_.MixDump;
+        break;
+    case RecordKind::Effects:
+        // The module's answer comes back through AddCurrent(dump).
+        if (session_.Dispatcher) session_.Dispatcher->ReceiveEffectForLibrary();
+        return;
+    case RecordKind::Sound:
+    case RecordKind::Global:
+        return;
+    }
+    if (!IsWholeLibraryItem(view_.kind, current)) return;
     const std::size_t at = library_.insert(0, std::span(&current, 1));
+    model_->itemsInserted(at, 1);
     refill();
     selectItems(at, 1);
 }
 
-void LibProg::sortBy(SortColumn column)
+void LibraryWindow::AddCurrent(const SysexMessage& effectsDump)
+{
+    // Only an effects dump: anything else would shift every later record of a saved library.
+    if (view_.kind != RecordKind::Effects || !IsWholeItem(RecordKind::Effects, effectsDump.bytes())) return;
+    const SysexMessage item = EffectsLibraryItem(" " + std::to_string(library_.size()), effectsDump);
+    const std::size_t at = library_.insert(0, std::span(&item, 1));
+    model_->itemsInserted(at, 1);
+    refill();
+    selectItems(at, 1);
+    if (const std::optional<int> row = model_->rowOf(at)) startRename(*row);
+}
+
+void LibraryWindow::up()
+{
+    MixData decoded;
+    if (library_.empty() || !UnpackMix(session_.MixDump, decoded)) return;
+    const SysexMessage& first = library_.item(0);
+    const int number = first.size() > kHeaderLength ? first.bytes()[6] : kEditMixNumber;
+    SysexMessage mix = PackMix(decoded, number);
+    if (first.size() > kHeaderLength) mix = mix.retargeted(first.bytes()[5], number);
+    library_.replace(0, std::move(mix));
+    refill();
+}
+
+void LibraryWindow::sendSound(int sound)
+{
+    if (dumpRow_ < 0 || dumpRow_ >= model_->rowCount()) return;
+    const SysexMessage& item = library_.item(model_->itemAt(dumpRow_));
+    if (hooks_.loadSound)
+        hooks_.loadSound(sound, item);
+    else
+        LoadLibrarySound(session_, item, sound);
+}
+
+void LibraryWindow::sortBy(SortColumn column)
 {
     if (library_.empty()) return;
     GridX->hide();
     library_.sort(column);
+    model_->forgetInserted();
     refill();
     GridX->show();
 }
 
-void LibProg::findDuplicates()
+void LibraryWindow::findDuplicates()
 {
     const std::size_t count = model_->markDuplicates();
     GridX->clearSelection();
@@ -871,18 +1219,42 @@ void LibProg::findDuplicates()
             model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     setStat(count == 0 ? QStringLiteral(" No duplicates found")
-                       : QStringLiteral(" %1 duplicate program%2 marked").arg(count).arg(count == 1 ? "" : "s"));
+                       : QStringLiteral(" %1 duplicate %2 marked")
+                             .arg(count)
+                             .arg(count == 1 ? view_.duplicateWord : view_.duplicatePlural));
 }
 
-void LibProg::audition(int row, int column)
+void LibraryWindow::audition(int row, int column)
 {
-    if ((column != 2 && column != 3) || model_->rowCount() == 0 || row < 0 || row >= model_->rowCount()) return;
+    if (model_->rowCount() == 0 || row < 0 || row >= model_->rowCount()) return;
     const std::size_t item = model_->itemAt(row);
     // A blank row only silences the module.
-    const bool blank = library_.row(item).name == " ";
+    const bool blank = !HasLabelText(library_.row(item).name);
+    if (view_.kind == RecordKind::Sound) {
+        if (column < 2 || blank || !IsWholeLibraryItem(RecordKind::Sound, library_.item(item))) return;
+        dumpRow_ = row;
+        dumpMenu_->popup(QCursor::pos());
+        return;
+    }
+    if (column != 2 && column != 3) return;
+    const SysexMessage record = blank ? SysexMessage() : library_.item(item);
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool sent = AuditionProgram(session_, blank ? SysexMessage() : library_.item(item), hooks_.markChannelLoaded);
+    bool sent = false;
+    switch (view_.kind) {
+    case RecordKind::Program:
+        sent = AuditionProgram(session_, record, hooks_.markChannelLoaded);
+        break;
+    case RecordKind::Mix:
+        sent = AuditionMix(session_, record);
+        break;
+    case RecordKind::Effects:
+        sent = AuditionEffects(session_, record);
+        break;
+    case RecordKind::Sound:
+    case RecordKind::Global:
+        break;
+    }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
     if (!sent) return;
@@ -890,7 +1262,7 @@ void LibProg::audition(int row, int column)
     if (column == 3 && hooks_.openWrite) hooks_.openWrite();
 }
 
-void LibProg::startRename(int row)
+void LibraryWindow::startRename(int row)
 {
     if (row < 0 || row >= model_->rowCount()) return;
     renameItem_ = static_cast<int>(model_->itemAt(row));
@@ -902,7 +1274,7 @@ void LibProg::startRename(int row)
     ReText->selectAll();
 }
 
-void LibProg::commitRename()
+void LibraryWindow::commitRename()
 {
     if (!ReText->isVisible() || renameItem_ < 0) return;
     const std::size_t item = static_cast<std::size_t>(renameItem_);
@@ -916,28 +1288,86 @@ void LibProg::commitRename()
     updateEnabling();
 }
 
-void LibProg::moveRow(int from, int to)
+void LibraryWindow::moveRow(int from, int to)
 {
     if (from < 0 || to < 0 || from >= model_->rowCount() || to >= model_->rowCount()) return;
     if (!library_.exchange(model_->itemAt(from), model_->itemAt(to))) return;
+    model_->itemsExchanged(model_->itemAt(from), model_->itemAt(to));
     emit model_->dataChanged(model_->index(std::min(from, to), 0), model_->index(std::max(from, to), 7));
     updateEnabling();
 }
 
-void LibProg::Received_Bank()
+void LibraryWindow::dragToGenetics(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) return;
+    const SysexMessage& record = library_.item(model_->itemAt(row));
+    if (record.size() != kProgramDumpLength) return;
+    auto* drag = new QDrag(GridX->viewport());
+    drag->setMimeData(ProgramDragData(record).release());
+    drag->exec(Qt::CopyAction);
+}
+
+void LibraryWindow::search()
+{
+    if (!session_.Librarian.fileSearch) return;
+    FileSearchRequest request;
+    request.tag = view_.searchTag;
+    request.patterns = view_.searchPatterns;
+    request.loadToLib = [this](const QString& path) { return LoadTOLib(path); };
+    request.openListed = [this](const QString& path) {
+        const int row = static_cast<int>(files_.indexOf(path));
+        if (row < 0) return;
+        ComboFil->setCurrentRow(row);
+        ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
+        openEntry(row);
+    };
+    session_.Librarian.fileSearch(this, request);
+}
+
+void LibraryWindow::patchView()
+{
+    if (!session_.Librarian.patchView) return;
+    std::vector<PatchRow> rows;
+    rows.reserve(static_cast<std::size_t>(model_->rowCount()));
+    for (int r = 0; r < model_->rowCount(); ++r)
+        rows.push_back({model_->index(r, 0).data().toString(), model_->index(r, 1).data().toString()});
+    const int entry = static_cast<int>(files_.indexOf(current_));
+    session_.Librarian.patchView(entry >= 0 ? entryText(current_) : current_, rows);
+}
+
+void LibraryWindow::Received_Bank()
 {
     if (!newLibrary()) return;
     std::vector<SysexMessage> bank;
-    for (const SysexMessage& m : session_.UserProgramBank)
-        if (m.size() == kProgramDumpLength) bank.push_back(m);
+    auto take = [&bank, this](const auto& userBank) {
+        for (std::size_t k = 0; k < userBank.size(); ++k) {
+            if (!IsWholeItem(view_.kind, userBank[k].bytes())) continue;
+            bank.push_back(view_.kind == RecordKind::Effects ? EffectsLibraryItem(EffectsIndexLabel(k), userBank[k])
+                                                             : userBank[k]);
+        }
+    };
+    switch (view_.kind) {
+    case RecordKind::Program:
+        take(session_.UserProgramBank);
+        break;
+    case RecordKind::Mix:
+        take(session_.UserMixBank);
+        break;
+    case RecordKind::Effects:
+        take(session_.UserEffectBank);
+        break;
+    case RecordKind::Sound:
+    case RecordKind::Global:
+        return;
+    }
     library_.insert(0, bank);
     refill();
-    setStat(QStringLiteral("USER PROGRAM Data Received..."));
+    setStat(view_.receivedText);
 }
 
 // ---- layout, keys, mouse -------------------------------------------------------------------------------
 
-void LibProg::layoutControls()
+void LibraryWindow::layoutControls()
 {
     const int w = width();
     const int h = height();
@@ -954,28 +1384,28 @@ void LibProg::layoutControls()
     const int gridTop = filterTop + filterH + 2;
     const int statH = Stat->sizeHint().height();
     Stat->setGeometry(0, h - statH, w, statH);
-    GridX->setGeometry(twips::toPx(60), gridTop, w - twips::toPx(160), std::max(20, h - statH - gridTop - 4));
+    GridX->setGeometry(twips::toPx(60), gridTop, w - twips::toPx(160), std::max(20, h - gridTop - twips::toPx(1000)));
 }
 
-void LibProg::resizeEvent(QResizeEvent* e)
+void LibraryWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutControls();
     placementChanged();
 }
 
-void LibProg::moveEvent(QMoveEvent* e)
+void LibraryWindow::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
     placementChanged();
 }
 
-void LibProg::placementChanged()
+void LibraryWindow::placementChanged()
 {
     if (isVisible()) RememberedPlacement() = geometry();
 }
 
-void LibProg::keyPressEvent(QKeyEvent* e)
+void LibraryWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         hide();
@@ -985,12 +1415,12 @@ void LibProg::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void LibProg::keyReleaseEvent(QKeyEvent* e)
+void LibraryWindow::keyReleaseEvent(QKeyEvent* e)
 {
     e->accept();
 }
 
-bool LibProg::eventFilter(QObject* watched, QEvent* e)
+bool LibraryWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == ReText && e->type() == QEvent::FocusOut) {
         commitRename();
@@ -1053,12 +1483,26 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
+    if (watched == GridX->viewport()) {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(e);
+            if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            dropFiles(static_cast<QDropEvent*>(e));
+            return true;
+        }
+    }
     if (watched == GridX->viewport() && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(e);
         const bool inNumbers = mouse->position().x() < twips::toPx(kNumberColumnTwips);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             dragFrom_ = mouse->button() == Qt::LeftButton && inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
+            geneticsRow_
+                = mouse->button() == Qt::LeftButton && !inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
+            geneticsPress_ = mouse->position().toPoint();
             break;
         case QEvent::MouseMove:
             if (dragFrom_ >= 0 && inNumbers && (mouse->buttons() & Qt::LeftButton)) {
@@ -1067,6 +1511,15 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
                 if (over >= 0)
                     setStat(QStringLiteral(" ") + FromLatin1(library_.row(model_->itemAt(dragFrom_)).name).trimmed()
                         + QStringLiteral(" <-> ") + FromLatin1(library_.row(model_->itemAt(over)).name).trimmed());
+                return true;
+            }
+            if (geneticsRow_ >= 0 && (mouse->buttons() & Qt::LeftButton) && view_.kind == RecordKind::Program
+                && session_.GeneticsTakesProgramDrags
+                && (mouse->position().toPoint() - geneticsPress_).manhattanLength()
+                    >= QApplication::startDragDistance()) {
+                const int row = geneticsRow_;
+                geneticsRow_ = -1;
+                dragToGenetics(row);
                 return true;
             }
             if (!inNumbers) {
@@ -1083,6 +1536,7 @@ bool LibProg::eventFilter(QObject* watched, QEvent* e)
             break;
         }
         case QEvent::MouseButtonRelease:
+            geneticsRow_ = -1;
             if (dragFrom_ >= 0 && mouse->button() == Qt::LeftButton && inNumbers) {
                 const int to = GridX->rowAt(int(mouse->position().y()));
                 const int from = dragFrom_;
