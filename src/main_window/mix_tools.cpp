@@ -92,6 +92,9 @@ void oxmix::build()
     setFixedSize(twips::size(3105 - 90, 3075 - 405));
     auto* caption = new QLabel(QStringLiteral("Volume          FX Level       Semi Tune "), this);
     caption->setObjectName(QStringLiteral("Label1"));
+    QFont captionFont = caption->font();
+    captionFont.setPointSizeF(7.5);
+    caption->setFont(captionFont);
     caption->setGeometry(twips::rect(90, 45, 2900, 225));
     for (int k = 0; k < 3; ++k) {
         const MixToolField& f = toolField(kOxmixFields[static_cast<std::size_t>(k)]);
@@ -163,7 +166,8 @@ void oxmix::activate()
 void oxmix::open()
 {
     BringToFront(this);
-    if (isActiveWindow() && !active_) activate();
+    // Some window systems hand the focus back to a window shown again without telling it.
+    if (!active_ || !isActiveWindow()) activate();
 }
 
 void oxmix::openBeside(int globalLeft)
@@ -340,8 +344,8 @@ void MixGang::load()
 
 void MixGang::open()
 {
-    if (isMinimized()) showNormal();
     BringToFront(this);
+    if (List1->currentRow() < 0) chooseField(0);
 }
 
 void MixGang::changeEvent(QEvent* e)

@@ -332,7 +332,8 @@ void ZoneWindow::open()
         return;
     }
     BringToFront(this);
-    if (isActiveWindow() && !active_) activate();
+    // Some window systems hand the focus back to a window shown again without telling it.
+    if (!active_) activate();
 }
 
 void ZoneWindow::showEvent(QShowEvent* e)
