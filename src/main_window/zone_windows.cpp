@@ -151,6 +151,8 @@ ZoneWindow::ZoneWindow(Kind kind, Session& session, Senders& senders, QWidget* p
     const HistoryBuffer buffer = kind_ == Kind::Mix ? HistoryBuffer::Mix : HistoryBuffer::Program;
     InstallEditShortcuts(this, session_, buffer);
     InstallPlayerKeys(this, session_);
+    // A spin arrow held down with its repeats is one step.
+    MarkGestureSteps(this, session_, buffer);
 }
 
 ZoneWindow::~ZoneWindow()
@@ -383,8 +385,6 @@ void ZoneWindow::activate()
             fillRow(r);
             row.savedLow = low(r);
             row.savedHigh = high(r);
-            row.bp->setColours(Qt::black, QColor(192, 192, 192));
-            row.tp->setColours(Qt::black, QColor(192, 192, 192));
         }
         updateRowStates();
     }

@@ -14,8 +14,9 @@ namespace tonesmith {
 
 EditHistory::EditHistory(Session& session, QObject* parent) : QObject(parent), s_(session)
 {
-    // A new program is a new history.
+    // A new program or mix is a new history.
     connect(&s_, &Session::programDecoded, this, [this] { clear(HistoryBuffer::Program); });
+    connect(&s_, &Session::mixDecoded, this, [this] { clear(HistoryBuffer::Mix); });
 }
 
 EditHistory::Step::Step(EditHistory* history, HistoryBuffer buffer, const QString& caption)
