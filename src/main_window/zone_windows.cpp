@@ -157,6 +157,8 @@ ZoneWindow::ZoneWindow(Kind kind, Session& session, Senders& senders, QWidget* p
 
 ZoneWindow::~ZoneWindow()
 {
+    // Unloaded while up (a working-mode change): the channels learning switched on go back off.
+    if (active_) deactivate();
     const int mine = kind_ == Kind::Mix ? kLearnMix : kLearnProgram;
     if (session_.ZoneLearn == mine) session_.ZoneLearn = 0;
 }
