@@ -10,9 +10,11 @@
 
 #include "main_window/main_commands.h"
 #include "main_window/mixqs.h"
+#include "main_window/mix_tools.h"
 #include "main_window/oxmain.h"
 #include "main_window/oxmixpan.h"
 #include "main_window/oxprogpan.h"
+#include "main_window/zone_windows.h"
 #include "codec/program_layout.h"
 #include "effects/copyfx.h"
 #include "effects/fxf.h"
@@ -163,6 +165,46 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     drumMaster->setObjectName(QStringLiteral("DrumMaster"));
     session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
     QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
+
+    // The keyboard-zone windows and the mix tools, made on first use and unloaded when the working
+    // mode changes. Unloading `oxmix` unloads `MixGang` too.
+    auto mixZones = std::make_shared<QPointer<mixzon>>();
+    auto soundZones = std::make_shared<QPointer<zon>>();
+    auto mixTool = std::make_shared<QPointer<oxmix>>();
+    auto gang = std::make_shared<QPointer<MixGang>>();
+    QObject::connect(mixStrip, &oxmixpan::keyboardZonesRequested, window, [mixZones, window, &session, &midi](int) {
+        if (!*mixZones) *mixZones = new mixzon(session, midi.senders(), window);
+        (*mixZones)->open();
+    });
+    QObject::connect(programStrip, &oxprogpan::soundZonesRequested, window, [soundZones, window, &session, &midi](int) {
+        if (!*soundZones) *soundZones = new zon(session, midi.senders(), window);
+        (*soundZones)->open();
+    });
+    auto openGang = [gang, window, &session, &midi](const QString& parameter) {
+        if (!*gang) *gang = new MixGang(session, midi.senders(), window);
+        if (const int row = (*gang)->rowOf(parameter); row >= 0) (*gang)->chooseField(row);
+        (*gang)->open();
+    };
+    auto ensureMixTool = [mixTool, gang, openGang, window, mixStrip, &session, &midi]() -> oxmix* {
+        if (!*mixTool) {
+            auto* tool = new oxmix(session, midi.senders(), window);
+            QObject::connect(tool, &oxmix::channelChosen, mixStrip, &oxmixpan::SelectChannelRow);
+            QObject::connect(tool, &oxmix::allChannelsRequested, window, [openGang] { openGang(QString()); });
+            QObject::connect(tool, &QObject::destroyed, window, [gang] {
+                if (*gang) delete gang->data();
+            });
+            *mixTool = tool;
+        }
+        return *mixTool;
+    };
+    QObject::connect(mixStrip, &oxmixpan::mixParametersRequested, window,
+                     [ensureMixTool](int, int globalLeft) { ensureMixTool()->openBeside(globalLeft); });
+    QObject::connect(mixStrip, &oxmixpan::mixAllChannelsRequested, window, openGang);
+    QObject::connect(&session, &Session::closeDrumWindows, window, [mixZones, soundZones, mixTool, gang] {
+        for (QWidget* w : {static_cast<QWidget*>(mixZones->data()), static_cast<QWidget*>(soundZones->data()),
+                           static_cast<QWidget*>(mixTool->data()), static_cast<QWidget*>(gang->data())})
+            delete w;
+    });
 
     // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
     // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and

@@ -17,6 +17,7 @@
 #include "shell/twips.h"
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
+#include "main_window/mix_fields.h"
 #include "shell/widgets/strip_list.h"
 #include "shell/widgets/token_caption.h"
 
@@ -115,6 +116,8 @@ oxmixpan::oxmixpan(Session& session, Senders& senders, PresetNames& names, QWidg
     setObjectName("oxmixpan");
     build();
     connect(&session_, &Session::mixDecoded, this, &oxmixpan::RefreshMixStrip);
+    // Stores from anywhere (the mix tools, the zone windows, undo) show here at once.
+    connect(&session_, &Session::mixParamStored, this, &oxmixpan::showStoredField);
 }
 
 oxmixpan::~oxmixpan() = default;
@@ -460,6 +463,50 @@ void oxmixpan::refreshRow(int i)
     for (int c = 0; c < int(kSwitchColumns.size()); ++c) setSwitchLight(c, i, m[kFirstSwitchField + c]);
     MixEn[i]->setOn(m[kEnableField] == 1);
     Mixkbd[i]->setText(keyRangeText(i));
+}
+
+void oxmixpan::showStoredField(int row, int field)
+{
+    if (row < 0 || row >= kRows) return;
+    RefreshGuard guard(session_);
+    const auto& m = session_.Mix.MixChannel[row];
+    switch (field) {
+    case kProgramField:
+    case kBankField:
+        updateProgramColumn(row);
+        break;
+    case kEnableField:
+        MixEn[row]->setOn(m[kEnableField] == 1);
+        break;
+    case kVolumeField:
+    case kFxLevelField:
+    case kSemitoneField:
+    case kPanField: {
+        StripList* list = field == kVolumeField ? C_MixVol
+                        : field == kFxLevelField ? C_MixFx
+                        : field == kSemitoneField ? C_MixSt
+                                                  : C_MixPar[PanColumn];
+        list->setText(row, QString::fromStdString(MixStripText(field, m[field])));
+        break;
+    }
+    case kOutputField:
+        C_MixPar[OutputColumn]->setText(row, textAt(kMixOutputTexts, m[kOutputField]));
+        break;
+    case kBusField:
+        if (m[kBusField] >= 0 && m[kBusField] <= 4) C_MixPar[BusColumn]->setText(row, kMixBusTexts[m[kBusField]]);
+        break;
+    case kOctaveField:
+        C_MixPar[OctaveColumn]->setText(row, QString::number(m[kOctaveField]));
+        break;
+    case kKeyLowField:
+    case kKeyHighField:
+        Mixkbd[row]->setText(keyRangeText(row));
+        break;
+    default:
+        if (field >= kFirstSwitchField && field <= kLastField)
+            setSwitchLight(field - kFirstSwitchField, row, m[field]);
+        break;
+    }
 }
 
 void oxmixpan::RefreshMixStrip()

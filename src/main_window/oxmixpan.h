@@ -99,6 +99,8 @@ private:
     void showCopyPasteMenu(const QPoint& globalPos);
     void setSwitchLight(int column, int row, int value);
     void refreshRow(int row);
+    // One stored field of one channel, as the column shows it.
+    void showStoredField(int row, int field);
     void updateProgramColumn(int row);
     QString keyRangeText(int row) const;
 

@@ -4,6 +4,7 @@
 
 #include "effects/effect_rows.h"
 #include "globals/globals_layout.h"
+#include "main_window/mix_fields.h"
 #include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
@@ -13,8 +14,9 @@ namespace tonesmith {
 
 EditHistory::EditHistory(Session& session, QObject* parent) : QObject(parent), s_(session)
 {
-    // A new program is a new history.
+    // A new program or mix is a new history.
     connect(&s_, &Session::programDecoded, this, [this] { clear(HistoryBuffer::Program); });
+    connect(&s_, &Session::mixDecoded, this, [this] { clear(HistoryBuffer::Mix); });
 }
 
 EditHistory::Step::Step(EditHistory* history, HistoryBuffer buffer, const QString& caption)
@@ -143,6 +145,11 @@ QString EditHistory::ChangeCaption(const EditChange& c)
     case EditKind::GlobalParam: {
         const std::string_view caption = GlobalEntryCaption(c.field);
         return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())).trimmed();
+    }
+    case EditKind::MixParam: {
+        const std::string_view name = MixFieldName(c.field);
+        return QStringLiteral("Chn %1 ").arg(c.channel + 1)
+            + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     }
     case EditKind::SoundParam:
     case EditKind::VoiceGroup:
@@ -287,6 +294,9 @@ void EditHistory::apply(const EditChange& c, bool forward, int& selectedSound, i
         break;
     case EditKind::GlobalParam:
         send.SetGlobalParam(c.field, value);
+        break;
+    case EditKind::MixParam:
+        send.SetMixParam(c.channel, c.field, value);
         break;
     }
 }

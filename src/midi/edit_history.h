@@ -24,7 +24,7 @@ inline constexpr int kHistoryDepth = 256;
 
 // The sender that stored a change: undo and redo call the same one again.
 enum class EditKind {
-    SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName, EffectField, EffectConfig, GlobalParam
+    SoundParam, VoiceGroup, SoundType, SoundEnable, DrumParam, ProgramName, EffectField, EffectConfig, GlobalParam, MixParam
 };
 
 struct EditChange {

@@ -168,11 +168,17 @@ void Senders::SetDrumParam(int entry, int value)
     emitEdit(DrumParamMessage(s_.CurrentChannel, sound, entry, value), true);
 }
 
-void Senders::SetMixParam(int channel, int field, int value)
+void Senders::SetMixParam(int channel, int field, int value, bool record)
 {
     if (!inRange(channel, 0, kChannels - 1) || !inRange(field, 0, kMixEntryCount - 1))
         return;
-    s_.Mix.MixChannel[static_cast<std::size_t>(channel)][static_cast<std::size_t>(field)] = stored(value);
+    std::int16_t& slot = s_.Mix.MixChannel[static_cast<std::size_t>(channel)][static_cast<std::size_t>(field)];
+    const int old = slot;
+    slot = stored(value);
+    if (record && s_.History)
+        s_.History->record(HistoryBuffer::Mix, EditChange::Value(EditKind::MixParam, channel, 0, 0, field, old, slot),
+                           BatchSending);
+    emit s_.mixParamStored(channel, field);
     emitEdit(MixParamMessage(channel, field, value), true);
 }
 

@@ -59,7 +59,8 @@ public:
     void SetSoundEnable(int channel, int sound, int value);
     void SetDrumParam(int entry, int value);  // drum CurrentDrum
     // Mix edits.
-    void SetMixParam(int channel, int field, int value);
+    // Stores, records in the mix history (unless `record` is false) and reports mixParamStored.
+    void SetMixParam(int channel, int field, int value, bool record = true);
     void SetMixLevelParam(int pot, int value);  // the caller stores
     // The channel clipboard row (fields 13..31) onto `channel`, as one batch: the bank before the
     // program, so the module finds the program in the right bank, then fields 15..31.

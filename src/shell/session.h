@@ -254,6 +254,9 @@ signals:
     void globalsSaveDue(const tonesmith::SysexMessage& dump);
     // SetGlobalParam (undo and redo included) stored global entry `entry`.
     void globalParamStored(int entry);
+    // SetMixParam (undo and redo included) stored field `field` of mix channel `channel`; the mix
+    // strip and open mix windows show it.
+    void mixParamStored(int channel, int field);
 };
 
 // Sets the refresh guard for its lifetime and restores the previous mode afterwards, so a fill

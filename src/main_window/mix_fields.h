@@ -1,0 +1,62 @@
+#pragma once
+// The mix channel fields the mix tools edit, as data: each field's range and the texts its value
+// reads in the tool windows and in the mix strip. An effect level of 100 and a pan of 7 hand the
+// choice back to the channel's program, so they read as the program's ("PRG", "PR").
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tonesmith {
+
+namespace mix_field {
+inline constexpr int Program = 13;
+inline constexpr int Bank = 14;
+inline constexpr int Enable = 15;
+inline constexpr int Volume = 16;
+inline constexpr int Pan = 17;
+inline constexpr int Output = 18;
+inline constexpr int FxLevel = 19;
+inline constexpr int Bus = 20;
+inline constexpr int Octave = 21;
+inline constexpr int Semitone = 22;
+inline constexpr int KeyLow = 23;
+inline constexpr int KeyHigh = 24;
+inline constexpr int MidiIn = 25;
+inline constexpr int MidiOut = 26;
+inline constexpr int Last = 31;
+} // namespace mix_field
+
+struct MixToolField {
+    int field;
+    int minimum;
+    int maximum;
+    std::string_view listText; // the gang window's field list
+};
+
+// The gang window's list, in its order; `oxmix` shows the first three.
+inline constexpr std::array<MixToolField, 4> kMixToolFields {{
+    {mix_field::Volume, 0, 99, "Chn Volume"},
+    {mix_field::FxLevel, 0, 100, "Chn FX Level"},
+    {mix_field::Semitone, -12, 12, "Chn Semi Tune"},
+    {mix_field::Pan, 0, 7, "Chn Panning"},
+}};
+
+static_assert(kMixToolFields[0].minimum < kMixToolFields[0].maximum);
+static_assert(kMixToolFields[3].maximum == 7, "pan 7 is the program's pan");
+
+// The row of kMixToolFields for `field`, or -1.
+int MixToolFieldIndex(int field);
+
+// What a value reads in the tool windows ("PRG" for an effect level of 100, pan texts for pan).
+std::string MixToolText(int field, int value);
+// What it reads in the mix strip ("PR" for an effect level of 100).
+std::string MixStripText(int field, int value);
+
+// The mix strip's pan texts, index = value (7 = the program's pan).
+inline constexpr std::array<std::string_view, 8> kMixToolPanTexts {"3<", "2<", "1<", "><", ">1", ">2", ">3", "PR"};
+
+// Short names of the channel fields 13..31, for the edit history's menu captions.
+std::string_view MixFieldName(int field);
+
+} // namespace tonesmith
