@@ -194,7 +194,8 @@ void MixQS::build()
     panel->setGeometry(rect(0, kStatusTop, kWidth, kHeight - kStatusTop));
     Stat = new QLabel(panel);
     Stat->setObjectName(QStringLiteral("Stat"));
-    Stat->setGeometry(rect(60, 30, 3180, kHeight - kStatusTop - 60));
+    // The progress and Cancel lie over its right part while they show.
+    Stat->setGeometry(rect(60, 30, 5820, kHeight - kStatusTop - 60));
     LoaderProgress = new QProgressBar(panel);
     LoaderProgress->setObjectName(QStringLiteral("LoaderProgress"));
     LoaderProgress->setRange(0, MixLoader::kSteps);

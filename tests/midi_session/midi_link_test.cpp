@@ -394,6 +394,15 @@ TEST_F(Link, ChainTimeoutEndsTheChainAndSaysWhatWasMissing)
     fromModule(familyMessage(0x7F, 0, 20).bytes());
     EXPECT_TRUE(link->chainTimer().isActive()) << "an answer restarts it while the chain runs";
 
+    // The mix loader's chain asks again twice before it gives up.
+    for (int again = 1; again <= kLoaderChainReSends; ++again) {
+        link->ChainTimedOut();
+        EXPECT_EQ(s.ReceiveMode, receive_mode::ReceiveChain);
+        EXPECT_EQ(link->chainReSends(), again);
+        EXPECT_TRUE(link->chainTimer().isActive());
+        EXPECT_EQ(link->lastSent(), *RequestMessage(1, 4));
+    }
+    EXPECT_EQ(timedOut.count(), 0);
     link->ChainTimedOut();
     EXPECT_EQ(s.ReceiveMode, 0);
     ASSERT_EQ(timedOut.count(), 1);
@@ -428,7 +437,8 @@ TEST_F(Link, AConnectionTestDuringAChainIsNoPartOfIt)
     EXPECT_FALSE(link->chainTimer().isActive()) << "the test does not keep the chain alive";
     fromModule({0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x00, 0x00, 0x0E, 0x0E, 0x00, 0x01, 0x00, '1', '0', '4', '0', 0xF7});
     EXPECT_FALSE(link->chainTimer().isActive()) << "nor does its reply";
-    link->ChainTimedOut();
+    for (int attempt = 0; attempt <= kLoaderChainReSends; ++attempt)
+        link->ChainTimedOut();
     ASSERT_EQ(timedOut.count(), 1);
     EXPECT_EQ(timedOut[0][1].toString(), QStringLiteral("Program Chn 7")) << "what the chain missed";
 }
