@@ -80,7 +80,15 @@ DMedit::DMedit(Session& session, MidiDeviceRegistry& registry, QWidget* parent)
     fillSetup();
 }
 
-DMedit::~DMedit() = default;
+DMedit::~DMedit()
+{
+    // Unloaded with the main window at exit: the settings are kept as at a close (no one is left
+    // to show a failure to).
+    if (loaded_) {
+        link_->closePorts();
+        link_->writeSettings();
+    }
+}
 
 void DMedit::build()
 {

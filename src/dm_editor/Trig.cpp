@@ -124,6 +124,16 @@ void Trig::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
+void Trig::hideEvent(QHideEvent* e)
+{
+    // Closed while active: the listener it replaced comes back.
+    if (listening_) {
+        s_.InputListener = previousListener_;
+        listening_ = false;
+    }
+    QWidget::hideEvent(e);
+}
+
 void Trig::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {

@@ -222,9 +222,9 @@ signals:
     void zoneLearnKey(int zone, int note, int velocity);
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);
-    void drumModuleSysex(const tonesmith::SysexMessage& message);
-    // DrumKit's names or notes were changed (the DM editor); the drum calibration refills.
+    // Someone changed DrumKit (pad names and notes): the calibration window refills.
     void drumKitChanged();
+    void drumModuleSysex(const tonesmith::SysexMessage& message);
     // Each note-on, note-off and all-notes-off the pass-through forwarded, as sent (the piano
     // shows the external keyboard's keys).
     void noteForwarded(int status, int data1, int data2);

@@ -18,13 +18,13 @@ struct SubEditorOpeners {
     std::function<void(const QPoint& globalPos)> soundMenu;
     // The drum tools the drum master opens (drum_tool below); empty until they exist.
     std::function<void(int tool)> drumTool;
-    // The on-screen keyboard ("S&how Piano").
-    std::function<void()> piano;
-    // The DM editor (the drum calibration's "DM EDITOR"), and closing it with its trigger window.
+    // The drum-module editor (DMedit) and its closing with its trigger window; empty until built.
     std::function<void()> dmEditor;
     std::function<void()> closeDmEditor;
     // The sound library ("&Open Sound Library").
     std::function<void()> soundLibrary;
+    // The on-screen keyboard ("S&how Piano").
+    std::function<void()> piano;
 };
 
 namespace drum_tool {

@@ -44,6 +44,13 @@ DmSimulator::DmSimulator(int modelByte, std::uint32_t seed, QObject* parent)
     connect(&wireTimer_, &QTimer::timeout, this, &DmSimulator::pumpWire);
 }
 
+void DmSimulator::setChannel(int channel)
+{
+    channel_ = channel & 0x0F;
+    program_[5] = static_cast<std::uint8_t>(channel_);
+    setup_[5] = static_cast<std::uint8_t>(channel_);
+}
+
 void DmSimulator::receive(const std::vector<std::uint8_t>& bytes)
 {
     for (const std::uint8_t b : bytes) {

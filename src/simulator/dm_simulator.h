@@ -27,7 +27,8 @@ public:
 
     int modelByte() const { return model_; }
     int channel() const { return channel_; }
-    void setChannel(int channel) { channel_ = channel & 0x0F; }
+    // Its dumps carry the channel in their header, as the module's own do.
+    void setChannel(int channel);
     const std::vector<std::uint8_t>& program() const { return program_; }
     const std::vector<std::uint8_t>& setup() const { return setup_; }
     // Messages it did not take (other model, channel, length, opcode or checksum).

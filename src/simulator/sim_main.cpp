@@ -128,14 +128,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tonesmith-sim: --modules names no device\n");
         return 1;
     }
+    // "DM5 Simulator"; under a --name of its own, "<name> DM5", so parallel runs stay apart.
+    auto dmName = [&parser](const std::string& model) {
+        return parser.isSet("name") ? parser.value("name").toStdString() + " " + model : model + " Simulator";
+    };
     for (const QString& module : modules) {
         bool ok = false;
         if (module.trimmed() == QLatin1String("orvolux"))
             ok = OpenJackPair(sim, parser.value("name").toStdString(), pairs[0], app);
         else if (module.trimmed() == QLatin1String("dm4"))
-            ok = OpenJackPair(dm4, "DM4 Simulator", pairs[1], app);
+            ok = OpenJackPair(dm4, dmName("DM4"), pairs[1], app);
         else if (module.trimmed() == QLatin1String("dm5"))
-            ok = OpenJackPair(dm5, "DM5 Simulator", pairs[2], app);
+            ok = OpenJackPair(dm5, dmName("DM5"), pairs[2], app);
         else
             std::fprintf(
                 stderr, "tonesmith-sim: unknown module \"%s\" (orvolux, dm4, dm5)\n", module.toLocal8Bit().constData());

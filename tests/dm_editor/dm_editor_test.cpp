@@ -170,6 +170,10 @@ void DmEditorTest::requestsReachTheRightModule()
     QTRY_VERIFY(button == QLatin1String("GetProgram") ? rig.link().hasProgram() : rig.link().hasSetup());
     QCOMPARE(button == QLatin1String("GetProgram") ? rig.link().program() : rig.link().setup(),
         button == QLatin1String("GetProgram") ? sim.program() : sim.setup());
+    // What came back goes back: the module takes its own header, channel included.
+    const bool program = button == QLatin1String("GetProgram");
+    rig.find<QPushButton>(program ? QStringLiteral("SendProgram") : QStringLiteral("SendSetup"))->click();
+    QCOMPARE(sim.refused(), 0);
 }
 
 void DmEditorTest::receivedDataFillsThePanels()

@@ -94,8 +94,10 @@ void MidiSetupWindowTest::loadSelectsStoredPortsAndOpensEnabledOnes()
     r.session.Settings.OutEnabled = true;
     md w(r.session);
     w.load();
-    QCOMPARE(w.cbo(0)->count(), 1);
+    // The module's simulator first; the simulated drum modules (for the DM editor) after all else.
+    QCOMPARE(w.cbo(0)->count(), 3);
     QCOMPARE(w.cbo(0)->itemText(0), kSim);
+    QCOMPARE(w.cbo(0)->itemText(2), QString("DM5 Simulator"));
     QCOMPARE(w.cbi(1)->currentText(), kSim);
     QCOMPARE(w.cbi(0)->currentIndex(), 0);
     QVERIFY(!w.che(0)->isChecked());

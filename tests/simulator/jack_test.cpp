@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "codec/program_layout.h"
+#include "dm_editor/dm_layout.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 
@@ -257,6 +258,63 @@ TEST(SimulatorJack, IdentityDumpAndEditOverJack)
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(30000));
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
+}
+
+// The DM5 on its own JACK pair beside the Orvolux: the setup request of channel 10, then a changed
+// setup sent back and asked for again.
+TEST(SimulatorJack, Dm5GetAndSendOverJack)
+{
+    if (!std::getenv("TONESMITH_JACK")) GTEST_SKIP() << "TONESMITH_JACK not set: no JACK server for this test";
+    int argc = 1;
+    char name[] = "simulator_jack_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::string simulatorName = "Orvolux Simulator " + std::to_string(QCoreApplication::applicationPid());
+    sim.start(QStringLiteral(TONESMITH_SIM_PATH),
+        {QStringLiteral("--modules"), QStringLiteral("orvolux,dm5"), QStringLiteral("--dm-channel"),
+            QStringLiteral("10"), QStringLiteral("--name"), QString::fromStdString(simulatorName)});
+    ASSERT_TRUE(sim.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(runUntil([&] {
+        out += sim.readAllStandardOutput();
+        return out.count("ready") >= 2 || sim.state() == QProcess::NotRunning;
+    }));
+    ASSERT_EQ(out.count("ready"), 2) << out.toStdString();
+
+    EditorLink link(simulatorName + " DM5");
+    ASSERT_TRUE(link.open());
+    const SysexMessage request(dm::Request(dm::kModelDm5, 9, dm::kGetSetup));
+    EXPECT_EQ(request.toHex(), "F0 00 00 0E 13 09 45 F7");
+    auto ask = [&](const std::function<bool(const SysexMessage&)>& accept) {
+        std::optional<SysexMessage> answer;
+        for (int attempt = 0; attempt < 8 && !answer; ++attempt) {
+            link.send(request);
+            answer = link.await(accept, 2500);
+        }
+        return answer;
+    };
+    auto isSetup = [](const SysexMessage& m) { return dm::Classify(m.bytes()) == dm::Kind::Setup; };
+    const auto first = ask(isSetup);
+    ASSERT_TRUE(first);
+    dm::Bytes changed = first->bytes();
+    dm::SetTriggerValue(changed, 2, 0, (changed[9] + 1) % 128);
+    dm::Reseal(changed);
+    link.send(SysexMessage(changed));
+    const auto second = ask([&](const SysexMessage& m) {
+        if (!isSetup(m)) return false;
+        if (m.bytes() == changed) return true;
+        link.send(SysexMessage(changed)); // lost on the way: again
+        return false;
+    });
+    ASSERT_TRUE(second) << "the sent setup never came back";
+    EXPECT_TRUE(dm::ChecksumRight(second->bytes()));
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(30000));
     EXPECT_EQ(sim.exitCode(), 0);
 }
 
