@@ -18,6 +18,7 @@
 #include "shell/editor_settings.h"
 #include "shell/settings_types.h"
 #include "shell/sub_editor_openers.h"
+#include "shell/library_openers.h"
 
 namespace tonesmith {
 
@@ -159,6 +160,8 @@ public:
 
     // The sound windows' sub-editors and sound menus, registered by whoever builds them.
     SubEditorOpeners SubEditors;
+    // The file search and the patch view, registered by the main window's builder.
+    LibraryOpeners Librarian;
 
     MixPosition CurrentMix;
     // The computer-keyboard player (null until built); every window's key filter hands keys to it.
