@@ -35,6 +35,7 @@
 #include "shell/session.h"
 #include "shell/widgets/panel_label.h"
 #include "simulator/module_simulator.h"
+#include "transfer/dumpall_window.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {
@@ -125,6 +126,9 @@ TEST(WinSeek, FindsInWalkOrderInAnyCaseAndRelabelsItsButtons)
     EXPECT_FALSE(seek.button("cmdAdd")->isEnabled());
     EXPECT_EQ(seek.button("cmdSearch")->text(), "&Search");
     EXPECT_GT(seek.window->findChild<QComboBox*>(QStringLiteral("drvList"))->count(), 0);
+    seek.window->setFolder(tree.root());
+    QTest::qWait(0);
+    Shot(seek.window.get(), "winseek-choose.png");
 
     seek.search(tree.root());
     EXPECT_EQ(seek.window->found().paths(), tree.expected);
@@ -481,6 +485,24 @@ TEST(Printers, LibraryOpenersAreRegisteredWithTheMainWindow)
     rig.session.Librarian.patchView(QStringLiteral("lib.qlp"), {{"0", "Alpha"}, {"1", "Beta"}});
     ASSERT_NE(rig.view(), nullptr);
     EXPECT_EQ(rig.view()->viewText(), "lib.qlp\n\n0 Alpha\n1 Beta\n");
+
+    // The dump-all manager's "Search..." asks for its tag and patterns and loads the file it gets.
+    rig.main->actionFor(window_key::DumpAll)->trigger();
+    auto* dumpAll = rig.main->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+    ASSERT_NE(dumpAll, nullptr);
+    QAction* search = dumpAll->findChild<QAction*>(QStringLiteral("mnuSearch"));
+    ASSERT_TRUE(search->isEnabled());
+    FileSearchRequest asked;
+    rig.session.Librarian.fileSearch = [&](QWidget*, const FileSearchRequest& r) { asked = r; };
+    search->trigger();
+    EXPECT_EQ(asked.tag, "DUMPALL");
+    EXPECT_EQ(asked.patterns, (QStringList{"*._qs OX File", "*.syx SYSEX"}));
+    ASSERT_TRUE(asked.loadToLib);
+    QStringList shown;
+    dumpAll->manager().seams.showMessage = [&](const QString& t) { shown.append(t); };
+    EXPECT_FALSE(asked.loadToLib(rig.dir.path() + "/usprbk.dat"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("is not an Orvolux, Orvalto, Orvundo dump-all file!")) << "the manager's own check";
 }
 
 } // namespace
