@@ -10,10 +10,10 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -115,7 +115,10 @@ void printers::setHooks(Hooks hooks)
         };
     if (!hooks_.printSetup)
         hooks_.printSetup = [this](QPrinter& p) {
-            QPageSetupDialog dialog(&p, this);
+            // The printer, its paper and orientation; "&Print" then prints there without asking.
+            QPrintDialog dialog(&p, this);
+            dialog.setWindowTitle(QStringLiteral("Print Setup"));
+            dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
             dialog.exec();
         };
     if (!hooks_.preview)
