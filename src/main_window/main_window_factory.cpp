@@ -22,7 +22,9 @@
 #include "dm_editor/DMedit.h"
 #include "globals/globals_window.h"
 #include "library/Organ.h"
+#include "library/WinSeek.h"
 #include "library/library_window.h"
+#include "library/printers.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/key_player.h"
@@ -263,6 +265,13 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     commands->setLink(std::move(commandLink));
     QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
 
+    // The file search and the patch view, for the library windows and the dump-all manager; the
+    // main window's "Patch View and Print" shows the user program names.
+    InstallFileSearch(session, window);
+    window->registerWindow(window_key::PatchView, InstallPatchView(session, window, [commands] {
+        const auto& bank = commands->names().programBank(kUserBank);
+        return std::vector<std::string>(bank.begin(), bank.end());
+    }));
     // The dump-all manager, made on first use; a file named on the command line reaches it too.
     auto loadIntoLibrary = std::make_shared<std::function<void(RecordKind, const QString&)>>();
     auto dumpAll = [window, &session, &midi, banks, globalsWindow, loadIntoLibrary]() -> DumpAll* {

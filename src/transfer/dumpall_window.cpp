@@ -102,8 +102,16 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
         return a;
     };
     entry("mnuOpen", "&Open Dump All Sysex File", [this] { manager_.LoadTOLib(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* search = entry("mnuSearch", "Search...", [] {});
-    search->setEnabled(false);  // comes alive with the file search window
+    // The file search hands the current found file to the same loader as a dropped one.
+    QAction* search = entry("mnuSearch", "Search...", [this] {
+        if (!s_.Librarian.fileSearch) return;
+        FileSearchRequest request;
+        request.tag = QStringLiteral("DUMPALL");
+        request.patterns = {QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
+        request.loadToLib = [this](const QString& path) { return manager_.DragDrop_All(path); };
+        s_.Librarian.fileSearch(this, request);
+    });
+    search->setEnabled(static_cast<bool>(s_.Librarian.fileSearch));
     save_all_ = entry("mnuSave", "&Save Dump All Sysex File", [this] { manager_.saveDumpAll(); },
                       QKeySequence(Qt::CTRL | Qt::Key_S));
     send_all_ = entry("mnuSend", "Send DumpAll to Orvolux", [this] { openTransfer(QStringLiteral("DumpAllPFM")); });
