@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 #include "main_window/main_commands.h"
@@ -14,6 +15,7 @@
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
 #include "globals/globals_window.h"
+#include "genetics/SndMut.h"
 #include "library/libprog.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
@@ -249,6 +251,41 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             *programLibrary = library;
         }
         (*programLibrary)->open();
+    });
+    // The genetics window, made on first use. While it is up, "&Genetics" carries the mark that
+    // lets the program librarian start drags; its kept programs reach the librarian's clipboard.
+    auto genetics = std::make_shared<QPointer<SndMut>>();
+    window->registerWindow(window_key::Genetics, [genetics, programLibrary, window, mixStrip, &session] {
+        if (!*genetics) {
+            auto* breeder = new SndMut(session, window);
+            SndMut::Hooks hooks;
+            hooks.chooseFile = [breeder](const FileDialogRequest& request) { return RunFileDialog(breeder, request); };
+            hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
+            auto openLibrary = [window] {
+                if (QAction* entry = window->actionFor(window_key::ProgramLibrary); entry && entry->isEnabled()) entry->trigger();
+            };
+            hooks.openProgramLibrary = openLibrary;
+            if (QAction* fx = window->actionFor(window_key::EffectLibrary); fx && fx->isEnabled())
+                hooks.openEffectLibrary = [fx] { fx->trigger(); };
+            hooks.copyToLibrarian = [programLibrary, openLibrary](const SysexMessage& record) {
+                if (!*programLibrary) openLibrary();
+                if (*programLibrary) (*programLibrary)->appendToClipboard(record);
+            };
+            // "Add Current" offers the current channel's program, read when it is asked for.
+            hooks.offerCurrentProgram = [programLibrary, &session] {
+                if (*programLibrary)
+                    (*programLibrary)->setCurrentProgramSource([&session] {
+                        return session.ChannelProgramDump[static_cast<std::size_t>(std::clamp(session.CurrentChannel, 0, 15))];
+                    });
+            };
+            breeder->setHooks(std::move(hooks));
+            if (QAction* entry = window->actionFor(window_key::Genetics)) {
+                entry->setCheckable(true);
+                QObject::connect(&GeneticsBook::of(session), &GeneticsBook::markChanged, entry, &QAction::setChecked);
+            }
+            *genetics = breeder;
+        }
+        (*genetics)->open();
     });
 
     if (setup) {
