@@ -46,13 +46,14 @@ constexpr int kParentTop = 330;
 constexpr int kParentHeight = 3000;
 constexpr int kCrossWidth = 600;
 constexpr int kGenesLeft = kMargin + 2 * kParentWidth + kCrossWidth + 180;
-constexpr int kGenesWidth = 2700;
+constexpr int kGenesWidth = 3000;
 constexpr int kButtonsLeft = kGenesLeft + kGenesWidth + 120;
-constexpr int kButtonsWidth = 2400;
+constexpr int kButtonsWidth = 3300;
 constexpr int kRowPitch = 270;
 constexpr int kChangeTop = kParentTop + kParentHeight + 120;
 constexpr int kChangeHeight = 900;
-constexpr int kKidsTop = kChangeTop + kChangeHeight + 420;
+constexpr int kHistoryExtra = 450;
+constexpr int kKidsTop = kChangeTop + kChangeHeight + kHistoryExtra + 420;
 constexpr int kBestWidth = 2550;
 constexpr int kRightMargin = 150;
 constexpr int kBottomMargin = 700;
@@ -116,7 +117,9 @@ QVariant LitterHistoryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Litter& litter = book_.litters()[static_cast<std::size_t>(index.row())];
-    if (role == Qt::ToolTipRole) return litter.switches;
+    if (role == Qt::ToolTipRole)
+        return litter.seed ? litter.switches + QStringLiteral("\nSeed ") + QString::number(*litter.seed)
+                           : litter.switches;
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case 0:
@@ -297,12 +300,20 @@ void SndMut::build()
     History->setSelectionMode(QAbstractItemView::SingleSelection);
     History->setEditTriggers(QAbstractItemView::NoEditTriggers);
     History->verticalHeader()->hide();
+    QFont small = History->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    History->setFont(small);
     History->verticalHeader()->setDefaultSectionSize(twips::toPx(255));
-    History->horizontalHeader()->setStretchLastSection(true);
+    History->horizontalHeader()->setStretchLastSection(false);
+    // Seeds are shown whole (they are typed back in); the parents' names share what is left.
+    History->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    History->setColumnWidth(0, twips::toPx(420));
+    History->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    History->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    History->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Fixed);
+    History->setColumnWidth(4, History->fontMetrics().horizontalAdvance(QStringLiteral("18446744073709551615")) + 12);
     History->setToolTip(QStringLiteral("Every litter of this session: choose one to see its kids again"));
-    const int historyWidths[4] = {480, 1900, 1500, 1500};
-    for (int c = 0; c < 4; ++c)
-        History->setColumnWidth(c, twips::toPx(historyWidths[c]));
+    History->setColumnWidth(1, twips::toPx(1050));
     connect(History, &QTableView::clicked, this, [this](const QModelIndex& index) { showLitter(index.row()); });
 
     kidsLabel_ = label(QStringLiteral("The Kids:"), QRect());
@@ -778,8 +789,8 @@ void SndMut::layoutControls()
     changeFrame_->setGeometry(rect(kMargin, kChangeTop, 2 * kParentWidth + kCrossWidth, kChangeHeight - 300));
     Progress->setGeometry(rect(kMargin, kChangeTop + kChangeHeight - 240, 2 * kParentWidth + kCrossWidth, 180));
     historyLabel_->setGeometry(rect(kGenesLeft, kChangeTop - 90, 1500, 240));
-    History->setGeometry(
-        rect(kGenesLeft, kChangeTop + 165, std::max(1500, w - kGenesLeft - kRightMargin), kChangeHeight + 90));
+    History->setGeometry(rect(kGenesLeft, kChangeTop + 165, std::max(1500, w - kGenesLeft - kRightMargin),
+        kChangeHeight + kHistoryExtra + 90));
 
     // The kids list takes the width left of the top offspring and the height down to 700 twips
     // above the bottom; the top offspring take the same height.

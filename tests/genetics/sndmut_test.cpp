@@ -31,6 +31,7 @@
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
 #include "midi/midi_system.h"
+#include "perform/key_player.h"
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
@@ -168,6 +169,15 @@ TEST(SndMut, OpensFromTheMenuFilledWithTheUserBankAndEscHides)
     EXPECT_TRUE(entry->isChecked());
     EXPECT_TRUE(GeneticsBook::of(rig.session).marked());
     rig.shoot("opening.png");
+    // A note key on a list plays once and does not move the list.
+    ASSERT_NE(rig.session.Player, nullptr);
+    std::vector<std::array<int, 3>> played;
+    rig.session.Player->setSender([&](int status, int d1, int d2) { played.push_back({status, d1, d2}); });
+    QListWidget* mommy = rig.list("Parent_0");
+    mommy->setCurrentRow(0);
+    QTest::keyClick(mommy, Qt::Key_X);
+    EXPECT_EQ(played, (std::vector<std::array<int, 3>> {{0x90, 60, 100}, {0x80, 60, 0}}));
+    EXPECT_EQ(mommy->currentRow(), 0);
     QTest::keyClick(rig.window, Qt::Key_Escape);
     EXPECT_FALSE(rig.window->isVisible());
     EXPECT_FALSE(entry->isChecked());
