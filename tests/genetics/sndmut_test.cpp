@@ -33,6 +33,7 @@
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "shell/session.h"
+#include "shell/twips.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 
@@ -296,6 +297,8 @@ TEST(SndMut, DropsFromTheLibrarianAndDoOverFiveMommies)
     rig.drop(best, rig.programs(five));
     rig.action("mnuBestToMommy")->trigger();
     ASSERT_EQ(rig.list("Parent_0")->count(), 5);
+    rig.action("mnuMommyToDaddy")->trigger();
+    EXPECT_EQ(rig.window->parents(1), rig.window->parents(0));
     rig.find<QComboBox>("compar")->setCurrentIndex(18); // Filter Frq
     rig.find<QScrollBar>("NewValue")->setValue(42);
     rig.press("DoChange");
@@ -342,6 +345,36 @@ TEST(SndMut, HistoryReturnsToALitterAndItsSeedBreedsItAgain)
     rig.breedFrom(10, 20);
     EXPECT_EQ(rig.window->kids(), first);
     EXPECT_NE(rig.find<QLineEdit>("Seed")->text(), firstSeed);
+}
+
+TEST(SndMut, KidsMenuReplacesListsAndResizingKeepsTheLists)
+{
+    Rig rig;
+    QAction* toBest = rig.action("mnuKidsToBest");
+    rig.window->updateEnabling();
+    EXPECT_FALSE(toBest->isEnabled());
+    rig.breedFrom(4, 6, "Breed_1");
+    rig.window->updateEnabling();
+    ASSERT_TRUE(toBest->isEnabled());
+    toBest->trigger();
+    EXPECT_EQ(rig.window->best(), rig.window->kids());
+    rig.action("mnuKidsToMommy")->trigger();
+    EXPECT_EQ(rig.window->parents(0), rig.window->kids());
+    EXPECT_EQ(rig.list("Parent_0")->count(), 128);
+
+    // The kids list reaches 700 twips above the bottom, the top offspring as tall.
+    QListWidget* kids = rig.list("Kids");
+    QListWidget* best = rig.list("TheBest");
+    for (const QSize size : {QSize(1200, 800), rig.window->minimumSize()}) {
+        rig.window->resize(size);
+        QApplication::processEvents();
+        const QRect k = kids->geometry();
+        EXPECT_NEAR(rig.window->height() - k.bottom() - 1, twips::toPx(700), 1) << size.width();
+        EXPECT_EQ(best->geometry().height(), k.height());
+        EXPECT_NEAR(best->geometry().right() + 1, rig.window->width() - twips::toPx(150), 1);
+        EXPECT_GE(kids->gridSize().width(), 40);
+        EXPECT_LE(kids->gridSize().width(), kids->viewport()->width());
+    }
 }
 
 } // namespace
