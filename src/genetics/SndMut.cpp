@@ -97,10 +97,9 @@ QString SwitchText(const genetics::GeneSwitches& g)
 
 LitterHistoryModel::LitterHistoryModel(GeneticsBook& book, QObject* parent) : QAbstractTableModel(parent), book_(book)
 {
-    connect(&book_, &GeneticsBook::litterAdded, this, [this](int row) {
-        beginInsertRows(QModelIndex(), row, row);
-        endInsertRows();
-    });
+    connect(&book_, &GeneticsBook::litterAboutToBeAdded, this,
+        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(&book_, &GeneticsBook::litterAdded, this, [this](int) { endInsertRows(); });
 }
 
 int LitterHistoryModel::rowCount(const QModelIndex& parent) const

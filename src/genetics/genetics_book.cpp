@@ -25,6 +25,7 @@ GeneticsBook::GeneticsBook(QObject* parent) : QObject(parent), seeds_(std::rando
 std::size_t GeneticsBook::add(Litter litter)
 {
     litter.generation = static_cast<int>(litters_.size()) + 1;
+    emit litterAboutToBeAdded(static_cast<int>(litters_.size()));
     litters_.push_back(std::move(litter));
     nextSeed_ = seeds_();
     const auto row = litters_.size() - 1;

@@ -51,6 +51,7 @@ public:
     void setMarked(bool on);
 
 signals:
+    void litterAboutToBeAdded(int row);
     void litterAdded(int row);
     void markChanged(bool on);
 
