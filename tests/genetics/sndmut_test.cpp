@@ -219,6 +219,15 @@ TEST(SndMut, TheMessages)
         (QStringList {"Please select Parent 1 and 2!", "No Data, Drag Programs from Program Librarian",
             "No Mommy!, Drag Programs from Program Librarian"}));
     EXPECT_EQ(rig.list("Kids")->count(), 0);
+    // Parents clicked before the Mommy list was replaced do not breed: the list shown has no choice.
+    rig.messages.clear();
+    rig.window->setParents(0, {rig.sim().userProgram(1)}, {"01"});
+    rig.breedFrom(0, 2, "Breed_0");
+    ASSERT_EQ(rig.window->kids().size(), 128u);
+    rig.action("mnuKidsToMommy")->trigger();
+    rig.press("Breed_0");
+    EXPECT_EQ(rig.messages, QStringList {"Please select Parent 1 and 2!"});
+    EXPECT_EQ(GeneticsBook::of(rig.session).litters().size(), 1u);
 }
 
 TEST(SndMut, KeepRenameAndSave)
