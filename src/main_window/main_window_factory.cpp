@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "drums/Drum_MST.h"
 #include "dm_editor/DMedit.h"
 #include "globals/globals_window.h"
+#include "genetics/SndMut.h"
 #include "library/Organ.h"
 #include "library/WinSeek.h"
 #include "library/library_window.h"
@@ -419,6 +421,38 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             *organize = organ;
         }
         (*organize)->open();
+    });
+    // The genetics window, made on first use. While it is up, "&Genetics" carries the mark that
+    // lets the program librarian start drags; its kept programs reach the librarian's clipboard.
+    auto genetics = std::make_shared<QPointer<SndMut>>();
+    window->registerWindow(window_key::Genetics, [genetics, library, window, mixStrip, &session] {
+        if (!*genetics) {
+            auto* breeder = new SndMut(session, window);
+            SndMut::Hooks hooks;
+            hooks.chooseFile = [breeder](const FileDialogRequest& request) { return RunFileDialog(breeder, request); };
+            hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
+            hooks.openProgramLibrary = [library] { library(RecordKind::Program)->open(); };
+            hooks.openEffectLibrary = [library] { library(RecordKind::Effects)->open(); };
+            hooks.copyToLibrarian = [library](const SysexMessage& record) {
+                library(RecordKind::Program)->appendToClipboard(record);
+            };
+            // "Add Current" offers the current channel's program, read when it is asked for.
+            hooks.offerCurrentProgram = [library, &session] {
+                library(RecordKind::Program)->setCurrentProgramSource([&session] {
+                    return session.ChannelProgramDump[static_cast<std::size_t>(std::clamp(session.CurrentChannel, 0, 15))];
+                });
+            };
+            breeder->setHooks(std::move(hooks));
+            if (QAction* entry = window->actionFor(window_key::Genetics)) {
+                entry->setCheckable(true);
+                QObject::connect(&GeneticsBook::of(session), &GeneticsBook::markChanged, entry, &QAction::setChecked);
+            }
+            // While the mark is on, the program librarian's rows can be dragged onto the parents.
+            QObject::connect(&GeneticsBook::of(session), &GeneticsBook::markChanged, window,
+                             [&session](bool on) { session.GeneticsTakesProgramDrags = on; });
+            *genetics = breeder;
+        }
+        (*genetics)->open();
     });
 
     if (setup) {
