@@ -13,6 +13,8 @@
 #include "codec/program_layout.h"
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
+#include "drums/DrmCal.h"
+#include "drums/drum_tools.h"
 #include "globals/globals_window.h"
 #include "library/libprog.h"
 #include "midi/midi_system.h"
@@ -144,6 +146,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     drumMaster->setObjectName(QStringLiteral("DrumMaster"));
     session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
     QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
+    // The drum tools the grid opens (single drum, voices, gang edit) and the pad calibration.
+    auto* drumTools = new DrumTools(session, midi.senders(), window, window);
+    drumTools->setObjectName(QStringLiteral("DrumTools"));
+    window->registerWindow(window_key::DrumCalibration, [window, &session] {
+        auto* calibration = window->findChild<DrmCal*>(QStringLiteral("DrmCal"));
+        if (!calibration) calibration = new DrmCal(session, window);
+        calibration->open();
+    });
 
     // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
     // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and

@@ -217,6 +217,8 @@ signals:
     void zoneLearnKey(int zone, int note, int velocity);
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);
+    // Someone changed DrumKit (pad names and notes): the calibration window refills.
+    void drumKitChanged();
     void drumModuleSysex(const tonesmith::SysexMessage& message);
     // Each note-on, note-off and all-notes-off the pass-through forwarded, as sent (the piano
     // shows the external keyboard's keys).
