@@ -20,6 +20,7 @@
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/midi_system.h"
+#include "perform/key_codes.h"
 #include "perform/key_player.h"
 #include "shell/session.h"
 #include "shell/settings_store.h"
@@ -116,7 +117,7 @@ private slots:
             }
         }
         QCOMPARE(
-            rig.child<QLabel>(QStringLiteral("Panel_0"))->text(), QStringLiteral(" Note No. 40 - E2. Velocity - 64"));
+            rig.child<QLabel>(QStringLiteral("Panel_0"))->text(), QStringLiteral(" Note No. 40 - E1. Velocity - 64"));
         QCOMPARE(rig.text(QStringLiteral("Vel_5")), QStringLiteral("64"));
         // A click on a meter puts them all down.
         QTest::mouseClick(rig.meter(4), Qt::LeftButton);
@@ -160,7 +161,7 @@ private slots:
         auto* box = rig.child<QLineEdit>(QStringLiteral("NoteNo_2"));
         box->clear();
         QTest::keyClicks(box, QStringLiteral("2x00"));
-        QCOMPARE(box->text(), QStringLiteral("127")) << "digits only; 200 turns into 127";
+        QCOMPARE(box->text(), QStringLiteral("127")); // digits only; 200 turns into 127
         QCOMPARE(rig.session.DrumKit.notes[2], 127);
         QCOMPARE(rig.text(QStringLiteral("NoteName_2")), QStringLiteral("G8"));
 
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(
             rig.sent[0], (std::vector<std::uint8_t> {0x99, 38, static_cast<std::uint8_t>(rig.session.KeyVelocity)}));
         QVERIFY(rig.window->noteOffTimer().isActive());
-        emit rig.window->noteOffTimer().timeout(QTimer::QPrivateSignal());
+        QVERIFY(QMetaObject::invokeMethod(&rig.window->noteOffTimer(), "timeout", Qt::DirectConnection));
         QVERIFY(rig.sounding.empty());
     }
 
@@ -198,13 +199,17 @@ private slots:
         const QString saved = rig.folder.filePath(QStringLiteral("kit.dms"));
         rig.session.DrumKit.names[0] = "Kick";
         rig.session.DrumKit.notes[0] = 35;
+        QStringList titles;
+        QList<int> listeners;
         rig.window->chooseFile = [&](const FileDialogRequest& r) {
-            if (r.save) QCOMPARE(r.title, QStringLiteral("Save Drum Key Setup"));
-            QCOMPARE(rig.session.InputListener, 0) << "no notes reach the window during the dialog";
+            titles << r.title;
+            listeners << rig.session.InputListener; // no notes reach the window during the dialog
             return saved;
         };
         rig.window->saveFromDialog();
         QVERIFY(rig.messages.isEmpty());
+        QCOMPARE(titles, QStringList {QStringLiteral("Save Drum Key Setup")});
+        QCOMPARE(listeners, QList<int> {0});
         QCOMPARE(rig.session.InputListener, -2);
         const DrumKitTable written = rig.session.DrumKit;
 
