@@ -212,6 +212,11 @@ void DrmCal::buildColumn(int p)
     c.name->setObjectName(QStringLiteral("DrumName_%1").arg(p));
     c.name->setToolTip(QStringLiteral("Name of Drum Sound"));
     c.name->setGeometry(twips::rect(x, 630, w, 300));
+    // Eight characters fit the narrow column in a smaller face.
+    QFont small = c.name->font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2.5));
+    c.name->setFont(small);
+    c.name->setTextMargins(0, 0, 0, 0);
     connect(c.name, &QLineEdit::textEdited, this, [this, p](const QString& text) {
         QString clean = text;
         clean.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));

@@ -187,6 +187,9 @@ oxDrum::oxDrum(Session& session, Senders& senders, QWidget* parent) : DrumToolBa
         const int x = 120 + i * 660;
         auto* head = Caption(this, QLatin1String(kHeads[i]), twips::rect(x - 60, 90, 660, 240));
         head->setAlignment(Qt::AlignCenter);
+        QFont small = head->font();
+        small.setPointSizeF(std::max(6.5, small.pointSizeF() - 2));
+        head->setFont(small);
         auto* f = new Fader(this);
         f->setObjectName(QStringLiteral("vs_%1").arg(i));
         f->setToolTip(QLatin1String(kTags[i]));

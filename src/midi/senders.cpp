@@ -168,8 +168,8 @@ void Senders::SetDrumParam(int entry, int value)
         return;
     int& selected = moduleDrum_[static_cast<std::size_t>(s_.CurrentChannel & 15)][static_cast<std::size_t>(sound)];
     if (entry != kDrumSelectEntry && selected != drum)
-        SetDrumParam(kDrumSelectEntry, drum);
-    if (entry == kDrumSelectEntry) selected = inRange(value, 0, kDrumCount - 1) ? value : -1;
+        emitEdit(DrumParamMessage(s_.CurrentChannel, sound, kDrumSelectEntry, drum), true);
+    selected = entry == kDrumSelectEntry ? (inRange(value, 0, kDrumCount - 1) ? value : -1) : drum;
     if (inRange(entry, 0, kDrumEntryCount - 1)) {
         std::int16_t& slot = s_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)]
                                                   [static_cast<std::size_t>(entry)];

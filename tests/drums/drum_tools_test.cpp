@@ -1,11 +1,14 @@
 // The drum tools driven like a user against the simulated module: each action's messages in order
 // and the drum the module holds afterwards, the module's drum selection tracked by the senders, the
 // voices window's group change and Compare, auditions that end, and undo/redo of it all.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -13,8 +16,12 @@
 #include <utility>
 
 #include "codec/program_data.h"
+#include "drums/DrmCal.h"
 #include "drums/Drum_MST.h"
+#include "drums/drum_grid_model.h"
 #include "drums/drum_tools.h"
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
@@ -344,6 +351,53 @@ private slots:
         QVERIFY(rig.sounding.empty());
     }
 
+    // In the editor: the grid's double clicks open the tools, "ALL Drums" hides them, and
+    // "Drum Machine Calibration" opens the calibration window.
+    void theMainWindowWiresThemIn()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
+        midi.link().OpenPorts();
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(session.ChannelProgramDump[0].size() > 0, 5000);
+        auto* type = window->findChild<widgets::PanelLabel*>(QStringLiteral("sndtyp_1"));
+        if (session.Program.SoundParams[1][0] != 1) QTest::mouseClick(type, Qt::LeftButton);
+        QCOMPARE(session.Program.SoundParams[1][0], 1);
+        window->actionFor(window_key::EditSound2)->trigger();
+        Drum_MST* grid = window->findChild<DrumMaster*>(QStringLiteral("DrumMaster"))->window();
+        QVERIFY(grid->isVisible());
+        const QModelIndex cell = grid->model()->index(2, Pitch);
+        QTest::mouseDClick(grid->grid()->viewport(), Qt::LeftButton, {}, grid->grid()->visualRect(cell).center());
+        auto* single = window->findChild<oxDrum*>(QStringLiteral("oxDrum"));
+        QVERIFY(single && single->isVisible());
+        QVERIFY(single->windowTitle().startsWith(QStringLiteral("2 Drum No. 3 : ")));
+        grid->cellDoubleClicked(4, Voice);
+        auto* voices = window->findChild<Dr_voice*>(QStringLiteral("Dr_voice"));
+        QVERIFY(voices && voices->isVisible());
+        QCOMPARE(voices->windowTitle(), QStringLiteral("SOUND: 2 DRUM: 5"));
+        grid->findChild<QAction*>(QStringLiteral("mnuAll"))->trigger();
+        QVERIFY(!single->isVisible());
+        QVERIFY(!voices->isVisible());
+
+        QAction* calibration = window->actionFor(window_key::DrumCalibration);
+        QVERIFY(calibration->isEnabled());
+        calibration->trigger();
+        auto* cal = window->findChild<DrmCal*>(QStringLiteral("DrmCal"));
+        QVERIFY(cal && cal->isVisible());
+        QCOMPARE(cal->windowTitle(), QStringLiteral("Drum Calibration"));
+        QCOMPARE(session.InputListener, -2);
+        cal->hide();
+        QCOMPARE(session.InputListener, 0);
+    }
+
     void keyboardSoundHidesAndScreenshots()
     {
         ToolRig rig;
@@ -354,6 +408,8 @@ private slots:
 
         const QString shots = qEnvironmentVariable("DRUM_TOOLS_SHOTS");
         if (shots.isEmpty()) return;
+        rig.preset(ToolRig::kDrum, 2, 4); // Percus
+        rig.preset(ToolRig::kDrum, 3, 20);
         rig.session.CurrentSound = ToolRig::kSound;
         rig.session.CurrentDrum = ToolRig::kDrum;
         rig.tools->open(drum_tool::SingleDrum);
