@@ -524,8 +524,9 @@ void Dr_voice::resizeEvent(QResizeEvent* e)
     const int listHeight = std::max(300, h - 690);
     groups_->setGeometry(twips::rect(60, 60, 1515, listHeight - 60));
     voices_->setGeometry(twips::rect(1575, 60, std::max(300, w - 1635), listHeight - 60));
-    voices_->setGridSize(
-        QSize(std::max(40, voices_->viewport()->width() / 3 - 2), voices_->fontMetrics().height() + 2));
+    // Three columns across the list, whatever its viewport reports before it is shown.
+    const int columnWidth = std::max(40, (voices_->width() - 2 * voices_->frameWidth() - 20) / 3);
+    voices_->setGridSize(QSize(columnWidth, voices_->fontMetrics().height() + 2));
     const int y = h - 690 + 90;
     done_->setGeometry(twips::rect(w - 1695, y, 1500, 420));
     compare_->setGeometry(twips::rect(w - 3285, y, 1500, 420));
