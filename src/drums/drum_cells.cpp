@@ -200,4 +200,63 @@ bool CellLess(std::string_view a, std::string_view b)
     return a < b;
 }
 
+std::string SliderValueText(int field, int value, DecayForm form)
+{
+    DrumEntries e {};
+    e[static_cast<std::size_t>(field)] = static_cast<std::int16_t>(value);
+    switch (field) {
+    case 4:
+        return *FieldCellText(Level, e);
+    case 5:
+        return FieldCellText(Pan, e).value_or(std::string());
+    case 7:
+        return *FieldCellText(FxLevel, e);
+    case 9:
+        return Quarters(value);
+    case 14:
+        if (value < 100) return std::to_string(value);
+        return "G" + std::to_string(5 * (form == DecayForm::Filled ? value : value - 100));
+    default:
+        return std::to_string(value);
+    }
+}
+
+std::string GangValueText(int parameter, int value)
+{
+    if (parameter < 0 || parameter >= static_cast<int>(kGangParameters.size())) return {};
+    const int field = kGangParameters[static_cast<std::size_t>(parameter)].field;
+    if (field == 8) return "B " + std::to_string(value + 1);
+    if (field == 6) return Choice(kOutputTexts, value).value_or(std::string());
+    return SliderValueText(field, value, DecayForm::Moved);
+}
+
+int VoiceForGroup(int group, int voice)
+{
+    const int highest = DrumHighestVoice(group);
+    if (highest < 0) return voice;
+    return voice < 0 ? 0 : voice > highest ? highest : voice;
+}
+
+void VoiceCompare::reset()
+{
+    slots_ = {};
+    next_ = 0;
+}
+
+void VoiceCompare::record(Choice c)
+{
+    slots_[static_cast<std::size_t>(next_)] = c;
+    next_ = 1 - next_;
+}
+
+std::optional<VoiceCompare::Choice> VoiceCompare::compare()
+{
+    // The other slot is the one written before the last.
+    const auto& other = slots_[static_cast<std::size_t>(next_)];
+    if (!other || !slots_[static_cast<std::size_t>(1 - next_)]) return std::nullopt;
+    const Choice c = *other;
+    next_ = 1 - next_;
+    return c;
+}
+
 }  // namespace tonesmith::drum_grid

@@ -94,4 +94,70 @@ using DrumClipboard = std::array<std::int16_t, kCopyFields.size()>;
 // Ascending order of two cells: numbers as numbers, other text as text.
 bool CellLess(std::string_view a, std::string_view b);
 
+// ---- The drum tools (single drum, voices, gang edit) show the same forms as the grid. ----
+
+// The single-drum window's sliders, left to right: the field each sets and its range.
+struct SliderField {
+    int field;
+    int minimum;
+    int maximum;
+};
+inline constexpr std::array<SliderField, 7> kSingleDrumSliders {
+    {{4, 0, 31}, {5, 0, 6}, {7, 0, 63}, {9, -48, 48}, {10, 0, 7}, {11, 0, 3}, {14, 0, 127}}};
+
+// A slider's value as its panel shows it. A filled panel reads an amp decay from 100 on as
+// "G" + 5·v, as the grid does; once the slider moves it reads "G" + 5·(v − 100).
+enum class DecayForm { Filled, Moved };
+std::string SliderValueText(int field, int value, DecayForm form);
+
+// The single-drum window's lists.
+inline constexpr std::array<std::string_view, 13> kCurveNames {"Linear", "1of2XFD", "2of2XFD", "1of3XFD", "2of3XFD",
+    "3of3XFD", "1of4XFD", "2of4XFD", "3of4XFD", "4of4XFD", "INVERTED", "MAXIMUM", "MINIMUM"};
+inline constexpr std::array<std::string_view, 3> kOutputNames {"L / R", "AUX", "OFF"};
+inline constexpr std::array<std::string_view, 4> kMuteGroupNames {"OFF", "1", "2", "3"};
+
+// The gang edit's parameter list: one row per entry, as data.
+struct GangParameter {
+    std::string_view name;
+    int field;
+    int minimum;
+    int maximum;
+};
+inline constexpr std::array<GangParameter, 9> kGangParameters {{
+    {"Level", 4, 0, 31},
+    {"Paning", 5, 0, 6},
+    {"FX Level", 7, 0, 63},
+    {"Pitch", 9, -48, 48},
+    {"Pitch Vel Mod", 10, 0, 7},
+    {"Filter Vel Mod", 11, 0, 3},
+    {"Amp Decay", 14, 0, 127},
+    {"Effect Bus", 8, 0, 3},
+    {"Output", 6, 0, 2},
+}};
+// A gang slider's value label (bus "B n", amp decay in its moved form).
+std::string GangValueText(int parameter, int value);
+
+// The voice a drum keeps when its group changes: its own when the group has it, else the
+// group's highest (a voice the group lacks would have no name).
+int VoiceForGroup(int group, int voice);
+
+// The voices window's "Compare": the last two choices, written into two slots in turn; Compare
+// goes to the other slot when it was ever written.
+class VoiceCompare {
+public:
+    struct Choice {
+        int group = 0;
+        int voice = 0;
+    };
+    void reset();
+    void record(Choice c);
+    // The choice to switch to, which becomes the slot written next; nothing while the other slot
+    // was never written.
+    std::optional<Choice> compare();
+
+private:
+    std::array<std::optional<Choice>, 2> slots_ {};
+    int next_ = 0; // the slot the next choice goes into
+};
+
 }  // namespace tonesmith::drum_grid

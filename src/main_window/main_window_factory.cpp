@@ -21,6 +21,8 @@
 #include "effects/fxf.h"
 #include "drums/Drum_MST.h"
 #include "dm_editor/DMedit.h"
+#include "drums/DrmCal.h"
+#include "drums/drum_tools.h"
 #include "globals/globals_window.h"
 #include "genetics/SndMut.h"
 #include "library/Organ.h"
@@ -169,6 +171,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     drumMaster->setObjectName(QStringLiteral("DrumMaster"));
     session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
     QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
+    // The drum tools the grid opens (single drum, voices, gang edit) and the pad calibration.
+    auto* drumTools = new DrumTools(session, midi.senders(), window, window);
+    drumTools->setObjectName(QStringLiteral("DrumTools"));
+    window->registerWindow(window_key::DrumCalibration, [window, &session] {
+        auto* calibration = window->findChild<DrmCal*>(QStringLiteral("DrmCal"));
+        if (!calibration) calibration = new DrmCal(session, window);
+        calibration->open();
+    });
 
     // The keyboard-zone windows and the mix tools, made on first use and unloaded when the working
     // mode changes. Unloading `oxmix` unloads `MixGang` too.

@@ -60,7 +60,18 @@ void BatchRun::tick()
     }
 }
 
-Senders::Senders(Session& session, MidiLink& link, QObject* parent) : QObject(parent), s_(session), link_(link) {}
+Senders::Senders(Session& session, MidiLink& link, QObject* parent) : QObject(parent), s_(session), link_(link)
+{
+    forgetDrumSelection();
+    // A program that arrives may come from a program change: which drum the module has selected
+    // is unknown again.
+    connect(&s_, &Session::programDecoded, this, &Senders::forgetDrumSelection);
+}
+
+void Senders::forgetDrumSelection()
+{
+    for (auto& channel : moduleDrum_) channel.fill(-1);
+}
 
 void Senders::emitEdit(const std::optional<SysexMessage>& message, bool batchable)
 {
@@ -155,6 +166,10 @@ void Senders::SetDrumParam(int entry, int value)
     const int drum = s_.CurrentDrum;
     if (!inRange(sound, 0, kSoundCount - 1) || !inRange(drum, 0, kDrumCount - 1) || programLocked())
         return;
+    int& selected = moduleDrum_[static_cast<std::size_t>(s_.CurrentChannel & 15)][static_cast<std::size_t>(sound)];
+    if (entry != kDrumSelectEntry && selected != drum)
+        emitEdit(DrumParamMessage(s_.CurrentChannel, sound, kDrumSelectEntry, drum), true);
+    selected = entry == kDrumSelectEntry ? (inRange(value, 0, kDrumCount - 1) ? value : -1) : drum;
     if (inRange(entry, 0, kDrumEntryCount - 1)) {
         std::int16_t& slot = s_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)]
                                                   [static_cast<std::size_t>(entry)];

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     void SendProgramName(std::string_view name);
     void SendMixName(std::string_view name);
 
+    // The module's drum selection is unknown (a program arrived): the next drum edit selects first.
+    void forgetDrumSelection();
+
     // Batch: BeginBatch, call senders, SendBatch.
     bool BatchSending = false;
     std::vector<SysexMessage> BatchQueue;
@@ -96,6 +100,9 @@ private:
 
     Session& s_;
     MidiLink& link_;
+    // The drum the module has selected, per channel and sound (-1 unknown): a drum edit selects
+    // its drum first when the module has another one selected.
+    std::array<std::array<int, 4>, 16> moduleDrum_;
     bool batchStepOpen_ = false;
     bool batchRunning_ = false;
     std::function<void(BatchRun&)> presenter_;

@@ -70,7 +70,17 @@ TEST_F(Send, SendersStoreAndSendTheEditMessage)
     s.CurrentSound = 1;
     senders->SetDrumParam(9, -5);
     EXPECT_EQ(s.Program.DrumParams[4][1][9], -5);
-    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{edit(64 + 3, 32, 2 * 8 + 1, 123)});
+    // The module's drum selection is unknown: drum 5 is selected first.
+    EXPECT_EQ(takeSent(), (std::vector<MidiBytes>{edit(64 + 8, 32, 2 * 8 + 6, 4), edit(64 + 3, 32, 2 * 8 + 1, 123)}));
+    senders->SetDrumParam(9, -4);
+    EXPECT_EQ(takeSent(), std::vector<MidiBytes>{edit(64 + 3, 32, 2 * 8 + 1, 124)}) << "selected already";
+    s.CurrentChannel = 3;
+    senders->SetDrumParam(9, -4);
+    EXPECT_EQ(takeSent().size(), 2u) << "another channel's program has its own selection";
+    s.CurrentChannel = 2;
+    s.CurrentDrum = 2;
+    senders->SetDrumParam(9, -4);
+    EXPECT_EQ(takeSent().size(), 2u) << "another drum";
 }
 
 TEST_F(Send, SoundTypeSendsOnlyAChange)

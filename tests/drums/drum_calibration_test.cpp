@@ -1,0 +1,273 @@
+// The drum calibration window with notes from the external keyboard input: the panel and meters,
+// what is no hit, pad learning, the digit keys playing what was set, the choosers, drum-key files
+// and DrumKit.ini at close.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "drums/DrmCal.h"
+#include "drums/drum_keys.h"
+#include "midi/midi_link.h"
+#include "midi/midi_port.h"
+#include "midi/midi_system.h"
+#include "perform/key_codes.h"
+#include "perform/key_player.h"
+#include "shell/session.h"
+#include "shell/settings_store.h"
+#include "shell/widgets/panel_label.h"
+#include "simulator/module_simulator.h"
+
+using namespace tonesmith;
+
+namespace {
+
+struct CalRig {
+    QTemporaryDir folder;
+    Session session;
+    std::unique_ptr<MidiSystem> midi;
+    std::unique_ptr<DrmCal> window;
+    std::vector<std::vector<std::uint8_t>> sent; // short messages the module got
+    std::set<std::pair<int, int>> sounding;
+    QStringList messages;
+
+    CalRig()
+    {
+        session.ProgramFolder = folder.path();
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        session.Settings.KeyboardInEnabled = true;
+        session.Settings.KeyboardInPort = 0;
+        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(3));
+        ModuleSimulator& simulator = midi->simulator();
+        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+            if (!bytes.empty() && bytes[0] != 0xF0 && bytes.size() >= 3) {
+                sent.push_back(bytes);
+                const int kind = bytes[0] & 0xF0;
+                if (kind == 0x90 && bytes[2] > 0) sounding.insert({bytes[0] & 15, bytes[1]});
+                if (kind == 0x80 || (kind == 0x90 && bytes[2] == 0)) sounding.erase({bytes[0] & 15, bytes[1]});
+            }
+            simulator.receive(bytes);
+        });
+        midi->link().OpenPorts();
+        for (std::size_t p = 0; p < kDrumPadCount; ++p) {
+            session.DrumKit.names[p] = "Drum";
+            session.DrumKit.notes[p] = static_cast<std::int16_t>(36 + p);
+        }
+        window = std::make_unique<DrmCal>(session);
+        window->showMessage = [this](const QString& t) { messages << t; };
+        window->open();
+    }
+
+    // A message from the external keyboard, through the pass-through.
+    void fromKeyboard(std::vector<std::uint8_t> bytes)
+    {
+        QVERIFY(midi->link().keyboardIn());
+        midi->link().keyboardIn()->post(bytes);
+        QApplication::processEvents();
+        midi->link().ProcessKeyboardInput();
+        midi->link().DrainNoteQueue();
+    }
+
+    template<typename T> T* child(const QString& name) { return window->findChild<T*>(name); }
+    VelocityMeter* meter(int p) { return child<VelocityMeter>(QStringLiteral("Meter_%1").arg(p)); }
+    QString text(const QString& name) { return child<widgets::PanelLabel>(name)->text(); }
+};
+
+} // namespace
+
+class DrumCalibrationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void notesFromTheKeyboardLightThePadsOnThatNote()
+    {
+        CalRig rig;
+        QCOMPARE(rig.session.InputListener, -2);
+        rig.session.DrumKit.notes[5] = 40; // pads 5 and 6 share note 40
+        rig.window->open();
+        struct Case {
+            const char* what;
+            std::vector<std::uint8_t> bytes;
+            std::vector<int> lit; // pads whose meter shows the velocity
+            int velocity;
+        };
+        const Case cases[] = {
+            {"a note-on", {0x90, 38, 90}, {2}, 90},
+            {"two pads share note 40", {0x99, 40, 64}, {4, 5}, 64},
+            {"a note-on at velocity 0 is a release", {0x90, 41, 0}, {}, 0},
+            {"a note-off", {0x80, 42, 70}, {}, 0},
+            {"a hi-hat pedal controller", {0xB0, 43, 127}, {}, 0},
+            {"poly pressure", {0xA0, 44, 100}, {}, 0},
+        };
+        for (const Case& c : cases) {
+            rig.window->resetMeters();
+            rig.fromKeyboard(c.bytes);
+            for (int p = 0; p < 16; ++p) {
+                const bool lit = std::find(c.lit.begin(), c.lit.end(), p) != c.lit.end();
+                QCOMPARE(rig.meter(p)->value(), lit ? c.velocity : 0);
+            }
+        }
+        QCOMPARE(
+            rig.child<QLabel>(QStringLiteral("Panel_0"))->text(), QStringLiteral(" Note No. 40 - E1. Velocity - 64"));
+        QCOMPARE(rig.text(QStringLiteral("Vel_5")), QStringLiteral("64"));
+        // A click on a meter puts them all down.
+        QTest::mouseClick(rig.meter(4), Qt::LeftButton);
+        QCOMPARE(rig.meter(5)->value(), 0);
+        // Hidden, it gives the notes back.
+        rig.window->hide();
+        QCOMPARE(rig.session.InputListener, 0);
+    }
+
+    void learningGivesEachPadTheNextHitAndTheDigitsPlayIt()
+    {
+        CalRig rig;
+        auto* learn = rig.child<QCheckBox>(QStringLiteral("LearnPads"));
+        QTest::mouseClick(rig.child<widgets::PanelLabel>(QStringLiteral("PadNo_0")), Qt::LeftButton);
+        learn->setChecked(true);
+        QCOMPARE(rig.window->highlightedPad(), 0);
+        for (int p = 0; p < 16; ++p) {
+            rig.fromKeyboard({0x90, static_cast<std::uint8_t>(60 + p), 100});
+            rig.fromKeyboard({0x80, static_cast<std::uint8_t>(60 + p), 0}); // a release names nothing
+            QCOMPARE(rig.session.DrumKit.notes[static_cast<std::size_t>(p)], 60 + p);
+            QCOMPARE(rig.child<QLineEdit>(QStringLiteral("NoteNo_%1").arg(p))->text(), QString::number(60 + p));
+        }
+        QVERIFY(!learn->isChecked());
+        QCOMPARE(rig.window->highlightedPad(), -1);
+        QCOMPARE(rig.meter(15)->value(), 100);
+
+        // Digit 3 plays pad 3's learned note at once.
+        auto* player = new KeyPlayer(rig.session, rig.window.get());
+        rig.session.Player = player;
+        rig.sent.clear();
+        player->KeyDown(player_key::FirstDigit + 2, false);
+        QVERIFY(!rig.sent.empty());
+        QCOMPARE(static_cast<int>(rig.sent.back()[1]), 62);
+        player->KeyUp(player_key::FirstDigit + 2);
+        QVERIFY(rig.sounding.empty());
+    }
+
+    void editingTheColumns()
+    {
+        CalRig rig;
+        auto* box = rig.child<QLineEdit>(QStringLiteral("NoteNo_2"));
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("2x00"));
+        QCOMPARE(box->text(), QStringLiteral("127")); // digits only; 200 turns into 127
+        QCOMPARE(rig.session.DrumKit.notes[2], 127);
+        QCOMPARE(rig.text(QStringLiteral("NoteName_2")), QStringLiteral("G8"));
+
+        auto* name = rig.child<QLineEdit>(QStringLiteral("DrumName_1"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Snare"));
+        QCOMPARE(QString::fromStdString(rig.session.DrumKit.names[1]), QStringLiteral("Snare"));
+
+        rig.window->chooseChannel(0, 16 + 2); // "All=3"
+        for (int p = 0; p < 16; ++p)
+            QCOMPARE(rig.text(QStringLiteral("ChLbl_%1").arg(p)), QStringLiteral("Ch 3"));
+        rig.window->chooseChannel(4, 9); // "Ch 10"
+        QCOMPARE(rig.session.DrumKit.channels[4], 9);
+
+        // A chosen note plays on the pad's channel and stops when the timer fires.
+        QTest::mouseClick(rig.child<widgets::PanelLabel>(QStringLiteral("NoteName_4")), Qt::LeftButton);
+        auto* list = rig.child<QListWidget>(QStringLiteral("NoteChooser"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->currentRow(), 40);
+        rig.sent.clear();
+        rig.window->chooseNote(4, 38);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(rig.session.DrumKit.notes[4], 38);
+        QCOMPARE(rig.sent.size(), 1u);
+        QCOMPARE(
+            rig.sent[0], (std::vector<std::uint8_t> {0x99, 38, static_cast<std::uint8_t>(rig.session.KeyVelocity)}));
+        QVERIFY(rig.window->noteOffTimer().isActive());
+        QVERIFY(QMetaObject::invokeMethod(&rig.window->noteOffTimer(), "timeout", Qt::DirectConnection));
+        QVERIFY(rig.sounding.empty());
+    }
+
+    void filesSaveLoadRefuseAndKitAtClose()
+    {
+        CalRig rig;
+        const QString saved = rig.folder.filePath(QStringLiteral("kit.dms"));
+        rig.session.DrumKit.names[0] = "Kick";
+        rig.session.DrumKit.notes[0] = 35;
+        QStringList titles;
+        QList<int> listeners;
+        rig.window->chooseFile = [&](const FileDialogRequest& r) {
+            titles << r.title;
+            listeners << rig.session.InputListener; // no notes reach the window during the dialog
+            return saved;
+        };
+        rig.window->saveFromDialog();
+        QVERIFY(rig.messages.isEmpty());
+        QCOMPARE(titles, QStringList {QStringLiteral("Save Drum Key Setup")});
+        QCOMPARE(listeners, QList<int> {0});
+        QCOMPARE(rig.session.InputListener, -2);
+        const DrumKitTable written = rig.session.DrumKit;
+
+        rig.session.DrumKit = DrumKitTable {};
+        rig.window->loadFromDialog();
+        QCOMPARE(rig.session.DrumKit, written);
+        QCOMPARE(rig.child<QLineEdit>(QStringLiteral("DrumName_0"))->text(), QStringLiteral("Kick"));
+
+        // A DM set-up file is refused, and nothing changes.
+        QFile dms(rig.folder.filePath(QStringLiteral("dm.dms")));
+        QVERIFY(dms.open(QIODevice::WriteOnly));
+        QByteArray bytes(412, '\x01');
+        bytes[0] = '\xF0';
+        bytes[411] = '\xF7';
+        dms.write(bytes);
+        dms.close();
+        QCOMPARE(rig.window->ReadDK(dms.fileName()),
+            dms.fileName()
+                + QStringLiteral("\r\nis no drum key set-up: the first line is not \"[Drum Calibration]\"."));
+        QCOMPARE(rig.session.DrumKit, written);
+
+        // A write that fails is shown.
+        const QString blocked = rig.folder.filePath(QStringLiteral("missing/kit.dms"));
+        rig.window->chooseFile = [&](const FileDialogRequest&) { return blocked; };
+        rig.window->saveFromDialog();
+        QCOMPARE(rig.messages.size(), 1);
+        QVERIFY(rig.messages[0].startsWith(blocked));
+
+        // Closing writes DrumKit.ini.
+        rig.window->close();
+        QVERIFY(!rig.window->isVisible());
+        QFile ini(DrumKitPath(rig.session));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray kit = ini.readAll();
+        const DrumKeysRead read = ReadDrumKeys(std::string_view(kit.constData(), static_cast<std::size_t>(kit.size())));
+        QVERIFY(read.table);
+        QCOMPARE(*read.table, written);
+    }
+
+    void screenshotLearningWithLitMeters()
+    {
+        const QString shots = qEnvironmentVariable("DRUM_TOOLS_SHOTS");
+        if (shots.isEmpty()) return;
+        CalRig rig;
+        static const char* const kNames[] = {"Kick", "Snare", "Rim", "HH cl", "HH op", "Tom 1", "Tom 2", "Tom 3",
+            "Crash", "Ride", "Bell", "China", "Splash", "Clap", "Cow", "Perc"};
+        for (std::size_t p = 0; p < 16; ++p)
+            rig.session.DrumKit.names[p] = kNames[p];
+        rig.window->open();
+        QTest::mouseClick(rig.child<widgets::PanelLabel>(QStringLiteral("PadNo_0")), Qt::LeftButton);
+        rig.child<QCheckBox>(QStringLiteral("LearnPads"))->setChecked(true);
+        const int velocities[] = {120, 96, 70, 110, 50, 88, 64, 127};
+        for (int p = 0; p < 8; ++p)
+            rig.fromKeyboard({0x99, static_cast<std::uint8_t>(36 + 2 * p), static_cast<std::uint8_t>(velocities[p])});
+        QApplication::processEvents();
+        rig.window->grab().save(shots + QStringLiteral("/DrmCal.png"));
+    }
+};
+
+QTEST_MAIN(DrumCalibrationTest)
+#include "drum_calibration_test.moc"

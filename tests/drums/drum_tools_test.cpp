@@ -1,0 +1,427 @@
+// The drum tools driven like a user against the simulated module: each action's messages in order
+// and the drum the module holds afterwards, the module's drum selection tracked by the senders, the
+// voices window's group change and Compare, auditions that end, and undo/redo of it all.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "codec/program_data.h"
+#include "drums/DrmCal.h"
+#include "drums/Drum_MST.h"
+#include "drums/drum_grid_model.h"
+#include "drums/drum_tools.h"
+#include "main_window/main_window_factory.h"
+#include "main_window/oxmain.h"
+#include "midi/edit_history.h"
+#include "midi/edit_messages.h"
+#include "midi/message_catalogue.h"
+#include "midi/midi_link.h"
+#include "midi/midi_system.h"
+#include "midi/senders.h"
+#include "midi/sysex_message.h"
+#include "program_editor/wave_names.h"
+#include "shell/session.h"
+#include "shell/widgets/fader.h"
+#include "shell/widgets/panel_label.h"
+#include "simulator/module_simulator.h"
+
+using namespace tonesmith;
+using namespace tonesmith::drum_grid;
+
+namespace {
+
+// Channel 3, sound 4 a drum sound, drum 7 current: the case the byte examples are written for.
+struct ToolRig {
+    static constexpr int kChannel = 2;
+    static constexpr int kSound = 3;
+    static constexpr int kDrum = 6;
+    Session session;
+    std::unique_ptr<MidiSystem> midi;
+    std::unique_ptr<DrumTools> tools;
+    QStringList log;
+    std::set<std::pair<int, int>> sounding;
+
+    ToolRig()
+    {
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
+        ModuleSimulator& simulator = midi->simulator();
+        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+            note(bytes);
+            simulator.receive(bytes);
+        });
+        midi->link().OpenPorts();
+        session.WorkMode = WorkMode::MixProgramEdit;
+        session.CurrentChannel = kChannel;
+        tools = std::make_unique<DrumTools>(session, midi->senders(), nullptr);
+        loadProgram();
+        session.CurrentSound = kSound;
+        midi->senders().SetSoundType(1);
+        loadProgram();
+        session.History->clear(HistoryBuffer::Program);
+        session.CurrentSound = kSound;
+        session.CurrentDrum = kDrum;
+        log.clear();
+    }
+
+    void note(const std::vector<std::uint8_t>& bytes)
+    {
+        if (bytes.empty()) return;
+        if (bytes[0] == 0xF0) {
+            for (const SysexMessage& m : SplitSysex(bytes))
+                log << QString::fromStdString(m.toHex());
+            return;
+        }
+        if (bytes.size() < 3) return;
+        const int kind = bytes[0] & 0xF0;
+        const int channel = bytes[0] & 0x0F;
+        if (kind == 0x90 && bytes[2] > 0) sounding.insert({channel, bytes[1]});
+        if (kind == 0x80 || (kind == 0x90 && bytes[2] == 0)) sounding.erase({channel, bytes[1]});
+    }
+
+    void loadProgram()
+    {
+        QSignalSpy decoded(&session, &Session::programDecoded);
+        midi->link().RequestDump(static_cast<int>(RequestKind::EditProgram), kChannel);
+        QVERIFY(decoded.wait(3000) || decoded.count() > 0);
+    }
+
+    ProgramData simProgram() { return midi->simulator().model().editProgramData(kChannel + 1); }
+    int simDrum(int drum, int entry)
+    {
+        return simProgram().DrumParams[static_cast<std::size_t>(drum)][kSound][static_cast<std::size_t>(entry)];
+    }
+    int drum(int d, int entry)
+    {
+        return session.Program.DrumParams[static_cast<std::size_t>(d)][kSound][static_cast<std::size_t>(entry)];
+    }
+    // Sets a drum's field through the senders, as another window would, and forgets the messages.
+    void preset(int d, int entry, int value)
+    {
+        session.CurrentSound = kSound;
+        session.CurrentDrum = d;
+        midi->senders().SetDrumParam(entry, value);
+        session.History->clear(HistoryBuffer::Program);
+        log.clear();
+    }
+};
+
+QString Msg(int entry, int value)
+{
+    return QString::fromStdString(DrumParamMessage(ToolRig::kChannel, ToolRig::kSound, entry, value)->toHex());
+}
+QString Select(int drum)
+{
+    return Msg(17, drum);
+}
+
+// The drum's entries 2..16, as a dump carries them.
+std::vector<int> Stored(const ProgramData& p, int drum)
+{
+    const auto& e = p.DrumParams[static_cast<std::size_t>(drum)][ToolRig::kSound];
+    return std::vector<int>(e.begin() + 2, e.begin() + 17);
+}
+
+// A press where the fader keeps its value, as a user grabbing the thumb.
+void PressThumb(widgets::Fader* f)
+{
+    for (int y = 0; y < f->height(); ++y) {
+        if (widgets::Fader::valueForPointer(y * 15.0, f->minimum(), f->maximum(), f->value()) != f->value()) continue;
+        QTest::mousePress(f, Qt::LeftButton, {}, QPoint(f->width() / 2, y));
+        QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(f->width() / 2, y));
+        return;
+    }
+    QFAIL("no place on the fader keeps its value");
+}
+
+} // namespace
+
+class DrumToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void singleDrumActionsSendTheirMessages()
+    {
+        ToolRig rig;
+        rig.preset(ToolRig::kDrum, 8, 3); // bus 4
+        rig.preset(ToolRig::kDrum, 14, 100); // gate decay
+        rig.preset(ToolRig::kDrum, 16, 3);
+        rig.session.CurrentDrum = ToolRig::kDrum;
+        rig.tools->open(drum_tool::SingleDrum);
+        oxDrum* w = rig.tools->singleDrum();
+        QVERIFY(w->isVisible());
+        QCOMPARE(rig.log, QStringList {Select(ToolRig::kDrum)});
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("4 Drum No. 7 : ")));
+        QCOMPARE(w->valuePanel(6)->text(), QStringLiteral("G500"));
+
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+            QStringList bytes;
+            int entry, value;
+            QString shown; // a value panel or button text, where one changes
+            std::function<QString()> read;
+        };
+        auto* bus = w->findChild<QPushButton*>(QStringLiteral("BusCom"));
+        auto* range = w->findChild<QPushButton*>(QStringLiteral("NoteRg"));
+        auto* curve = w->findChild<QComboBox*>(QStringLiteral("VelCurve"));
+        auto* output = w->findChild<QComboBox*>(QStringLiteral("OutputList"));
+        const std::vector<Case> cases = {
+            {"pitch slider to -5: no selection, the module has this drum", [&] { w->slider(3)->setValue(-5); },
+                {QStringLiteral("F0 00 00 0E 0E 10 43 60 11 7B F7")}, 9, -5, QStringLiteral("-1.25"),
+                [&] { return w->valuePanel(3)->text(); }},
+            {"bus from 4 steps to 1 after the selection", [&] { QTest::mouseClick(bus, Qt::LeftButton); },
+                {QStringLiteral("F0 00 00 0E 0E 10 48 60 16 06 F7"),
+                    QStringLiteral("F0 00 00 0E 0E 10 42 60 12 00 F7")},
+                8, 0, QStringLiteral("1"), [&] { return bus->text(); }},
+            {"decay moved to 100 reads G0", [&] { w->slider(6)->setValue(101), w->slider(6)->setValue(100); },
+                {Msg(14, 101), Msg(14, 100)}, 14, 100, QStringLiteral("G0"), [&] { return w->valuePanel(6)->text(); }},
+            {"note range 3 steps to 0", [&] { QTest::mouseClick(range, Qt::LeftButton); },
+                {Select(ToolRig::kDrum), Msg(16, 0)}, 16, 0, QStringLiteral("0"), [&] { return range->text(); }},
+            {"velocity curve MINIMUM",
+                [&] {
+                    curve->setCurrentIndex(12);
+                    emit curve->activated(12);
+                },
+                {Select(ToolRig::kDrum), Msg(12, 12)}, 12, 12, QStringLiteral("MINIMUM"),
+                [&] { return curve->currentText(); }},
+            {"output AUX",
+                [&] {
+                    output->setCurrentIndex(1);
+                    emit output->activated(1);
+                },
+                {Select(ToolRig::kDrum), Msg(6, 1)}, 6, 1, QStringLiteral("AUX"),
+                [&] { return output->currentText(); }},
+            {"a click on the level panel cycles to the middle",
+                [&] {
+                    w->slider(0)->setValue(0);
+                    rig.log.clear();
+                    QTest::mouseClick(w->valuePanel(0), Qt::LeftButton);
+                },
+                {Msg(4, 15)}, 4, 15, QStringLiteral("51"), [&] { return w->valuePanel(0)->text(); }},
+        };
+        for (const Case& c : cases) {
+            rig.log.clear();
+            c.act();
+            QCOMPARE(rig.log, c.bytes);
+            QCOMPARE(rig.drum(ToolRig::kDrum, c.entry), c.value);
+            QCOMPARE(rig.simDrum(ToolRig::kDrum, c.entry), c.value);
+            QCOMPARE(c.read(), c.shown);
+        }
+
+        // Restore puts back what the activation found, on the module too.
+        rig.log.clear();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Restore")), Qt::LeftButton);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 8), 3);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 14), 100);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 16), 3);
+        QCOMPARE(Stored(rig.simProgram(), ToolRig::kDrum), Stored(rig.session.Program, ToolRig::kDrum));
+
+        // The audition ends on release.
+        auto* audit = w->findChild<QPushButton*>(QStringLiteral("Audit"));
+        QTest::mousePress(audit, Qt::LeftButton);
+        QVERIFY(!rig.sounding.empty());
+        QTest::mouseRelease(audit, Qt::LeftButton);
+        QVERIFY(rig.sounding.empty());
+    }
+
+    void editsFollowTheModulesSelectionAndUndoAll()
+    {
+        ToolRig rig;
+        const ProgramData before = rig.session.Program;
+        rig.session.CurrentDrum = ToolRig::kDrum;
+        rig.tools->open(drum_tool::SingleDrum);
+        oxDrum* w = rig.tools->singleDrum();
+        const int level = before.DrumParams[ToolRig::kDrum][ToolRig::kSound][4];
+        w->slider(0)->setValue((level + 5) % 32);
+
+        // The gang edit selects drum 10; the single-drum slider that follows edits drum 7 again.
+        rig.tools->open(drum_tool::Gang);
+        DrumG* g = rig.tools->gang();
+        g->chooseParameter(6); // "Amp Decay"
+        rig.log.clear();
+        PressThumb(g->slider(9));
+        g->slider(9)->setValue(110);
+        QCOMPARE(rig.log,
+            (QStringList {QStringLiteral("F0 00 00 0E 0E 10 48 60 16 09 F7"),
+                QStringLiteral("F0 00 00 0E 0E 10 48 60 16 09 F7"),
+                QStringLiteral("F0 00 00 0E 0E 10 48 60 10 6E F7")}));
+        QCOMPARE(g->findChild<widgets::PanelLabel*>(QStringLiteral("sv_9"))->text(), QStringLiteral("G50"));
+        QCOMPARE(rig.simDrum(9, 14), 110);
+
+        rig.log.clear();
+        w->slider(0)->setValue((level + 6) % 32);
+        QCOMPARE(rig.log, (QStringList {Select(ToolRig::kDrum), Msg(4, (level + 6) % 32)}));
+        QCOMPARE(rig.simDrum(ToolRig::kDrum, 4), (level + 6) % 32);
+        QCOMPARE(rig.simDrum(9, 4), before.DrumParams[9][ToolRig::kSound][4]);
+
+        const ProgramData after = rig.session.Program;
+        EditHistory& h = *rig.session.History;
+        int steps = 0;
+        while (h.canUndo(HistoryBuffer::Program)) {
+            h.undo(HistoryBuffer::Program);
+            ++steps;
+        }
+        QCOMPARE(steps, 3);
+        for (int d = 0; d < kDrumCount; ++d) {
+            QCOMPARE(Stored(rig.session.Program, d), Stored(before, d));
+            QCOMPARE(Stored(rig.simProgram(), d), Stored(before, d));
+        }
+        QCOMPARE(w->slider(0)->value(), static_cast<int>(before.DrumParams[ToolRig::kDrum][ToolRig::kSound][4]));
+        while (h.canRedo(HistoryBuffer::Program))
+            h.redo(HistoryBuffer::Program);
+        for (int d = 0; d < kDrumCount; ++d) {
+            QCOMPARE(Stored(rig.session.Program, d), Stored(after, d));
+            QCOMPARE(Stored(rig.simProgram(), d), Stored(after, d));
+        }
+    }
+
+    void voicesKeepAValidVoiceAndCompare()
+    {
+        ToolRig rig;
+        const int percus = 4;
+        QCOMPARE(QString::fromStdString(DrumGroupName(percus)).trimmed(), QStringLiteral("Percus"));
+        QVERIFY(DrumHighestVoice(percus) >= 20);
+        rig.preset(ToolRig::kDrum, 2, percus);
+        rig.preset(ToolRig::kDrum, 3, 20);
+        rig.session.CurrentDrum = ToolRig::kDrum;
+        rig.tools->open(drum_tool::Voices);
+        Dr_voice* v = rig.tools->voices();
+        QCOMPARE(v->windowTitle(), QStringLiteral("SOUND: 4 DRUM: 7"));
+        QCOMPARE(v->groupList()->currentRow(), percus);
+        QCOMPARE(v->voiceList()->currentRow(), 20);
+        QVERIFY(rig.log.isEmpty());
+
+        struct Case {
+            const char* what;
+            int group;
+            QStringList bytes;
+            int voice;
+        };
+        const int kickHighest = DrumHighestVoice(0);
+        const Case cases[] = {
+            {"Percus again at voice 20: group, then voice, each after the selection", percus,
+                {Select(ToolRig::kDrum), QStringLiteral("F0 00 00 0E 0E 10 40 60 10 04 F7"), Select(ToolRig::kDrum),
+                    QStringLiteral("F0 00 00 0E 0E 10 40 60 14 14 F7")},
+                20},
+            {"Kick from 20: its highest voice", 0,
+                {Select(ToolRig::kDrum), Msg(2, 0), Select(ToolRig::kDrum), Msg(3, kickHighest)}, kickHighest},
+        };
+        for (const Case& c : cases) {
+            rig.log.clear();
+            v->chooseGroup(c.group);
+            QCOMPARE(rig.log, c.bytes);
+            QCOMPARE(rig.simDrum(ToolRig::kDrum, 2), c.group);
+            QCOMPARE(rig.simDrum(ToolRig::kDrum, 3), c.voice);
+            QCOMPARE(v->voiceList()->currentRow(), c.voice);
+        }
+
+        // Compare: nothing before two choices made with the mouse; Kick (group 0) is a choice.
+        rig.log.clear();
+        QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("Compare")), Qt::LeftButton);
+        QVERIFY(rig.log.isEmpty());
+        QListWidget* groups = v->groupList();
+        QTest::mouseClick(
+            groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(percus)).center());
+        QCOMPARE(rig.drum(ToolRig::kDrum, 2), percus);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 3), kickHighest); // the Kick voice exists in Percus
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(0)).center());
+        QCOMPARE(rig.drum(ToolRig::kDrum, 2), 0);
+        QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("Compare")), Qt::LeftButton);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 2), percus);
+        QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("Compare")), Qt::LeftButton);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 2), 0);
+        QCOMPARE(rig.simDrum(ToolRig::kDrum, 2), 0);
+
+        // Restore: the group and voice found at activation.
+        QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("Restore")), Qt::LeftButton);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 2), percus);
+        QCOMPARE(rig.drum(ToolRig::kDrum, 3), 20);
+        QCOMPARE(rig.simDrum(ToolRig::kDrum, 3), 20);
+        QVERIFY(rig.sounding.empty());
+    }
+
+    // In the editor: the grid's double clicks open the tools, "ALL Drums" hides them, and
+    // "Drum Machine Calibration" opens the calibration window.
+    void theMainWindowWiresThemIn()
+    {
+        QTemporaryDir dir;
+        Session session;
+        session.ProgramFolder = dir.path();
+        session.Settings.ModelChoice = "2";
+        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = true;
+        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
+        midi.link().OpenPorts();
+        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        window->setMessageWindow([](const QString&) {});
+        window->load();
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(session.ChannelProgramDump[0].size() > 0, 5000);
+        auto* type = window->findChild<widgets::PanelLabel*>(QStringLiteral("sndtyp_1"));
+        if (session.Program.SoundParams[1][0] != 1) QTest::mouseClick(type, Qt::LeftButton);
+        QCOMPARE(session.Program.SoundParams[1][0], 1);
+        window->actionFor(window_key::EditSound2)->trigger();
+        Drum_MST* grid = window->findChild<DrumMaster*>(QStringLiteral("DrumMaster"))->window();
+        QVERIFY(grid->isVisible());
+        const QModelIndex cell = grid->model()->index(2, Pitch);
+        QTest::mouseDClick(grid->grid()->viewport(), Qt::LeftButton, {}, grid->grid()->visualRect(cell).center());
+        auto* single = window->findChild<oxDrum*>(QStringLiteral("oxDrum"));
+        QVERIFY(single && single->isVisible());
+        QVERIFY(single->windowTitle().startsWith(QStringLiteral("2 Drum No. 3 : ")));
+        grid->cellDoubleClicked(4, Voice);
+        auto* voices = window->findChild<Dr_voice*>(QStringLiteral("Dr_voice"));
+        QVERIFY(voices && voices->isVisible());
+        QCOMPARE(voices->windowTitle(), QStringLiteral("SOUND: 2 DRUM: 5"));
+        grid->findChild<QAction*>(QStringLiteral("mnuAll"))->trigger();
+        QVERIFY(!single->isVisible());
+        QVERIFY(!voices->isVisible());
+
+        QAction* calibration = window->actionFor(window_key::DrumCalibration);
+        QVERIFY(calibration->isEnabled());
+        calibration->trigger();
+        auto* cal = window->findChild<DrmCal*>(QStringLiteral("DrmCal"));
+        QVERIFY(cal && cal->isVisible());
+        QCOMPARE(cal->windowTitle(), QStringLiteral("Drum Calibration"));
+        QCOMPARE(session.InputListener, -2);
+        cal->hide();
+        QCOMPARE(session.InputListener, 0);
+    }
+
+    void keyboardSoundHidesAndScreenshots()
+    {
+        ToolRig rig;
+        rig.session.CurrentSound = 0;
+        rig.session.Program.SoundParams[0][0] = 0;
+        rig.tools->open(drum_tool::SingleDrum);
+        QVERIFY(!rig.tools->singleDrum()->isVisible());
+
+        const QString shots = qEnvironmentVariable("DRUM_TOOLS_SHOTS");
+        if (shots.isEmpty()) return;
+        rig.preset(ToolRig::kDrum, 2, 4); // Percus
+        rig.preset(ToolRig::kDrum, 3, 20);
+        rig.session.CurrentSound = ToolRig::kSound;
+        rig.session.CurrentDrum = ToolRig::kDrum;
+        rig.tools->open(drum_tool::SingleDrum);
+        rig.tools->open(drum_tool::Voices);
+        rig.tools->open(drum_tool::Gang);
+        rig.tools->gang()->chooseParameter(3);
+        QApplication::processEvents();
+        rig.tools->singleDrum()->grab().save(shots + QStringLiteral("/oxDrum.png"));
+        rig.tools->voices()->grab().save(shots + QStringLiteral("/Dr_voice.png"));
+        rig.tools->gang()->grab().save(shots + QStringLiteral("/DrumG.png"));
+    }
+};
+
+QTEST_MAIN(DrumToolsTest)
+#include "drum_tools_test.moc"
