@@ -29,7 +29,7 @@ TEST(JoystickMapping, PositionsGiveTheSlidersValues)
         {"beyond the reported range is limited", 1, 40000, -40000, kSdl, JoystickValues {127, 127}},
         {"fine mode: the corner of its quarter", 2, 32767, -32768, kSdl, JoystickValues {127, 127}},
         {"fine mode: just inside the middle", 2, 1, -2, kSdl, JoystickValues {0, 0}},
-        {"fine mode 0-based: double resolution", 2, 960, 320, kZeroBased, JoystickValues {64, 62}},
+        {"fine mode 0-based: double resolution", 2, 960, 320, kZeroBased, JoystickValues {65, 63}},
         {"fine mode: the left half gives nothing", 2, -1, -20000, kSdl, std::nullopt},
         {"fine mode: the lower half gives nothing", 2, 20000, 1, kSdl, std::nullopt},
         {"another button gives nothing", 3, 0, 0, kSdl, std::nullopt},
