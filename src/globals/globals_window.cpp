@@ -531,6 +531,7 @@ void Globals::activate()
         Check1->setChecked(session_.Settings.ProgramSelectByHand == 0);
     }
     session_.ReceiveMode = receive_mode::Normal;
+    session_.TroubleState = 0;
     if (session_.Link) session_.Link->RequestDump(static_cast<int>(RequestKind::Global));
 }
 

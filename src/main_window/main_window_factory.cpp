@@ -29,6 +29,8 @@
 #include "library/WinSeek.h"
 #include "library/library_window.h"
 #include "library/printers.h"
+#include "troubleshoot/Troubl.h"
+#include "troubleshoot/trouble_check.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/key_player.h"
@@ -471,6 +473,27 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         });
         // F1 in the set-up window shows the same help window as F1 here.
         QObject::connect(setup, &md::helpRequested, window, &oxmain::showHelp);
+        // The troubleshooting window, made on first use; its check sees the ports as the set-up
+        // window shows them and presses its "Start" for a fix.
+        auto* trouble = new TroubleCheck(session, window);
+        trouble->setObjectName(QStringLiteral("TroubleCheck"));
+        TroubleCheck::Ports ports;
+        ports.inputSelected = [setup] { return setup->cbi(1)->currentIndex() >= 0; };
+        ports.outputSelected = [setup] { return setup->cbo(0)->currentIndex() >= 0; };
+        ports.inputEnabled = [setup] { return setup->che(1)->isChecked(); };
+        ports.outputEnabled = [setup] { return setup->chea(0)->isChecked(); };
+        ports.inputName = [setup] { return setup->cbi(1)->currentText(); };
+        ports.outputName = [setup] { return setup->cbo(0)->currentText(); };
+        ports.enableAndStart = [setup](bool input) {
+            (input ? setup->che(1) : setup->chea(0))->setChecked(true);
+            setup->start_midi();
+        };
+        trouble->setPorts(std::move(ports));
+        setup->setTroubleshootingOpener([window, trouble, &session] {
+            auto* troubl = window->findChild<Troubl*>(QStringLiteral("Troubl"));
+            if (!troubl) troubl = new Troubl(session, *trouble, window);
+            troubl->open();
+        });
     }
     return window;
 }

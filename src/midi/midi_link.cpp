@@ -305,7 +305,10 @@ void MidiLink::TestConnection()
 void MidiLink::SendPaced(const SysexMessage& request)
 {
     paced_ = request;
-    timerMM_.setInterval(std::max<int>(20, s_.Settings.BankInterval[0]));
+    const int interval = s_.ReceiveMode == receive_mode::MixBank       ? kMixBankInterval
+                         : s_.ReceiveMode == receive_mode::EffectsBank ? kEffectBankInterval
+                                                                       : kProgramBankInterval;
+    timerMM_.setInterval(BankPacingMs(s_.Settings, interval));
     timerMM_.start();
 }
 

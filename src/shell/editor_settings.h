@@ -28,4 +28,16 @@ struct EditorSettings {
     friend bool operator==(const EditorSettings&, const EditorSettings&) = default;
 };
 
+// Which BankInterval paces a bank of each kind ("Preset and Card Banks", 1, has no transfer here).
+inline constexpr int kProgramBankInterval = 0;
+inline constexpr int kMixBankInterval = 2;
+inline constexpr int kEffectBankInterval = 3;
+
+// The pause between two items of a bank, in ms; never below 20, whatever the file says.
+inline int BankPacingMs(const EditorSettings& settings, int interval)
+{
+    const int ms = settings.BankInterval[static_cast<std::size_t>(interval)];
+    return ms < 20 ? 20 : ms;
+}
+
 }  // namespace tonesmith

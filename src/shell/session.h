@@ -88,6 +88,8 @@ public:
     int PlayChannel = 0;     // 0..15
     tonesmith::WorkMode WorkMode = tonesmith::WorkMode::Mix;
     int ActiveSubEditor = 0;
+    // The troubleshooting window's open question or pending fix; 0 idle, -1 a check runs.
+    int TroubleState = 0;
 
     // Stored dumps, kept as received.
     std::array<SysexMessage, 16> ChannelProgramDump;

@@ -450,7 +450,7 @@ bool BankTransmit::start(const QString& tag)
     sentTotal_ = 0;
     sending_ = true;
     emit progressStarted(static_cast<int>(BankCount(kinds_.front())) - 1);
-    timer_.setInterval(std::max<int>(20, s_.Settings.BankInterval[0]));
+    timer_.setInterval(pacingFor(kinds_.front()));
     timer_.start();
     return true;
 }
@@ -485,7 +485,16 @@ void BankTransmit::tick()
             return;
         }
         emit progressStarted(static_cast<int>(BankCount(kinds_[kindIndex_])) - 1);
+        timer_.setInterval(pacingFor(kinds_[kindIndex_]));
     }
+}
+
+int BankTransmit::pacingFor(RecordKind kind) const
+{
+    const int interval = kind == RecordKind::Mix       ? kMixBankInterval
+                         : kind == RecordKind::Effects ? kEffectBankInterval
+                                                       : kProgramBankInterval;
+    return BankPacingMs(s_.Settings, interval);
 }
 
 void BankTransmit::cancel()

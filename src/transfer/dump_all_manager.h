@@ -125,6 +125,7 @@ signals:
     void finished(bool complete);
 
 private:
+    int pacingFor(RecordKind kind) const;
     void endKind(bool complete);
     void finish(bool complete);
 

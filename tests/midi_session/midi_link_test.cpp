@@ -272,6 +272,26 @@ TEST_F(Link, PacedSendWaitsForTimerMMAndLetsTheAnswerIn)
     EXPECT_EQ(link->TimerMM().interval(), 50);
 }
 
+// Each bank kind is paced by its own interval, so the troubleshooting sliders for mixes and effects
+// reach the receives they name; "Preset and Card Banks" paces nothing here.
+TEST_F(Link, EachBankKindIsPacedByItsOwnInterval)
+{
+    s.Settings.BankInterval = {30, 70, 40, 60};
+    const struct {
+        int mode;
+        int ms;
+    } cases[] = {{receive_mode::ProgramBank, 30}, {receive_mode::MixBank, 40}, {receive_mode::EffectsBank, 60}};
+    for (const auto& c : cases) {
+        s.ReceiveMode = c.mode;
+        link->SendPaced(*UserProgramRequest(1));
+        EXPECT_EQ(link->TimerMM().interval(), c.ms) << c.mode;
+    }
+    s.Settings.BankInterval[3] = 0;
+    link->SendPaced(*UserProgramRequest(1));
+    EXPECT_EQ(link->TimerMM().interval(), 20) << "the floor holds for every kind";
+    s.ReceiveMode = receive_mode::Normal;
+}
+
 TEST_F(Link, PortFailuresAreShownAndTheSequenceGoesOn)
 {
     QSignalSpy shown(&s, &Session::messageToShow);
