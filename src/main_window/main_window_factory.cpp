@@ -314,11 +314,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
                      [dumpAll](const QString& path) { dumpAll()->PRE_LOAD_ALL(path); });
     // The mix loader, made on first use; a ".qmp" named on the command line reaches it too. A
     // change of working mode unloads it.
-    auto mixLoader = [window, &session, commands, mixStrip]() -> MixQS* {
+    auto mixLoader = [window, &session, commands, mixStrip, banks]() -> MixQS* {
         auto* loader = window->findChild<MixQS*>(QStringLiteral("MixQS"));
         if (!loader) {
             loader = new MixQS(session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
             loader->loader().chooseFile = [loader](const FileDialogRequest& request) { return RunFileDialog(loader, request); };
+            loader->loader().storeUserProgram = [banks](int number, const SysexMessage& program) {
+                banks->storeUserProgram(number, program);
+            };
             loader->refreshMainWindow = [window] { window->reselectProgramRow(0); };
             QObject::connect(&loader->loader(), &MixLoader::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
             QObject::connect(&session, &Session::closeDrumWindows, loader, &QObject::deleteLater);

@@ -386,12 +386,17 @@ void UserBanks::updateUserProgramCache(int channel)
     const std::optional<int> number = userProgramOf(channel);
     if (!number)
         return;
-    const SysexMessage& dump = s_.ChannelProgramDump[static_cast<std::size_t>(channel)];
-    if (dump.size() != kProgramDumpLength || !dump.isWellFormed())
+    storeUserProgram(*number, s_.ChannelProgramDump[static_cast<std::size_t>(channel)]);
+}
+
+void UserBanks::storeUserProgram(int number, const SysexMessage& dump)
+{
+    if (number < 0 || number >= static_cast<int>(kProgramBankCount) || dump.size() != kProgramDumpLength ||
+        !dump.isWellFormed())
         return;
-    const std::size_t n = static_cast<std::size_t>(*number);
-    const SysexMessage record = dump.retargeted(opcode::UserProgramDump, *number);
-    nameProgram(*number, record);
+    const std::size_t n = static_cast<std::size_t>(number);
+    const SysexMessage record = dump.retargeted(opcode::UserProgramDump, number);
+    nameProgram(number, record);
     emit userNamesChanged();
     if (s_.UserProgramBank[n] == record)
         return;  // already there: a paste reports the same dump twice

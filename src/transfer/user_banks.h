@@ -77,6 +77,8 @@ public:
     void programDumpAccepted(int channel);
     void mixDumpAccepted();
     void updateUserProgramCache(int channel);
+    // User program `number` now holds `dump` (written by another window): bank, name and cache.
+    void storeUserProgram(int number, const SysexMessage& dump);
 
 signals:
     // For the progress window: its maximum, a value, closing it, and its status text.

@@ -55,8 +55,7 @@ private slots:
         // The open editor re-read them: it shows the copied configuration.
         QCOMPARE(editor.findChild<QComboBox*>(QStringLiteral("Conf"))->currentIndex(), rig.simConfiguration());
 
-        QDir().mkpath(QStringLiteral("/work/shots/mixqs"));
-        copy.grab().save(QStringLiteral("/work/shots/mixqs/copyfx.png"));
+        test::SaveShot(&copy, QStringLiteral("copyfx.png"));
 
         QSignalSpy verified(&writes, &UserWrites::verified);
         QTest::mouseClick(copy.findChild<QPushButton*>(QStringLiteral("SSCommand1")), Qt::LeftButton);
@@ -79,3 +78,4 @@ private slots:
 
 QTEST_MAIN(CopyFxTest)
 #include "copyfx_test.moc"
+#include "support/shots.h"

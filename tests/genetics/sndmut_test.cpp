@@ -36,6 +36,7 @@
 #include "shell/twips.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
+#include "support/shots.h"
 
 namespace tonesmith {
 namespace {
@@ -142,8 +143,7 @@ struct Rig {
     }
     void shoot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral("/work/shots/genetics"));
-        window->grab().save(QStringLiteral("/work/shots/genetics/") + name);
+        test::SaveShot(window, name);
     }
 };
 

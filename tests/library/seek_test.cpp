@@ -37,16 +37,14 @@
 #include "simulator/module_simulator.h"
 #include "transfer/dumpall_window.h"
 #include "transfer/user_banks.h"
+#include "support/shots.h"
 
 namespace tonesmith {
 namespace {
 
-const QString kShots = QStringLiteral("/work/shots/search/");
-
 void Shot(QWidget* w, const QString& name)
 {
-    QDir().mkpath(kShots);
-    w->grab().save(kShots + name);
+    test::SaveShot(w, name);
 }
 
 QString Write(const QString& path)
@@ -377,9 +375,9 @@ TEST(Printers, MainWindowShowsTheUserBankAndSavesItsInstrumentDefinition)
     const QString text = PdfText(pdf);
     ExpectLinesInOrder(view->viewText().replace('\n', "\r\n"), text);
     EXPECT_TRUE(text.contains("Page 1 of ")) << text.toStdString();
-    if (HaveTool("pdftoppm"))
+    if (const QString shots = test::ShotsFolder(); !shots.isEmpty() && HaveTool("pdftoppm"))
         QProcess::execute(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, kShots + "userbank-page"});
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, shots + "/userbank-page"});
 }
 
 TEST(Printers, GridOfThreeHundredRowsPrintsOnNumberedPages)
@@ -408,10 +406,10 @@ TEST(Printers, GridOfThreeHundredRowsPrintsOnNumberedPages)
     ASSERT_GE(pages, 2);
     for (int p = 1; p <= pages; ++p)
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages))) << p;
-    if (HaveTool("pdftoppm"))
+    if (const QString shots = test::ShotsFolder(); !shots.isEmpty() && HaveTool("pdftoppm"))
         QProcess::execute(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), pdf, kShots + "grid-page"});
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), pdf, shots + "/grid-page"});
 
     // A PDF that cannot be written leaves the old file and says so.
     QStringList messages;

@@ -82,8 +82,7 @@ private slots:
         QVERIFY(rig.find<QPushButton>("LoaderCancel")->isVisible());
         for (const char* name : {"SSCommand1", "SSCommand2", "SSCommand5", "SSCommand4"})
             QVERIFY2(!rig.find<QPushButton>(name)->isEnabled(), name);
-        QDir().mkpath(QStringLiteral("/work/shots/mixqs"));
-        rig.window->grab().save(QStringLiteral("/work/shots/mixqs/mixqs-during-get.png"));
+        test::SaveShot(rig.window.get(), QStringLiteral("mixqs-during-get.png"));
         QVERIFY(rig.idle());
         QCOMPARE(rig.find<QLabel>("Stat")->text(), QStringLiteral(" Mix, Programs and Effect Received!"));
         QVERIFY(!progress->isVisible());
@@ -97,7 +96,7 @@ private slots:
         QCOMPARE(rig.find<QComboBox>("fschan")->currentIndex(), int(mix.MixFxChannel));
         QCOMPARE(
             rig.find<QLineEdit>("MixCap")->text().leftJustified(10), DisplayName(PeekMixName(rig.sim().editMix())));
-        rig.window->grab().save(QStringLiteral("/work/shots/mixqs/mixqs-after-get.png"));
+        test::SaveShot(rig.window.get(), QStringLiteral("mixqs-after-get.png"));
 
         // Closing hides the window and, after a Get, refreshes the main window once.
         rig.click("SSCommand9");
@@ -213,3 +212,4 @@ private slots:
 
 QTEST_MAIN(MixQsTest)
 #include "mixqs_test.moc"
+#include "support/shots.h"

@@ -214,16 +214,16 @@ void MixToolsTest::screenshots()
     QTest::mouseClick(volume, Qt::LeftButton, {}, volume->rowRect(0).center());
     oxmix* tool = nullptr;
     QTRY_VERIFY((tool = rig.find<oxmix>("oxmix")) && tool->isVisible());
-    QDir().mkpath("/work/shots/zones");
-    tool->grab().save("/work/shots/zones/oxmix.png");
+    test::SaveShot(tool, QStringLiteral("oxmix.png"));
     tool->findChild<QMenu*>("chn")->findChild<QAction*>("mnuAll")->trigger();
     MixGang* gang = nullptr;
     QTRY_VERIFY((gang = rig.find<MixGang>("MixGang")) && gang->isVisible());
     gang->chooseField(3);
-    gang->grab().save("/work/shots/zones/MixGang-pan.png");
+    test::SaveShot(gang, QStringLiteral("MixGang-pan.png"));
 }
 
 } // namespace
 
 QTEST_MAIN(MixToolsTest)
 #include "mix_tools_test.moc"
+#include "support/shots.h"

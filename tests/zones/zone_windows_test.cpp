@@ -273,14 +273,14 @@ void ZoneWindowsTest::screenshots()
     Windows w {rig};
     rig.send().SetMixParam(5, kEnable, 0);
     w.openMix(2);
-    QDir().mkpath("/work/shots/zones");
-    w.mix()->grab().save("/work/shots/zones/mixzon.png");
+    test::SaveShot(w.mix(), QStringLiteral("mixzon.png"));
     w.mix()->hide();
     w.openSounds(0);
-    w.sounds()->grab().save("/work/shots/zones/zon.png");
+    test::SaveShot(w.sounds(), QStringLiteral("zon.png"));
 }
 
 } // namespace
 
 QTEST_MAIN(ZoneWindowsTest)
 #include "zone_windows_test.moc"
+#include "support/shots.h"
