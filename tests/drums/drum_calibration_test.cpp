@@ -251,7 +251,7 @@ private slots:
 
     void screenshotLearningWithLitMeters()
     {
-        const QString shots = qEnvironmentVariable("DRUM_TOOLS_SHOTS");
+        const QString shots = qEnvironmentVariable("TONESMITH_SHOTS");
         if (shots.isEmpty()) return;
         CalRig rig;
         static const char* const kNames[] = {"Kick", "Snare", "Rim", "HH cl", "HH op", "Tom 1", "Tom 2", "Tom 3",

@@ -406,7 +406,7 @@ private slots:
         rig.tools->open(drum_tool::SingleDrum);
         QVERIFY(!rig.tools->singleDrum()->isVisible());
 
-        const QString shots = qEnvironmentVariable("DRUM_TOOLS_SHOTS");
+        const QString shots = qEnvironmentVariable("TONESMITH_SHOTS");
         if (shots.isEmpty()) return;
         rig.preset(ToolRig::kDrum, 2, 4); // Percus
         rig.preset(ToolRig::kDrum, 3, 20);
