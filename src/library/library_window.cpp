@@ -1073,23 +1073,25 @@ void LibraryWindow::copy()
     const std::vector<std::size_t> items = selectedItems();
     if (items.empty()) return;
     clipboard_ = library_.copy(items);
-    // Sounds share the sound editor's clipboard: its paste takes the first.
-    if (view_.kind == RecordKind::Sound && IsWholeLibraryItem(RecordKind::Sound, clipboard_.front()))
-        session_.SoundClipboard.assign(clipboard_.front().bytes().begin(), clipboard_.front().bytes().end());
+    // Sounds go to the one sound clipboard the sound menus paste from (they take the first).
+    if (view_.kind == RecordKind::Sound) {
+        session_.SoundClipboard.clear();
+        for (const SysexMessage& item : clipboard_)
+            if (IsWholeLibraryItem(RecordKind::Sound, item))
+                session_.SoundClipboard.emplace_back(item.bytes().begin(), item.bytes().end());
+    }
     updateEnabling();
 }
 
 const std::vector<SysexMessage>& LibraryWindow::pasteSource() const
 {
-    if (view_.kind != RecordKind::Sound || session_.SoundClipboard.size() != kSoundLibraryRecordLength)
-        return clipboard_;
-    const std::string& shared = session_.SoundClipboard;
-    const bool ours = !clipboard_.empty()
-        && std::equal(shared.begin(), shared.end(), clipboard_.front().bytes().begin(),
-            clipboard_.front().bytes().end(), [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-    if (ours) return clipboard_;
-    // The sound editor copied since: its sound, with its label.
-    soundPaste_ = {SysexMessage(std::vector<std::uint8_t>(shared.begin(), shared.end()))};
+    if (view_.kind != RecordKind::Sound) return clipboard_;
+    // Sounds paste from the shared clipboard: what this or another sound library copied, or the
+    // sound editor's copy with its label.
+    soundPaste_.clear();
+    for (const std::string& entry : session_.SoundClipboard)
+        if (entry.size() == kSoundLibraryRecordLength)
+            soundPaste_.emplace_back(std::vector<std::uint8_t>(entry.begin(), entry.end()));
     return soundPaste_;
 }
 

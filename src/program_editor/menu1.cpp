@@ -95,9 +95,11 @@ void menu1::adjustMainMenu()
 {
     // Compare locks the program: nothing may be pasted or initialised meanwhile.
     const bool sending = session_.Send != nullptr && !(session_.Compare && session_.Compare->isOn());
-    const bool held = session_.SoundClipboard.size() == kSoundClipboardLength;
-    pasteSound_->setText(held ? QString::fromStdString(PasteSoundCaption(session_.SoundClipboard.substr(0, kSoundLabelLength)))
-                              : QStringLiteral("&Paste Sound"));
+    const bool held
+        = !session_.SoundClipboard.empty() && session_.SoundClipboard.front().size() == kSoundClipboardLength;
+    pasteSound_->setText(held
+            ? QString::fromStdString(PasteSoundCaption(session_.SoundClipboard.front().substr(0, kSoundLabelLength)))
+            : QStringLiteral("&Paste Sound"));
     pasteSound_->setEnabled(held && sending);
     initialize_->setText(QStringLiteral("Initialize Sound %1").arg(session_.CurrentSound + 1));
     initialize_->setEnabled(sending);
@@ -117,9 +119,8 @@ void menu1::adjustSectionMenu()
     sndxModulation_->setEnabled(bool(session_.SubEditors.modulation));
     // A drum sound has no sections to give.
     for (int k = 0; k < 4; ++k)
-        pasteItems_[k]->setEnabled(
-            session_.Send && !(session_.Compare && session_.Compare->isOn()) &&
-            session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
+        pasteItems_[k]->setEnabled(session_.Send && !(session_.Compare && session_.Compare->isOn())
+            && session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
     showPiano_->setEnabled(bool(session_.SubEditors.piano));
 }
 

@@ -67,13 +67,13 @@ void CopySound(Session& session, int sound)
 {
     if (sound < 0 || sound >= kSoundCount) return;
     session.SoundClipboard
-        = SoundClipboardEntry(SoundLabel(session.Program, sound), MakeSoundRecord(session.Program, sound));
+        = {SoundClipboardEntry(SoundLabel(session.Program, sound), MakeSoundRecord(session.Program, sound))};
 }
 
 bool PasteSound(Session& session, Senders& senders, int sound)
 {
-    if (session.SoundClipboard.size() != kSoundClipboardLength) return false;
-    const std::string& entry = session.SoundClipboard;
+    if (session.SoundClipboard.empty() || session.SoundClipboard.front().size() != kSoundClipboardLength) return false;
+    const std::string& entry = session.SoundClipboard.front();
     std::array<std::uint8_t, kSoundRecordLength> record {};
     for (std::size_t i = 0; i < kSoundRecordLength; ++i)
         record[i] = static_cast<std::uint8_t>(entry[kSoundLabelLength + i]);

@@ -132,8 +132,10 @@ public:
     int EffectEditorOpen = 0;
     // Empty, or one item: the NUL name field followed by the 83-byte effects dump.
     std::vector<std::uint8_t> EffectClipboard;
-    // Empty, or one sound: the 80-character label and the 160-byte sound record (240 characters).
-    std::string SoundClipboard;
+    // The sounds copied last, each the 80-character label and the 160-byte sound record (240
+    // characters). The sound editor copies one; a sound library copies its selection. Pastes into
+    // a sound take the first.
+    std::vector<std::string> SoundClipboard;
     // The genetics window waits for programs dragged from the program librarian (its menu's "M").
     bool GeneticsTakesProgramDrags = false;
     MixLoaderState Loader;

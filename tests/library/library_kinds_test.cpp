@@ -398,12 +398,13 @@ TEST(LibSnd, DumpMenuLoadsTheSoundAndTheSoundEditorsCopyPastes)
     rig.window->updateEnabling();
     rig.action("mnuPaste")->trigger();
     ASSERT_EQ(rig.rows(), 5);
-    EXPECT_EQ(ItemLabel(RecordKind::Sound, rig.window->library().item(0)), rig.session.SoundClipboard.substr(0, 80));
+    EXPECT_EQ(ItemLabel(RecordKind::Sound, rig.window->library().item(0)), rig.session.SoundClipboard.front().substr(0, 80));
     // The library's own copy fills the shared clipboard.
     rig.clickCell(3, 1);
     rig.window->updateEnabling();
     rig.action("mnuCopy")->trigger();
-    EXPECT_EQ(rig.session.SoundClipboard.substr(0, 2), "N2");
+    ASSERT_EQ(rig.session.SoundClipboard.size(), 1u);
+    EXPECT_EQ(rig.session.SoundClipboard.front().substr(0, 2), "N2");
     // A mix library dropped on the sound grid does nothing.
     Rig mixes(RecordKind::Mix);
     const QString qlm = mixes.writeLibrary("drop.qlm", Items(RecordKind::Mix, mixes.sim(), 2));

@@ -127,7 +127,7 @@ private slots:
 
         m.chooseMain(1, "mnuCopySound");
         QVERIFY(m.rig.received.empty()); // a copy sends nothing
-        QCOMPARE(m.rig.session.SoundClipboard.size(), std::size_t {240});
+        QCOMPARE(m.rig.session.SoundClipboard.front().size(), std::size_t {240});
         const std::string label = SoundLabel(m.rig.session.Program, 1);
         m.chooseMain(3, "mnuPasteSound");
         QCOMPARE(
@@ -168,7 +168,7 @@ private slots:
         const Sound keyboard = m.simSound(2);
         m.chooseMain(1, "mnuCopySound");
         QVERIFY(IsDrumSoundRecord(
-            std::span(reinterpret_cast<const std::uint8_t*>(m.rig.session.SoundClipboard.data()) + 80, 160)));
+            std::span(reinterpret_cast<const std::uint8_t*>(m.rig.session.SoundClipboard.front().data()) + 80, 160)));
         m.chooseMain(2, "mnuPasteSound");
 
         // The mode change first, then each drum selected before its entries, the enable last.
