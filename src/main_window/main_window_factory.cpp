@@ -1,6 +1,7 @@
 #include "main_window/main_window_factory.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 

@@ -13,6 +13,7 @@
 #include "effects_rig.h"
 #include "main_window/preset_names.h"
 #include "transfer/user_writes.h"
+#include "support/shots.h"
 
 using namespace tonesmith;
 using test::EffectsRig;
@@ -78,4 +79,3 @@ private slots:
 
 QTEST_MAIN(CopyFxTest)
 #include "copyfx_test.moc"
-#include "support/shots.h"

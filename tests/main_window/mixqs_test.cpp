@@ -28,6 +28,7 @@
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "transfer/mix_loader.h"
+#include "support/shots.h"
 
 using namespace tonesmith;
 
@@ -212,4 +213,3 @@ private slots:
 
 QTEST_MAIN(MixQsTest)
 #include "mixqs_test.moc"
-#include "support/shots.h"

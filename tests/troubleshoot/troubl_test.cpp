@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(lines.value(0), QStringLiteral("     NO MIDI COMMUNICATION!"));
         QVERIFY(lines.value(2).startsWith(QStringLiteral("- Check if OX Midi OUT is connected to Orvolux Simulator")));
         QVERIFY(lines.value(3).startsWith(QStringLiteral("- Check if OX Midi IN is connected to Orvolux Simulator")));
-        QCOMPARE(timedOut.count(), 0) << "the window's wait is the only one that reports";
+        QCOMPARE(timedOut.count(), 0); // the window's wait is the only one that reports
 
         rig.silent = false;
         rig.midi->simulator().receive(RequestMessage(RequestKind::Global)->bytes());
@@ -205,8 +205,8 @@ private slots:
         rig.press("BankStops");
         QVERIFY(rig.find("Intervals")->isVisible());
         QCOMPARE(rig.find<QLabel>("IntervalValue_3")->text(), QStringLiteral("100 mS"));
-        QVERIFY(rig.session.Settings.BankInterval == (std::array<std::int16_t, 4> {70, 80, 90, 100}))
-            << "filling stores nothing";
+        // Filling the panel stores nothing.
+        QVERIFY(rig.session.Settings.BankInterval == (std::array<std::int16_t, 4> {70, 80, 90, 100}));
         rig.press("SetDefaults");
         QCOMPARE(rig.find<QLabel>("IntervalValue_1")->text(), QStringLiteral("50 mS"));
         rig.press("Exit");

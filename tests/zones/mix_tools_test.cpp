@@ -11,6 +11,7 @@
 #include "rig.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/strip_list.h"
+#include "support/shots.h"
 
 using namespace tonesmith;
 using tonesmith::test::Rig;
@@ -226,4 +227,3 @@ void MixToolsTest::screenshots()
 
 QTEST_MAIN(MixToolsTest)
 #include "mix_tools_test.moc"
-#include "support/shots.h"

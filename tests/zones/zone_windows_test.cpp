@@ -15,6 +15,7 @@
 #include "rig.h"
 #include "shell/twips.h"
 #include "shell/widgets/panel_label.h"
+#include "support/shots.h"
 
 using namespace tonesmith;
 using tonesmith::test::Rig;
@@ -283,4 +284,3 @@ void ZoneWindowsTest::screenshots()
 
 QTEST_MAIN(ZoneWindowsTest)
 #include "zone_windows_test.moc"
-#include "support/shots.h"
