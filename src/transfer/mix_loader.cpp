@@ -24,32 +24,6 @@ namespace {
 
 constexpr int kFxChannelPot = 3;
 
-int ReadBackOpcode(UserItemKind kind)
-{
-    switch (kind) {
-    case UserItemKind::Program:
-        return opcode::UserProgramDump;
-    case UserItemKind::Mix:
-        return opcode::MixDump;
-    case UserItemKind::Effects:
-        return opcode::UserEffectsDump;
-    }
-    return -1;
-}
-
-std::optional<SysexMessage> ReadBackRequest(UserItemKind kind, int location)
-{
-    switch (kind) {
-    case UserItemKind::Program:
-        return UserProgramRequest(location);
-    case UserItemKind::Mix:
-        return UserMixRequest(location);
-    case UserItemKind::Effects:
-        return UserEffectsRequest(location);
-    }
-    return std::nullopt;
-}
-
 QString RecordName(int record)
 {
     if (record < 0) return QStringLiteral("the mix");
@@ -431,7 +405,7 @@ void MixLoader::onReadBack(const SysexMessage& answer)
     if (!awaitingReadBack_ || next_ >= items_.size()) return;
     const Item& item = items_[next_];
     // A late answer to an earlier read-back, or anything else, is let go by.
-    if (answer.opcode() != ReadBackOpcode(item.kind) || answer.number() != item.location
+    if (answer.opcode() != StoreOpcode(item.kind) || answer.number() != item.location
         || answer.size() != item.message.size())
         return;
     awaitingReadBack_ = false;

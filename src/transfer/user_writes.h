@@ -29,6 +29,10 @@ std::string RenameText(const QString& text);
 
 // The store message for `location`: the dump's data under the kind's store opcode.
 SysexMessage StoreMessage(UserItemKind kind, const SysexMessage& dump, int location);
+// The opcode a user location of `kind` is stored and read back with (00, 0E, 06).
+int StoreOpcode(UserItemKind kind);
+// The request that reads user location `location` of `kind` back.
+std::optional<SysexMessage> ReadBackRequest(UserItemKind kind, int location);
 
 // Where a read-back differs from what was sent, opcode and number aside: the first differing
 // byte offset, or the shorter length when one is a prefix of the other. Nothing when equal.
@@ -83,7 +87,7 @@ private:
     struct Awaited {
         UserItemKind kind;
         int location;
-        int channel;  // programs: the edit buffer asked for
+        int channel; // programs: the edit buffer asked for
     };
     struct Verify {
         UserItemKind kind;
@@ -110,4 +114,4 @@ private:
     int lastProgramChannel_ = 0;
 };
 
-}  // namespace tonesmith
+} // namespace tonesmith
