@@ -78,30 +78,52 @@ LinkTally& LinkTally::operator+=(const LinkTally& o)
     return *this;
 }
 
-LinkTally CompareLink(std::span<const LinkSent> sent, std::span<const LinkReceived> received)
+LinkTally TallyOf(std::span<const LinkSent> sent, std::span<const LinkFate> fates, std::span<const std::size_t> pick)
 {
     LinkTally t;
-    t.expected = static_cast<int>(sent.size());
+    for (const std::size_t i : pick) {
+        if (i >= sent.size() || i >= fates.size()) continue;
+        const LinkSent& s = sent[i];
+        const LinkFate& f = fates[i];
+        ++t.expected;
+        if (t.firstSentUs < 0 || s.sentUs < t.firstSentUs) t.firstSentUs = s.sentUs;
+        t.duplicated += f.duplicates;
+        if (!f.arrived) {
+            ++t.lost;
+            continue;
+        }
+        ++t.arrived;
+        t.lastArrivalUs = std::max(t.lastArrivalUs, f.arrivalUs);
+        t.truncated += f.truncated ? 1 : 0;
+        t.corrupted += f.corrupted ? 1 : 0;
+        t.late += f.late ? 1 : 0;
+        t.reordered += f.reordered ? 1 : 0;
+        if (!f.truncated && !f.corrupted) t.wholeBytes += static_cast<std::int64_t>(s.length);
+    }
+    return t;
+}
+
+LinkTally CompareLink(
+    std::span<const LinkSent> sent, std::span<const LinkReceived> received, std::vector<LinkFate>* fates)
+{
     std::map<std::vector<std::uint8_t>, std::size_t> byKey;
     std::set<std::size_t> keyLengths;
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const LinkSent& s = sent[i];
         const std::size_t k = std::min(s.keyLength, s.length);
-        if (k == 0) continue;
-        const std::vector<std::uint8_t> key(
-            s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(k, s.bytes.size())));
-        if (key.size() != k) continue;
-        byKey.emplace(key, i);
+        if (k == 0 || s.bytes.size() < k) continue;
+        byKey.emplace(std::vector<std::uint8_t>(s.bytes.begin(), s.bytes.begin() + static_cast<std::ptrdiff_t>(k)), i);
         keyLengths.insert(k);
-        if (t.firstSentUs < 0 || s.sentUs < t.firstSentUs) t.firstSentUs = s.sentUs;
     }
 
-    std::vector<bool> seen(sent.size(), false);
+    std::vector<LinkFate> fate(sent.size());
+    int foreign = 0;
+    int sensing = 0;
     std::size_t highest = 0;
     bool any = false;
     for (const LinkReceived& r : received) {
         if (r.bytes.size() == 1 && r.bytes[0] == kActiveSensing) {
-            ++t.activeSensing;
+            ++sensing;
             continue;
         }
         std::optional<std::size_t> match;
@@ -115,32 +137,36 @@ LinkTally CompareLink(std::span<const LinkSent> sent, std::span<const LinkReceiv
             }
         }
         if (!match) {
-            ++t.foreign;
+            ++foreign;
             continue;
         }
         const std::size_t i = *match;
-        if (seen[i]) {
-            ++t.duplicated;
+        LinkFate& f = fate[i];
+        if (f.arrived) {
+            ++f.duplicates;
             continue;
         }
-        seen[i] = true;
-        ++t.arrived;
-        t.lastArrivalUs = std::max(t.lastArrivalUs, r.atUs);
+        f.arrived = true;
+        f.arrivalUs = r.atUs;
         if (any && i < highest)
-            ++t.reordered;
+            f.reordered = true;
         else
             highest = i;
         any = true;
         const LinkSent& s = sent[i];
-        if (r.atUs > s.dueUs) ++t.late;
+        f.late = r.atUs > s.dueUs;
         if (r.bytes.size() < s.length)
-            ++t.truncated;
+            f.truncated = true;
         else if (r.bytes.size() != s.length || (s.bytes.size() == s.length && r.bytes != s.bytes))
-            ++t.corrupted;
-        else
-            t.wholeBytes += static_cast<std::int64_t>(r.bytes.size());
+            f.corrupted = true;
     }
-    t.lost = t.expected - t.arrived;
+    std::vector<std::size_t> all(sent.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    LinkTally t = TallyOf(sent, fate, all);
+    t.foreign = foreign;
+    t.activeSensing = sensing;
+    if (fates) *fates = std::move(fate);
     return t;
 }
 
@@ -215,12 +241,19 @@ std::vector<std::string> LinkReport(const LinkResult& result)
         }
         lines.push_back(line);
     }
+    if (result.straysShared) {
+        total.foreign = result.strays.foreign;
+        total.activeSensing = result.strays.activeSensing;
+    }
     lines.push_back("");
     lines.push_back("  Lost " + std::to_string(total.lost) + ", truncated " + std::to_string(total.truncated)
         + ", corrupted " + std::to_string(total.corrupted) + ", duplicated " + std::to_string(total.duplicated)
         + ", reordered " + std::to_string(total.reordered) + ", late " + std::to_string(total.late) + ", foreign "
         + std::to_string(total.foreign) + ", active sensing dropped " + std::to_string(total.activeSensing));
-    if (bestRate > 0)
+    if (bestRate > kWireBytesPerSecond)
+        lines.push_back("  Throughput: " + Thousands(bestRate) + " bytes/s, more than a MIDI cable's "
+            + Thousands(kWireBytesPerSecond) + ": no plain MIDI wire on this link");
+    else if (bestRate > 0)
         lines.push_back("  Throughput: " + Thousands(bestRate) + " bytes/s of " + Thousands(kWireBytesPerSecond) + " ("
             + std::to_string(bestRate * 100 / kWireBytesPerSecond) + "%)");
     else

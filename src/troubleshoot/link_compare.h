@@ -69,7 +69,23 @@ struct LinkTally {
     LinkTally& operator+=(const LinkTally& other);
 };
 
-LinkTally CompareLink(std::span<const LinkSent> sent, std::span<const LinkReceived> received);
+// What became of one sent message.
+struct LinkFate {
+    bool arrived = false;
+    bool truncated = false;
+    bool corrupted = false;
+    bool late = false;
+    bool reordered = false;
+    int duplicates = 0;
+    std::int64_t arrivalUs = -1;
+};
+
+// Fates, when asked for, get one entry per sent message: a caller can tally a part of the stream
+// (one kind of dump) with the order judged over the whole of it.
+LinkTally CompareLink(
+    std::span<const LinkSent> sent, std::span<const LinkReceived> received, std::vector<LinkFate>* fates = nullptr);
+// The tally of some of the sent messages: the ones `pick` names.
+LinkTally TallyOf(std::span<const LinkSent> sent, std::span<const LinkFate> fates, std::span<const std::size_t> pick);
 
 struct GapStep {
     int gapMs = 0;
@@ -94,6 +110,10 @@ struct LinkResult {
     bool stopped = false; // the user pressed Stop
     bool referenceIncomplete = false; // the module missed answers even in the slow round
     std::vector<GapRun> runs;
+    // Module: foreign messages and active sensing belong to no kind; each kind's steps carry them
+    // (they spoil every kind) and the totals count them once, from here.
+    bool straysShared = false;
+    LinkTally strays;
     // Program, mix and effect intervals to use; nothing where nothing was measured clean.
     std::array<std::optional<int>, 3> suggested {};
 };

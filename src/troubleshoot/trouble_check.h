@@ -16,6 +16,9 @@ namespace tonesmith {
 
 class Session;
 
+// A chain, a verified write or a bank receive is under way: a request now would take its answer.
+bool TransferRunning(const Session& session);
+
 class TroubleCheck : public QObject {
     Q_OBJECT
 public:
