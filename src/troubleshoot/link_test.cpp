@@ -106,7 +106,7 @@ void LinkTest::send(const std::vector<std::uint8_t>& bytes)
 bool LinkTest::start()
 {
     if (running()) return false;
-    if (TransferRunning(s_)) {
+    if (TroubleCheck::transferRunning(s_)) {
         emit progress(QStringLiteral(" A transfer is running - test again when it ends."));
         return false;
     }

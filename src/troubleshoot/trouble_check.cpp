@@ -35,16 +35,11 @@ TroubleCheck::TroubleCheck(Session& session, QObject* parent) : QObject(parent),
     });
 }
 
-bool TransferRunning(const Session& session)
+bool TroubleCheck::transferRunning(const Session& session)
 {
     const int mode = session.ReceiveMode;
     return MidiLink::isChainMode(mode) || mode == receive_mode::WriteVerify
         || (mode >= receive_mode::ProgramBank && mode != receive_mode::Off);
-}
-
-bool TroubleCheck::transferRunning() const
-{
-    return TransferRunning(s_);
 }
 
 void TroubleCheck::start()
