@@ -1,5 +1,6 @@
 // tonesmith-sim: the simulated Orvolux (and, with --modules, a DM4 or DM5 drum module) on two JACK
-// MIDI ports each, for trying the editor without the hardware. Runs until SIGINT or SIGTERM.
+// MIDI ports each, for trying the editor without the hardware; with --loop a loop cable instead.
+// Runs until SIGINT or SIGTERM.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "simulator/dm_simulator.h"
 #include "simulator/module_simulator.h"
+#include "simulator/sim_options.h"
 
 namespace {
 
@@ -26,11 +29,6 @@ std::atomic<bool> stopRequested {false};
 void onSignal(int)
 {
     stopRequested.store(true);
-}
-
-double rateOption(const QCommandLineParser& parser, const QString& name)
-{
-    return parser.isSet(name) ? parser.value(name).toDouble() : 0.0;
 }
 
 template<class Sim> void onMidiIn(double, std::vector<unsigned char>* message, void* userData)
@@ -82,67 +80,41 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName("tonesmith-sim");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Simulated Orvolux sound module on JACK MIDI ports.");
-    parser.addHelpOption();
-    parser.addOptions({
-        {"seed", "Seed of the module's initial content.", "n", "1"},
-        {"name", "JACK client name; the ports are \"<name> in\" and \"<name> out\".", "name", "Orvolux Simulator"},
-        {"pacing", "Send answers at MIDI wire speed (320 us a byte)."},
-        {"drop", "Probability of dropping an answer.", "p"},
-        {"truncate", "Probability of truncating an answer.", "p"},
-        {"duplicate", "Probability of sending an answer twice.", "p"},
-        {"late", "Probability of answering late.", "p"},
-        {"late-ms", "Delay of a late answer in ms.", "ms", "1500"},
-        {"junk", "Probability of junk ahead of an answer.", "p"},
-        {"sensing-flood", "Active-sensing bytes ahead of each answer.", "n", "0"},
-        {"corrupt-stores", "Alter one data byte of the next N user-memory stores.", "n", "0"},
-        {"modules", "Comma-separated devices to simulate: orvolux, dm4, dm5.", "list", "orvolux"},
-        {"dm-channel", "Global channel (1..16) of the simulated drum modules.", "n", "1"},
-    });
+    tonesmith::AddSimOptions(parser);
     parser.process(app);
+    QString error;
+    const std::optional<tonesmith::SimOptions> options = tonesmith::ReadSimOptions(parser, error);
+    if (!options) {
+        std::fprintf(stderr, "tonesmith-sim: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
 
-    tonesmith::ModuleSimulator sim(parser.value("seed").toUInt());
-    sim.setPacing(parser.isSet("pacing"));
-    tonesmith::SimulatorFaults faults;
-    faults.dropRate = rateOption(parser, "drop");
-    faults.truncateRate = rateOption(parser, "truncate");
-    faults.duplicateRate = rateOption(parser, "duplicate");
-    faults.lateRate = rateOption(parser, "late");
-    faults.lateMs = parser.value("late-ms").toInt();
-    faults.junkRate = rateOption(parser, "junk");
-    faults.activeSensingFlood = parser.value("sensing-flood").toInt();
-    faults.corruptStores = parser.value("corrupt-stores").toInt();
-    sim.setFaults(faults);
+    tonesmith::ModuleSimulator sim(options->seed);
+    sim.setPacing(options->pacing);
+    sim.setLoop(options->loop);
+    sim.setFaults(options->faults);
 
-    tonesmith::DmSimulator dm4(0x06, parser.value("seed").toUInt());
-    tonesmith::DmSimulator dm5(0x13, parser.value("seed").toUInt());
+    tonesmith::DmSimulator dm4(0x06, options->seed);
+    tonesmith::DmSimulator dm5(0x13, options->seed);
     for (tonesmith::DmSimulator* dm : {&dm4, &dm5}) {
-        dm->setChannel(std::clamp(parser.value("dm-channel").toInt(), 1, 16) - 1);
-        dm->setPacing(parser.isSet("pacing"));
-        dm->setFaults(faults);
+        dm->setChannel(options->dmChannel - 1);
+        dm->setPacing(options->pacing);
+        dm->setFaults(options->faults);
     }
     // Several simulators can share one JACK server when each has a name of its own.
     std::vector<JackPair> pairs(3);
-    const QStringList modules = parser.value("modules").toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (modules.isEmpty()) {
-        std::fprintf(stderr, "tonesmith-sim: --modules names no device\n");
-        return 1;
-    }
     // "DM5 Simulator"; under a --name of its own, "<name> DM5", so parallel runs stay apart.
-    auto dmName = [&parser](const std::string& model) {
-        return parser.isSet("name") ? parser.value("name").toStdString() + " " + model : model + " Simulator";
+    auto dmName = [&options](const std::string& model) {
+        return options->nameGiven ? options->name.toStdString() + " " + model : model + " Simulator";
     };
-    for (const QString& module : modules) {
+    for (const QString& module : options->modules) {
         bool ok = false;
-        if (module.trimmed() == QLatin1String("orvolux"))
-            ok = OpenJackPair(sim, parser.value("name").toStdString(), pairs[0], app);
-        else if (module.trimmed() == QLatin1String("dm4"))
+        if (module == QLatin1String("orvolux"))
+            ok = OpenJackPair(sim, options->name.toStdString(), pairs[0], app);
+        else if (module == QLatin1String("dm4"))
             ok = OpenJackPair(dm4, dmName("DM4"), pairs[1], app);
-        else if (module.trimmed() == QLatin1String("dm5"))
+        else if (module == QLatin1String("dm5"))
             ok = OpenJackPair(dm5, dmName("DM5"), pairs[2], app);
-        else
-            std::fprintf(
-                stderr, "tonesmith-sim: unknown module \"%s\" (orvolux, dm4, dm5)\n", module.toLocal8Bit().constData());
         if (!ok) return 1;
     }
     std::fflush(stdout);

@@ -9,6 +9,7 @@
 
 #include "midi/message_catalogue.h"
 #include "simulator/module_simulator.h"
+#include "simulator/wire_clock.h"
 
 namespace tonesmith {
 namespace {
@@ -267,6 +268,132 @@ TEST_F(SimulatorTest, ChannelLogKeepsTheLatestMessagesOnly)
         sim.receive({0xB0, 7, static_cast<std::uint8_t>(i % 128)});
     EXPECT_LE(sim.channelMessages().size(), ModuleSimulator::kMaxChannelLog);
     EXPECT_EQ(sim.channelMessages().back(), (Bytes{0xB0, 7, static_cast<std::uint8_t>((sent - 1) % 128)}));
+}
+
+TEST_F(SimulatorTest, TheInjectedClockPacesTheWireAndTimesLateAnswers)
+{
+    ManualWireClock clock;
+    ModuleSimulator sim(3);
+    sim.setClock(&clock);
+    watch(sim);
+    sim.setPacing(true);
+    sim.receive(request());
+    sim.receive(GlobalRequest().bytes());
+    // Each answer leaves when its last byte has crossed the wire, the second behind the first.
+    const std::int64_t first = static_cast<std::int64_t>(sim.userProgram(9).size()) * 320;
+    const std::int64_t second = first + static_cast<std::int64_t>(sim.globalDump().size()) * 320;
+    clock.advanceUs(first - 1);
+    EXPECT_TRUE(sent.empty());
+    clock.advanceUs(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], sim.userProgram(9).bytes());
+    clock.advanceUs(second - first - 1);
+    EXPECT_EQ(sent.size(), 1u);
+    clock.advanceUs(1);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], sim.globalDump().bytes());
+    EXPECT_EQ(sim.pendingAnswers(), 0);
+
+    sent.clear();
+    sim.setPacing(false);
+    SimulatorFaults f;
+    f.lateRate = 1;
+    f.lateMs = 3000;
+    sim.setFaults(f);
+    sim.receive(request());
+    clock.advanceMs(2999);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sim.pendingAnswers(), 1);
+    clock.advanceMs(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sim.pendingAnswers(), 0);
+}
+
+TEST_F(SimulatorTest, LoopModeEchoesEveryMessageAndLeavesTheModuleAlone)
+{
+    ManualWireClock clock;
+    ModuleSimulator sim(3);
+    watch(sim);
+    sim.setLoop(true);
+    const Bytes probe{0xF0, 0x7D, 0x01, 0x55, 0x2A, 0x00, 0x7F, 0xF7};
+    sim.receive(probe);
+    sim.receive(ModeSelectMessage(kProgramMode).bytes());
+    sim.receive(request());
+    sim.receive({0x91, 60, 100, 62, 100});
+    sim.receive({0xF8});
+    EXPECT_EQ(sent, (std::vector<Bytes>{probe, ModeSelectMessage(kProgramMode).bytes(), request(),
+                        {0x91, 60, 100}, {0x91, 62, 100}, {0xF8}}));
+    EXPECT_EQ(sim.mode(), ModuleMode::Mix) << "the module saw nothing";
+
+    // Paced and faulted as answers are.
+    sim.setClock(&clock);
+    sim.setPacing(true);
+    SimulatorFaults f;
+    f.duplicateRate = 1;
+    sim.setFaults(f);
+    sent.clear();
+    sim.receive(probe);
+    EXPECT_TRUE(sent.empty());
+    clock.advanceUs(static_cast<std::int64_t>(probe.size()) * 2 * 320);
+    EXPECT_EQ(sent, (std::vector<Bytes>{probe, probe}));
+}
+
+// The faults that hang on time, on the manual clock: what goes in when, and what comes out.
+TEST_F(SimulatorTest, ReorderReceiveBufferAndRecovery)
+{
+    auto probe = [](std::uint8_t n) { return Bytes{0xF0, 0x7D, n, 1, 2, 3, 4, 0xF7}; }; // 8 bytes, 2560 us
+    const ModuleModel module(3);
+    const Bytes program = module.userProgram(9).bytes();
+    const Bytes global = module.globalDump().bytes();
+    struct Step {
+        std::int64_t atUs;
+        Bytes in;
+    };
+    struct Case {
+        const char* what;
+        bool loop;
+        std::function<void(SimulatorFaults&)> set;
+        std::vector<Step> steps;
+        std::vector<Bytes> out;
+    };
+    const Case cases[] = {
+        {"reorder swaps pairs; a held answer with no follower still goes out", true,
+         [](SimulatorFaults& f) { f.reorderRate = 1; }, {{0, probe(1)}, {0, probe(2)}, {0, probe(3)}},
+         {probe(2), probe(1), probe(3)}},
+        {"a full buffer loses a whole message", true, [](SimulatorFaults& f) { f.receiveBuffer = 8; },
+         {{0, probe(1)}, {0, probe(2)}, {2560, probe(3)}}, {probe(1), probe(3)}},
+        {"a gap of the wire time is clean", true, [](SimulatorFaults& f) { f.receiveBuffer = 8; },
+         {{0, probe(1)}, {2560, probe(2)}}, {probe(1), probe(2)}},
+        {"a gap a little short loses the last byte and so the message", true,
+         [](SimulatorFaults& f) { f.receiveBuffer = 8; }, {{0, probe(1)}, {2559, probe(2)}, {10000, probe(3)}},
+         {probe(1), probe(3)}},
+        {"a larger buffer takes part of a burst", true, [](SimulatorFaults& f) { f.receiveBuffer = 20; },
+         {{0, probe(1)}, {0, probe(2)}, {0, probe(3)}}, {probe(1), probe(2)}},
+        {"recovery ignores requests shortly after an answer", false, [](SimulatorFaults& f) { f.recoveryMs = 5; },
+         {{0, request()}, {4999, GlobalRequest().bytes()}, {5000, GlobalRequest().bytes()}}, {program, global}},
+        {"recovery in loop mode ignores echoes", true, [](SimulatorFaults& f) { f.recoveryMs = 5; },
+         {{0, probe(1)}, {1000, probe(2)}, {6000, probe(3)}}, {probe(1), probe(3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        ManualWireClock clock;
+        ModuleSimulator sim(3);
+        sim.setClock(&clock);
+        sim.setLoop(c.loop);
+        SimulatorFaults f;
+        c.set(f);
+        sim.setFaults(f);
+        watch(sim);
+        for (const Step& step : c.steps) {
+            clock.advanceUs(step.atUs - clock.nowUs());
+            sim.receive(step.in);
+        }
+        clock.advanceMs(1000);
+        EXPECT_EQ(sent, c.out);
+        EXPECT_EQ(sim.pendingAnswers(), 0);
+        QObject::disconnect(&sim, nullptr, nullptr, nullptr);
+    }
 }
 
 }  // namespace
