@@ -164,15 +164,32 @@ struct Rig {
     std::unique_ptr<TestWire> wire;
     std::unique_ptr<LinkTest> test;
 
-    explicit Rig(bool loop)
+    // Through the test wire, or (simulator) straight to the simulator on the same clock, paced at
+    // MIDI speed, as a loop cable or as the module.
+    explicit Rig(bool loop, bool simulator = false)
     {
         EnsureApp();
         session.Settings.SysexInEnabled = session.Settings.OutEnabled = true;
         midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
         midi->link().OpenPorts();
-        wire = std::make_unique<TestWire>(clock, midi->simulatorBackend(), loop ? nullptr : &midi->simulator());
+        if (simulator) {
+            midi->simulator().setClock(&clock);
+            midi->simulator().setLoop(loop);
+            midi->simulator().setPacing(true);
+        } else {
+            wire = std::make_unique<TestWire>(clock, midi->simulatorBackend(), loop ? nullptr : &midi->simulator());
+        }
         test = std::make_unique<LinkTest>(session);
         test->setClock(&clock);
+    }
+
+    // The simulator's faults from the first measured step on: the probe, the identity reply and the
+    // module's slow round stay clean.
+    void faultsFromFirstStep(const SimulatorFaults& faults)
+    {
+        QObject::connect(test.get(), &LinkTest::progress, test.get(), [this, faults](const QString& text) {
+            if (text.contains(QStringLiteral(" at 100 mS"))) midi->simulator().setFaults(faults);
+        });
     }
 
     void drain()
@@ -347,6 +364,104 @@ TEST(LinkSession, ARecoveryTimeGivesAGapOfAtLeastThatTime)
             ASSERT_TRUE(fastest);
             EXPECT_GE(*fastest, recoveryMs);
             EXPECT_EQ(fastest, FirstGapAtLeast(recoveryMs));
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_GE(r.suggested[k].value_or(0), std::max(recoveryMs, kLowestIntervalMs));
+    }
+}
+
+LinkTally Total(const LinkResult& r)
+{
+    LinkTally total;
+    for (const GapRun& run : r.runs)
+        for (const GapStep& step : run.steps)
+            total += step.tally;
+    return total;
+}
+
+TEST(LinkSession, AgainstTheSimulatorEachFaultIsNamed)
+{
+    struct Row {
+        const char* name;
+        Fault counted;
+        std::function<void(SimulatorFaults&)> set;
+        bool unclean;
+    };
+    const std::vector<Row> rows = {
+        {"clean", Fault::None, [](SimulatorFaults&) {}, false},
+        {"drop", Fault::Drop, [](SimulatorFaults& f) { f.dropRate = 1; }, true},
+        {"truncate", Fault::Truncate, [](SimulatorFaults& f) { f.truncateRate = 1; }, true},
+        {"duplicate", Fault::Duplicate, [](SimulatorFaults& f) { f.duplicateRate = 1; }, true},
+        {"late", Fault::Late,
+            [](SimulatorFaults& f) {
+                f.lateRate = 1;
+                f.lateMs = kLateMs;
+            },
+            true},
+        {"reorder", Fault::Reorder,
+            [](SimulatorFaults& f) {
+                f.reorderRate = 1;
+                f.reorderHoldMs = 2000; // past the module's answer wait: the next answer overtakes
+            },
+            true},
+        {"junk", Fault::Foreign, [](SimulatorFaults& f) { f.junkRate = 1; }, true},
+        {"active sensing flood", Fault::Sensing, [](SimulatorFaults& f) { f.activeSensingFlood = 3; }, false},
+    };
+    for (const bool loop : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(loop ? "loop " : "module ") + row.name);
+            Rig rig(loop, true);
+            SimulatorFaults faults;
+            row.set(faults);
+            rig.faultsFromFirstStep(faults);
+            const LinkResult& r = rig.run();
+            ASSERT_EQ(r.mode, loop ? LinkMode::Loop : LinkMode::Module);
+            ASSERT_FALSE(r.referenceIncomplete);
+            for (const GapRun& run : r.runs) {
+                SCOPED_TRACE(run.what);
+                ASSERT_FALSE(run.steps.empty());
+                EXPECT_EQ(run.steps.front().tally.clean(), !row.unclean);
+            }
+            if (row.counted != Fault::None) {
+                const LinkTally total = Total(r);
+                EXPECT_GE(FaultCount(total, row.counted), 1);
+            }
+        }
+    }
+}
+
+TEST(LinkSession, TheSimulatorsReceiveBufferAndRecoveryTimeSetTheGap)
+{
+    {
+        // Buffers of one message: the first gap above its wire time.
+        struct Row {
+            int bufferBytes;
+            std::size_t size;
+            std::optional<int> fastestClean;
+        };
+        for (const Row& row : std::vector<Row> {{83, 83, 30}, {166, 166, 100}, {408, 408, std::nullopt}}) {
+            SCOPED_TRACE(row.bufferBytes);
+            Rig rig(true, true);
+            SimulatorFaults faults;
+            faults.receiveBuffer = row.bufferBytes;
+            rig.faultsFromFirstStep(faults);
+            rig.run();
+            EXPECT_EQ(FastestCleanGap(rig.runNamed(std::to_string(row.size) + " bytes")), row.fastestClean);
+            EXPECT_GT(rig.midi->simulator().lostBytes(), 0);
+        }
+    }
+    for (const int recoveryMs : {15, 25, 40}) {
+        SCOPED_TRACE(recoveryMs);
+        Rig rig(false, true);
+        SimulatorFaults faults;
+        faults.recoveryMs = recoveryMs;
+        rig.faultsFromFirstStep(faults);
+        const LinkResult& r = rig.run();
+        EXPECT_GT(rig.midi->simulator().ignoredRequests(), 0);
+        ASSERT_EQ(r.runs.size(), 3u);
+        for (const GapRun& run : r.runs) {
+            SCOPED_TRACE(run.what);
+            EXPECT_GE(FastestCleanGap(run).value_or(-1), recoveryMs);
         }
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_GE(r.suggested[k].value_or(0), std::max(recoveryMs, kLowestIntervalMs));
