@@ -247,9 +247,10 @@ std::vector<std::string> LinkReport(const LinkResult& result)
     }
     lines.push_back("");
     lines.push_back("  Lost " + std::to_string(total.lost) + ", truncated " + std::to_string(total.truncated)
-        + ", corrupted " + std::to_string(total.corrupted) + ", duplicated " + std::to_string(total.duplicated)
-        + ", reordered " + std::to_string(total.reordered) + ", late " + std::to_string(total.late) + ", foreign "
-        + std::to_string(total.foreign) + ", active sensing dropped " + std::to_string(total.activeSensing));
+        + ", corrupted " + std::to_string(total.corrupted) + ", duplicated " + std::to_string(total.duplicated) + ",");
+    lines.push_back("  reordered " + std::to_string(total.reordered) + ", late " + std::to_string(total.late)
+        + ", foreign " + std::to_string(total.foreign) + ", active sensing dropped "
+        + std::to_string(total.activeSensing));
     if (bestRate > kWireBytesPerSecond)
         lines.push_back("  Throughput: " + Thousands(bestRate) + " bytes/s, more than a MIDI cable's "
             + Thousands(kWireBytesPerSecond) + ": no plain MIDI wire on this link");

@@ -199,7 +199,8 @@ TEST(LinkCompare, LoopReportNamesFaultsAndTheMeasuredValues)
         "  166 bytes: clean down to 30 mS; at 20 mS 1 lost",
         "  408 bytes: not clean at 100 mS; at 100 mS 1 lost",
         "",
-        "  Lost 3, truncated 0, corrupted 0, duplicated 0, reordered 0, late 0, foreign 0, active sensing dropped 3",
+        "  Lost 3, truncated 0, corrupted 0, duplicated 0,",
+        "  reordered 0, late 0, foreign 0, active sensing dropped 3",
         "  Throughput: not measured",
         "  Measured values: User Program Bank unchanged, Mix Banks 50 mS, Effect Banks 20 mS.",
     };
