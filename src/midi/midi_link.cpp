@@ -238,6 +238,14 @@ void MidiLink::SetSysexDelivery(bool on)
         sysexIn_->setSysexDelivery(on);
 }
 
+void MidiLink::setSysexOwner(std::function<void(MidiBytes)> owner)
+{
+    owner_ = std::move(owner);
+    // The owner counts the module's active sensing; the editor otherwise has no use for it.
+    if (sysexIn_)
+        sysexIn_->setStatusFiltered(0xFE, !owner_);
+}
+
 void MidiLink::SetKeyboardSysexDelivery(bool on)
 {
     if (keyboardIn_)
@@ -331,6 +339,12 @@ void MidiLink::ProcessSysexInput()
         std::optional<MidiBytes> bytes = sysexIn_->takeNext();
         if (!bytes)
             break;
+        if (owner_) {
+            // A copy: the owner may let go of the input from inside the call.
+            const auto owner = owner_;
+            owner(std::move(*bytes));
+            continue;
+        }
         if (bytes->size() < kShortestRouted || bytes->front() != 0xF0)
             continue;
         SysexMessage message(std::move(*bytes));

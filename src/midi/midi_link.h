@@ -97,6 +97,10 @@ public:
 
     // Where messages longer than 15 bytes go while ReceiveMode is 110 or less.
     void setReceiveHandler(std::function<void(const SysexMessage&)> handler) { dispatch_ = std::move(handler); }
+    // While set, every message taken from the SysEx input goes here alone, short ones and active
+    // sensing too: the link test owns the input while it runs. Cleared with an empty function.
+    void setSysexOwner(std::function<void(MidiBytes)> owner);
+    bool sysexOwned() const { return static_cast<bool>(owner_); }
 
     // The receive loop of the SysEx input and the keyboard input loop (run on messageArrived).
     void ProcessSysexInput();
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<MidiOutput> out_;
 
     std::function<void(const SysexMessage&)> dispatch_;
+    std::function<void(MidiBytes)> owner_;
     std::deque<NoteEntry> noteQueue_;
     QTimer noteTm_;
     QTimer timerMM_;

@@ -13,6 +13,7 @@
 #include "shell/twips.h"
 #include "shell/widgets/bring_to_front.h"
 #include "shell/widgets/player_keys.h"
+#include "troubleshoot/link_test.h"
 #include "troubleshoot/trouble_check.h"
 
 namespace tonesmith {
@@ -142,8 +143,11 @@ Troubl::Troubl(Session& session, TroubleCheck& check, QWidget* parent)
         QStringLiteral("ProgramChanges"), QStringLiteral("Editor does not change programs automatically on OX"), this);
     auto* banks
         = Button(QStringLiteral("BankStops"), QStringLiteral("Editor Stops when trying to receive OX Banks."), this);
+    auto* linkTest = Button(QStringLiteral("LinkTest"), QStringLiteral("MIDI Link Test"), this);
+    linkTest->setToolTip(QStringLiteral("Measures the MIDI link round a loop cable, or by reading the module, and "
+                                        "suggests the bank intervals."));
     auto* exit = Button(QStringLiteral("Exit"), QStringLiteral("Exit"), this);
-    for (QPushButton* b : {commCheck, programs, banks, exit})
+    for (QPushButton* b : {commCheck, programs, banks, linkTest, exit})
         layout->addWidget(b);
 
     connect(commCheck, &QPushButton::clicked, &check_, &TroubleCheck::start);
@@ -154,6 +158,9 @@ Troubl::Troubl(Session& session, TroubleCheck& check, QWidget* parent)
         showIntervals();
     });
     connect(exit, &QPushButton::clicked, this, &Troubl::exitPressed);
+    connect(linkTest, &QPushButton::clicked, this, &Troubl::startLinkTest);
+    link_ = new LinkTest(s_, this);
+    buildLinkPanel();
 
     connect(&check_, &TroubleCheck::verdict, verdict_, &QLabel::setText);
     connect(&check_, &TroubleCheck::checklist, this, [this](const QStringList& l) { showPanel(checklist_, l); });
@@ -243,6 +250,73 @@ void Troubl::exitPressed()
     close();
 }
 
+void Troubl::buildLinkPanel()
+{
+    linkPanel_ = new QDialog(this);
+    linkPanel_->setObjectName(QStringLiteral("LinkPanel"));
+    linkPanel_->setWindowTitle(QStringLiteral("MIDI Link Test"));
+    linkPanel_->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(linkPanel_);
+    linkReport_ = Panel(QStringLiteral("LinkReport"), linkPanel_);
+    linkReport_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkReport_->setMinimumSize(twips::toPx(9000), twips::toPx(3600));
+    linkReport_->show();
+    layout->addWidget(linkReport_, 1);
+    auto* buttons = new QHBoxLayout;
+    linkStop_ = Button(QStringLiteral("LinkStop"), QStringLiteral("&Stop"), linkPanel_);
+    useMeasured_ = Button(QStringLiteral("UseMeasured"), QStringLiteral("Use Measured Values"), linkPanel_);
+    auto* close = Button(QStringLiteral("LinkClose"), QStringLiteral("&Close"), linkPanel_);
+    buttons->addWidget(linkStop_);
+    buttons->addStretch();
+    buttons->addWidget(useMeasured_);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(linkStop_, &QPushButton::clicked, link_, &LinkTest::stop);
+    connect(useMeasured_, &QPushButton::clicked, this, &Troubl::useMeasuredValues);
+    connect(close, &QPushButton::clicked, linkPanel_, &QDialog::reject);
+    // Closing the panel ends a test still running: the input goes back to the editor.
+    connect(linkPanel_, &QDialog::finished, link_, &LinkTest::stop);
+    connect(link_, &LinkTest::progress, this, [this](const QString& text) {
+        linkReport_->setText(text);
+        updateLinkControls();
+    });
+    connect(link_, &LinkTest::finished, this, [this] {
+        linkReport_->setText(link_->report().join(QLatin1Char('\n')));
+        updateLinkControls();
+    });
+    InstallPlayerKeys(linkPanel_, s_);
+}
+
+void Troubl::startLinkTest()
+{
+    linkReport_->clear();
+    linkPanel_->show();
+    linkPanel_->raise();
+    // A refusal (ports closed, a transfer running) shows its reason in the panel.
+    link_->start();
+    updateLinkControls();
+}
+
+void Troubl::updateLinkControls()
+{
+    linkStop_->setEnabled(link_->running());
+    useMeasured_->setEnabled(link_->hasMeasuredValues());
+}
+
+void Troubl::useMeasuredValues()
+{
+    if (!link_->useMeasuredValues()) return;
+    // The sliders show what is stored now; "Exit" on the interval panel writes it.
+    for (int i = 0; i < kIntervalCount; ++i)
+        setInterval(i, s_.Settings.BankInterval[static_cast<std::size_t>(i)] / 10, false);
+    checklist_->hide();
+    report_->hide();
+    showIntervals();
+    QStringList lines = link_->report();
+    lines << QString() << QStringLiteral("  The bank intervals are set: see the interval panel.");
+    linkReport_->setText(lines.join(QLatin1Char('\n')));
+}
+
 void Troubl::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -255,6 +329,7 @@ void Troubl::keyPressEvent(QKeyEvent* e)
 void Troubl::closeEvent(QCloseEvent* e)
 {
     check_.stop();
+    link_->stop();
     QWidget::closeEvent(e);
 }
 

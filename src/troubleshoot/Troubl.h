@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace tonesmith {
 
+class LinkTest;
 class Session;
 class SoundTrack;
 class TroubleCheck;
@@ -44,6 +45,7 @@ public:
     void setAsk(Ask ask);
 
     TroubleCheck& check() const { return check_; }
+    LinkTest& linkTest() const { return *link_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -55,6 +57,11 @@ private:
     void setInterval(int index, int sliderValue, bool store);
     void showIntervals();
     bool askWithWindow(const QStringList& lines, bool modal);
+    // The link test's modal panel: its progress or report, Stop, "Use Measured Values".
+    void buildLinkPanel();
+    void startLinkTest();
+    void updateLinkControls();
+    void useMeasuredValues();
 
     Session& s_;
     TroubleCheck& check_;
@@ -65,6 +72,11 @@ private:
     std::array<SoundTrack*, kIntervalCount> sliders_ {};
     std::array<QLabel*, kIntervalCount> values_ {};
     TrbMes* question_ = nullptr;
+    LinkTest* link_ = nullptr;
+    QDialog* linkPanel_ = nullptr;
+    QLabel* linkReport_ = nullptr;
+    QPushButton* linkStop_ = nullptr;
+    QPushButton* useMeasured_ = nullptr;
 };
 
 } // namespace tonesmith

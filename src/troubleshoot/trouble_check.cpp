@@ -35,9 +35,9 @@ TroubleCheck::TroubleCheck(Session& session, QObject* parent) : QObject(parent),
     });
 }
 
-bool TroubleCheck::transferRunning() const
+bool TroubleCheck::transferRunning(const Session& session)
 {
-    const int mode = s_.ReceiveMode;
+    const int mode = session.ReceiveMode;
     return MidiLink::isChainMode(mode) || mode == receive_mode::WriteVerify
         || (mode >= receive_mode::ProgramBank && mode != receive_mode::Off);
 }

@@ -50,6 +50,9 @@ public:
     // The window closes: a wait ends without a verdict.
     void stop();
 
+    // A chain, a verified write or a bank receive is under way: a request now would take its answer.
+    static bool transferRunning(const Session& session);
+
     bool waiting() const { return waiting_; }
     QTimer* timer() const { return timer_; }
 
@@ -67,7 +70,7 @@ private:
     void globalsArrived();
     void timedOut();
     void runReport();
-    bool transferRunning() const;
+    bool transferRunning() const { return transferRunning(s_); }
 
     Session& s_;
     Ports ports_;
