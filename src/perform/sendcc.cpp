@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include "perform/controller_sends.h"
 #include "shell/cycle_slider.h"
@@ -22,8 +25,8 @@ namespace {
 
 // Layout in twips from the corner below the menu bar: one column per controller.
 constexpr int kMargin = 90;
-constexpr int kColumnPitch = 600;
-constexpr int kColumnWidth = 510;
+constexpr int kColumnPitch = 780;
+constexpr int kColumnWidth = 660;
 constexpr int kNameHeight = 255;
 constexpr int kGap = 45;
 constexpr int kSliderTop = kMargin + kNameHeight + kGap;
@@ -143,7 +146,9 @@ void sendCC::setChannelListShown(bool on)
 {
     channelShown_ = on;
     channels_->setVisible(on);
-    body_->setFixedSize(twips::toPx(kBodyWidth), baseHeight_ + (on ? twips::toPx(kChannelStripTwips) : 0));
+    // Both menu entries stay in sight whatever the font.
+    const int width = std::max(twips::toPx(kBodyWidth), menu_->sizeHint().width());
+    body_->setFixedSize(width, baseHeight_ + (on ? twips::toPx(kChannelStripTwips) : 0));
 }
 
 void sendCC::setAlwaysOnTop(bool on)
@@ -167,9 +172,16 @@ bool sendCC::event(QEvent* e)
 
 bool sendCC::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove) {
-        for (int k = 0; k < kSliderCount; ++k)
-            if (watched == sliders_[static_cast<std::size_t>(k)]) showControllerCaption(k);
+    for (int k = 0; k < kSliderCount; ++k) {
+        widgets::Fader* slider = sliders_[static_cast<std::size_t>(k)];
+        if (watched != slider) continue;
+        if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove) showControllerCaption(k);
+        // The track is shorter than 128 pixels: the wheel reaches the values between them.
+        if (e->type() == QEvent::Wheel) {
+            const int steps = static_cast<QWheelEvent*>(e)->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+            slider->setValue(slider->value() + steps);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <memory>
@@ -148,7 +149,7 @@ void SendCCTest::sliderSendsTheAssignedController_data()
     QTest::newRow("B to 64 on Global Channel (3)") << 2 << 0 << 1 << 64 << 0xB2;
     QTest::newRow("A to 127 on Channel 1 while the global channel is 3") << 2 << 1 << 0 << 127 << 0xB0;
     QTest::newRow("C to 1 on Channel 10") << 0 << 10 << 2 << 1 << 0xB9;
-    QTest::newRow("D to 100 on Channel 16") << 15 << 16 << 3 << 100 << 0xBF;
+    QTest::newRow("D to 101 on Channel 16") << 15 << 16 << 3 << 101 << 0xBF;
     QTest::newRow("D to 5 on Global Channel (16)") << 15 << 0 << 3 << 5 << 0xBF;
 }
 
@@ -200,6 +201,19 @@ void SendCCTest::labelsCycleAndHoverNamesTheController()
     QCOMPARE(label->text(), QStringLiteral("0"));
     QCOMPARE(
         rig.take(), (std::vector<Bytes> {{0xB4, c, 63}, {0xB4, c, 127}, {0xB4, c, 0}, {0xB4, c, 90}, {0xB4, c, 0}}));
+
+    // The mouse track skips values; the wheel steps by one (from 63: 65 cannot be pointed at).
+    QTest::mouseClick(label, Qt::LeftButton);
+    auto wheel = [&](int notches) {
+        const QPoint at(5, 20);
+        QWheelEvent e(at, Slider(*w, 2)->mapToGlobal(at), {}, QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Slider(*w, 2), &e);
+    };
+    wheel(2);
+    wheel(-1);
+    QCOMPARE(label->text(), QStringLiteral("64"));
+    QCOMPARE(rig.take(), (std::vector<Bytes> {{0xB4, c, 63}, {0xB4, c, 65}, {0xB4, c, 64}}));
 
     const char* captions[] = {"Controller A (21)", "Controller B (74)", "Controller C (93)", "Controller D (110)"};
     for (int k = 0; k < 4; ++k) {
