@@ -36,6 +36,7 @@
 #include "midi/proform.h"
 #include "perform/key_player.h"
 #include "perform/piano.h"
+#include "perform/sendcc.h"
 #include "program_editor/menu1.h"
 #include "program_editor/sound_windows.h"
 #include "program_editor/sub_editors.h"
@@ -224,8 +225,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
 
     // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
-    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and
-    // F4 wait for the joystick and controller windows (no opener, so nothing happens).
+    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3
+    // waits for the joystick window (no opener, so nothing happens).
     KeyPlayer* player = session.Player ? session.Player : new KeyPlayer(session, window);
     QObject::connect(window, &oxmain::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
         player->KeyDown(PlayerKeyCode(key, mods), mods.testFlag(Qt::ShiftModifier));
@@ -240,6 +241,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     player->setWindowOpener(PlayerWindow::Piano, openPiano);
     window->registerWindow(window_key::Piano, openPiano);
     session.SubEditors.piano = openPiano;
+    // The controllers window, made on first use: "Controllers" and F4 from any window.
+    auto controllersWindow = std::make_shared<QPointer<sendCC>>();
+    auto openControllers = [controllersWindow, window, &session] {
+        if (!*controllersWindow) *controllersWindow = new sendCC(session, window);
+        (*controllersWindow)->open();
+    };
+    player->setWindowOpener(PlayerWindow::Controllers, openControllers);
+    window->registerWindow(window_key::Controllers, openControllers);
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);

@@ -1,0 +1,48 @@
+#include "perform/controller_sends.h"
+
+#include <algorithm>
+
+#include "library/library_audition.h"
+#include "midi/message_catalogue.h"
+#include "midi/midi_link.h"
+#include "shell/session.h"
+
+namespace tonesmith {
+
+namespace {
+constexpr int kControlChange = 0xB0;
+}
+
+int ControllerChannel(const Session& session, int listEntry)
+{
+    if (listEntry >= 1 && listEntry <= 16) return listEntry - 1;
+    return std::clamp<int>(session.Settings.GlobalTransmitChannel, 0, 15);
+}
+
+std::optional<int> AssignedController(const Session& session, int k)
+{
+    if (k < 0 || k >= kAssignableControllerCount || session.GlobalDump.empty()) return std::nullopt;
+    const int number = session.Globals[static_cast<std::size_t>(kFirstControllerEntry + k)];
+    if (number < 0 || number > 127) return std::nullopt;
+    return number;
+}
+
+bool SendAssignableController(Session& session, int listEntry, int k, int value)
+{
+    const std::optional<int> controller = AssignedController(session, k);
+    if (!controller || !session.Link) return false;
+    session.Link->SendShort(
+        kControlChange + ControllerChannel(session, listEntry), *controller, std::clamp(value, 0, 127));
+    return true;
+}
+
+bool RequestControllerAssignments(Session& session)
+{
+    if (TransferRunning(session) || MidiLink::isChainMode(session.ReceiveMode)) return false;
+    if (!session.Link) return false;
+    // A fill in progress keeps its guard; dumps route as in the normal mode then anyway.
+    if (!session.refreshing()) session.ReceiveMode = receive_mode::Normal;
+    return session.Link->RequestDump(static_cast<int>(RequestKind::Global));
+}
+
+} // namespace tonesmith
