@@ -34,6 +34,7 @@
 #include "troubleshoot/trouble_check.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "perform/jsk.h"
 #include "perform/key_player.h"
 #include "perform/piano.h"
 #include "program_editor/menu1.h"
@@ -224,8 +225,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
 
     // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
-    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3 and
-    // F4 wait for the joystick and controller windows (no opener, so nothing happens).
+    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F4
+    // waits for the controller window (no opener, so nothing happens).
     KeyPlayer* player = session.Player ? session.Player : new KeyPlayer(session, window);
     QObject::connect(window, &oxmain::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
         player->KeyDown(PlayerKeyCode(key, mods), mods.testFlag(Qt::ShiftModifier));
@@ -240,6 +241,16 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     player->setWindowOpener(PlayerWindow::Piano, openPiano);
     window->registerWindow(window_key::Piano, openPiano);
     session.SubEditors.piano = openPiano;
+    // The joystick window: F3, "C.C. Joystick" and its toolbar button, the piano's joystick button
+    // and the sound menu's "&Joystick".
+    auto joystickWindow = std::make_shared<QPointer<jsk>>();
+    auto openJoystick = [joystickWindow, window, &session] {
+        if (!*joystickWindow) *joystickWindow = new jsk(session, window);
+        (*joystickWindow)->open();
+    };
+    player->setWindowOpener(PlayerWindow::Joystick, openJoystick);
+    window->registerWindow(window_key::Joystick, openJoystick);
+    session.SubEditors.joystick = openJoystick;
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);
