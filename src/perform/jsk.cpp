@@ -44,6 +44,8 @@ const QString kAssignCaption[2] = {QStringLiteral("Y-CC "), QStringLiteral("X-CC
 constexpr int kMargin = 120;
 constexpr int kRight = kMargin + JoystickPad::kSideTwips + 180; // left edge of the slider column
 constexpr int kColumn = 720; // slider spacing
+constexpr int kMeterWidth = 180;
+constexpr int kWidth = kRight + 5 * kColumn + kMeterWidth; // the column's right edge
 constexpr int kSliderTop = 1080;
 constexpr int kPanelHeight = 285;
 
@@ -189,7 +191,7 @@ jsk::jsk(Session& session, QWidget* parent, std::unique_ptr<AxisSource> source)
     meter_ = new VelocityMeter(this);
     meter_->setObjectName(QStringLiteral("VelocityMeter"));
     meter_->setGeometry(
-        twips::rect(kRight + 5 * kColumn - 30, kSliderTop, 180, twips::fromPx(axis_[kAxisX]->sizeHint().height())));
+        twips::rect(kWidth - kMeterWidth, kSliderTop, kMeterWidth, twips::fromPx(axis_[kAxisX]->sizeHint().height())));
 
     // The assignment panels above the sliders.
     for (int axis : {kAxisX, kAxisY}) {
@@ -199,7 +201,7 @@ jsk::jsk(Session& session, QWidget* parent, std::unique_ptr<AxisSource> source)
         panel->setPressable(true);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setGeometry(
-            twips::rect(kRight, kMargin + (axis == kAxisX ? 0 : kPanelHeight + 60), 5 * kColumn - 60, kPanelHeight));
+            twips::rect(kRight, kMargin + (axis == kAxisX ? 0 : kPanelHeight + 60), kWidth - kRight, kPanelHeight));
         connect(panel, &widgets::PanelLabel::clicked, this, [this, axis] { openControllerList(axis); });
         assign_[static_cast<std::size_t>(axis)] = panel;
     }
@@ -224,14 +226,14 @@ jsk::jsk(Session& session, QWidget* parent, std::unique_ptr<AxisSource> source)
     enable_->setFocusPolicy(Qt::NoFocus);
     hide_ = new QPushButton(QStringLiteral("Hide"), this);
     hide_->setObjectName(QStringLiteral("HideButton"));
-    hide_->setGeometry(twips::rect(kRight + 5 * kColumn - 1080, bottom, 1080, 360));
+    hide_->setGeometry(twips::rect(kWidth - 1080, bottom, 1080, 360));
     hide_->setFocusPolicy(Qt::NoFocus);
     line_ = new widgets::PanelLabel(QString(), this);
     line_->setObjectName(QStringLiteral("JoystickLine"));
     line_->setBevel(widgets::PanelLabel::Bevel::Sunken);
     line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    line_->setGeometry(twips::rect(kMargin, bottom + 450, kRight + 5 * kColumn - 60 - kMargin, kPanelHeight));
-    setFixedSize(twips::size(kRight + 5 * kColumn + 60, bottom + 450 + kPanelHeight + kMargin));
+    line_->setGeometry(twips::rect(kMargin, bottom + 450, kWidth - kMargin, kPanelHeight));
+    setFixedSize(twips::size(kWidth + kMargin, bottom + 450 + kPanelHeight + kMargin));
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("JoystickMenu"));
