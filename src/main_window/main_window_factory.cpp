@@ -34,6 +34,7 @@
 #include "troubleshoot/trouble_check.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
+#include "perform/jsk.h"
 #include "perform/key_player.h"
 #include "perform/piano.h"
 #include "perform/sendcc.h"
@@ -225,8 +226,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
 
     // The computer-keyboard player: windows with the key filter reach it directly, the rest hand
-    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano; F3
-    // waits for the joystick window (no opener, so nothing happens).
+    // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano, F3 the
+    // joystick window, F4 the controllers window.
     KeyPlayer* player = session.Player ? session.Player : new KeyPlayer(session, window);
     QObject::connect(window, &oxmain::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
         player->KeyDown(PlayerKeyCode(key, mods), mods.testFlag(Qt::ShiftModifier));
@@ -249,6 +250,16 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     };
     player->setWindowOpener(PlayerWindow::Controllers, openControllers);
     window->registerWindow(window_key::Controllers, openControllers);
+    // The joystick window: F3, "C.C. Joystick" and its toolbar button, the piano's joystick button
+    // and the sound menu's "&Joystick".
+    auto joystickWindow = std::make_shared<QPointer<jsk>>();
+    auto openJoystick = [joystickWindow, window, &session] {
+        if (!*joystickWindow) *joystickWindow = new jsk(session, window);
+        (*joystickWindow)->open();
+    };
+    player->setWindowOpener(PlayerWindow::Joystick, openJoystick);
+    window->registerWindow(window_key::Joystick, openJoystick);
+    session.SubEditors.joystick = openJoystick;
 
     // Pastes and copies go out paced behind the progress window.
     InstallProForm(midi.senders(), window);

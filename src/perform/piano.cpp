@@ -187,8 +187,11 @@ piano::piano(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s
     joystick_->setObjectName(QStringLiteral("JoystickButton"));
     joystick_->setGeometry(twips::rect(kMargin, kLabelTop + 300, 840, 330));
     joystick_->setFocusPolicy(Qt::NoFocus);
-    // The joystick window arrives with the controllers; until then the button waits.
-    joystick_->setEnabled(false);
+    // Enabled once someone registered the joystick window.
+    joystick_->setEnabled(bool(session_.SubEditors.joystick));
+    connect(joystick_, &QPushButton::clicked, this, [this] {
+        if (session_.SubEditors.joystick) session_.SubEditors.joystick();
+    });
 
     keys_ = new PianoKeys(session_, body);
     keys_->move(twips::point(kKeysLeft, kMargin));
@@ -229,6 +232,7 @@ piano::~piano() { releaseDrag(); }
 
 void piano::open()
 {
+    joystick_->setEnabled(bool(session_.SubEditors.joystick));
     BringToFront(this);
 }
 

@@ -36,9 +36,12 @@ menu1::menu1(Session& session, QWidget* parent) : QWidget(parent), session_(sess
     connect(showPiano_, &QAction::triggered, this, [this] {
         if (session_.SubEditors.piano) session_.SubEditors.piano();
     });
-    QAction* joystick = sndx_->addAction(QStringLiteral("&Joystick"));
-    joystick->setObjectName(QStringLiteral("mnuJoystick"));
-    joystick->setEnabled(false);
+    joystick_ = sndx_->addAction(QStringLiteral("&Joystick"));
+    joystick_->setObjectName(QStringLiteral("mnuJoystick"));
+    joystick_->setEnabled(false);
+    connect(joystick_, &QAction::triggered, this, [this] {
+        if (session_.SubEditors.joystick) session_.SubEditors.joystick();
+    });
     connect(sndxModulation_, &QAction::triggered, this, [this] {
         if (session_.SubEditors.modulation) session_.SubEditors.modulation();
     });
@@ -122,6 +125,7 @@ void menu1::adjustSectionMenu()
         pasteItems_[k]->setEnabled(session_.Send && !(session_.Compare && session_.Compare->isOn())
             && session_.Program.SoundParams[static_cast<std::size_t>(k)][sound_controls::kTypeField] != 1);
     showPiano_->setEnabled(bool(session_.SubEditors.piano));
+    joystick_->setEnabled(bool(session_.SubEditors.joystick));
 }
 
 void menu1::adjustSoundMenu()

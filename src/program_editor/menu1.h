@@ -41,6 +41,7 @@ private:
     QAction* pasteFrom_ = nullptr;
     QAction* sndxModulation_ = nullptr;
     QAction* showPiano_ = nullptr;
+    QAction* joystick_ = nullptr;
     QAction* soundModulation_ = nullptr;
     QAction* soundItems_[4] = {};
     QMenu* pasteMenu_ = nullptr;

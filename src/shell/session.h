@@ -174,6 +174,8 @@ public:
     KeyPlayer* Player = nullptr;
     // Note-on velocity of the piano window.
     int PianoVelocity = 100;
+    // The joystick window's "Auto Reset": releasing the pad or the PC joystick sets the axes to 0.
+    bool AutoReset = false;
 
     // Refresh guard: fills controls without sending.
     bool refreshing() const { return ReceiveMode == receive_mode::Refreshing; }

@@ -25,6 +25,8 @@ struct SubEditorOpeners {
     std::function<void()> soundLibrary;
     // The on-screen keyboard ("S&how Piano").
     std::function<void()> piano;
+    // The joystick window ("&Joystick", the piano's joystick button).
+    std::function<void()> joystick;
 };
 
 namespace drum_tool {
