@@ -42,6 +42,8 @@ public:
     void open();
     // Tests answer the questions; by default a TrbMes is shown.
     void setAsk(Ask ask);
+    // "MIDI Monitor" opens what this sets; without it the button is disabled.
+    void setMonitorOpener(std::function<void()> open);
 
     TroubleCheck& check() const { return check_; }
 
@@ -65,6 +67,8 @@ private:
     std::array<SoundTrack*, kIntervalCount> sliders_ {};
     std::array<QLabel*, kIntervalCount> values_ {};
     TrbMes* question_ = nullptr;
+    QPushButton* monitor_ = nullptr;
+    std::function<void()> openMonitor_;
 };
 
 } // namespace tonesmith
