@@ -32,6 +32,7 @@
 #include "library/printers.h"
 #include "troubleshoot/Troubl.h"
 #include "troubleshoot/trouble_check.h"
+#include "midi/MidiMonitor.h"
 #include "midi/midi_system.h"
 #include "midi/proform.h"
 #include "perform/jsk.h"
@@ -491,6 +492,14 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         (*genetics)->open();
     });
 
+    // The MIDI monitor, made on first use; while it is shown the ports record what crosses them.
+    auto monitor = std::make_shared<QPointer<MidiMonitor>>();
+    auto openMonitor = [monitor, window, &session] {
+        if (!*monitor) *monitor = new MidiMonitor(session, window);
+        (*monitor)->open();
+    };
+    window->registerWindow(window_key::MidiMonitor, openMonitor);
+
     if (setup) {
         window->registerWindow(window_key::MidiSetup, [setup] {
             BringToFront(setup);
@@ -513,9 +522,12 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
             setup->start_midi();
         };
         trouble->setPorts(std::move(ports));
-        setup->setTroubleshootingOpener([window, trouble, &session] {
+        setup->setTroubleshootingOpener([window, trouble, openMonitor, &session] {
             auto* troubl = window->findChild<Troubl*>(QStringLiteral("Troubl"));
-            if (!troubl) troubl = new Troubl(session, *trouble, window);
+            if (!troubl) {
+                troubl = new Troubl(session, *trouble, window);
+                troubl->setMonitorOpener(openMonitor);
+            }
             troubl->open();
         });
     }

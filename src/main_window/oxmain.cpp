@@ -245,6 +245,7 @@ void oxmain::buildMenus()
     midi->setObjectName(QStringLiteral("mnuMidi"));
     addWindowEntry(midi, "mnuMidiSetup", "Midi Setup", window_key::MidiSetup, QKeySequence("Ctrl+M"));
     addWindowEntry(midi, "mnuGlobals", "Global Settings", window_key::Globals, QKeySequence("Ctrl+G"));
+    addWindowEntry(midi, "mnuMidiMonitor", "MIDI &Monitor", window_key::MidiMonitor, QKeySequence("Ctrl+Shift+M"));
     connect(addEntry(midi, "mnuLastCom", "Last Command..."), &QAction::triggered, this, [this] {
         if (!lastCom_) lastCom_ = new LastCom([this] { return commands_.lastSent(); }, this);
         BringToFront(lastCom_);

@@ -56,6 +56,7 @@ inline const QString Joystick = QStringLiteral("joystick");
 inline const QString Controllers = QStringLiteral("controllers");
 inline const QString DrumCalibration = QStringLiteral("drumcalibration");
 inline const QString DmEditor = QStringLiteral("dmeditor");
+inline const QString MidiMonitor = QStringLiteral("midimonitor");
 // The single-item file dialog that the save commands' dumps are handed to when they arrive.
 }  // namespace window_key
 

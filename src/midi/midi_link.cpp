@@ -7,6 +7,8 @@
 
 #include "midi/compare_mode.h"
 #include "midi/message_catalogue.h"
+#include "midi/message_describer.h"
+#include "midi/midi_traffic.h"
 #include "shell/session.h"
 
 namespace tonesmith {
@@ -31,28 +33,7 @@ QStringList errorsDuring(Port& port, Action action)
 
 }  // namespace
 
-QString DescribeRequest(const SysexMessage& request)
-{
-    if (request.size() >= 2 && request[1] == 0x7E)
-        return QStringLiteral("Identity Reply");
-    const int n = request.number();
-    switch (request.opcode()) {
-    case opcode::UserProgramRequest:
-        return QStringLiteral("User Program %1").arg(n + 1);
-    case opcode::EditProgramRequest:
-        return QStringLiteral("Program Chn %1").arg(std::max(n, 1));
-    case opcode::UserEffectsRequest:
-        return QStringLiteral("User FX %1").arg(n + 1);
-    case opcode::EditEffectsRequest:
-        return QStringLiteral("Effect");
-    case opcode::GlobalRequest:
-        return QStringLiteral("Global Data");
-    case opcode::MixRequest:
-        return n == kEditMixNumber ? QStringLiteral("Current Mix") : QStringLiteral("User Mix %1").arg(n + 1);
-    default:
-        return QStringLiteral("Answer");
-    }
-}
+QString DescribeRequest(const SysexMessage& request) { return QString::fromStdString(RequestCaption(request)); }
 
 MidiLink::MidiLink(Session& session, MidiDeviceRegistry& registry, QObject* parent)
     : QObject(parent), s_(session), registry_(registry)
@@ -261,7 +242,15 @@ void MidiLink::SendSysex(const SysexMessage& message)
         out_->sendSysex(message);
         return;
     }
+    recordUnsent(message.bytes());
     reportClosedOutput();
+}
+
+void MidiLink::recordUnsent(const MidiBytes& bytes)
+{
+    // No port took it: the monitor lists it under the output's tag, dropped.
+    if (MidiTraffic::recording() && !bytes.empty())
+        MidiTraffic::instance().record(MidiDirection::Out, out_ ? out_->name() : tagText(kOutTag), bytes, true);
 }
 
 void MidiLink::reportClosedOutput()
@@ -286,6 +275,15 @@ void MidiLink::SendShort(int status, int data1, int data2)
         out_->sendShort(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
                         static_cast<std::uint8_t>(data2));
         return;
+    }
+    if (MidiTraffic::recording()) {
+        MidiBytes bytes{static_cast<std::uint8_t>(status)};
+        const int kind = status & 0xF0;
+        if (status < 0xF0) {
+            bytes.push_back(static_cast<std::uint8_t>(data1 & 0x7F));
+            if (kind != 0xC0 && kind != 0xD0) bytes.push_back(static_cast<std::uint8_t>(data2 & 0x7F));
+        }
+        recordUnsent(bytes);
     }
     reportClosedOutput();
 }

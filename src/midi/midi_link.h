@@ -152,6 +152,8 @@ private:
     // A port that could not be opened or closed: tag + CR LF + "Interface could not be set!".
     void reportPortFailure(const char* tag, const QStringList& details);
     void reportClosedOutput();
+    // What the monitor lists when no open output takes a message.
+    void recordUnsent(const MidiBytes& bytes);
 
     Session& s_;
     MidiDeviceRegistry& registry_;

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "midi/midi_traffic.h"
+
 namespace tonesmith {
 
 MidiInput::MidiInput(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
@@ -58,11 +60,13 @@ void MidiInput::post(MidiBytes bytes)
 {
     if (bytes.empty())
         return;
+    const bool tapped = MidiTraffic::recording();
     {
         std::lock_guard lock(mutex_);
-        if (filtered_.test(bytes.front()))
-            return;
-        if (bytes.front() == 0xF0 && !sysexDelivery_)
+        const bool dropped = filtered_.test(bytes.front()) || (bytes.front() == 0xF0 && !sysexDelivery_);
+        if (tapped)
+            MidiTraffic::instance().record(MidiDirection::In, name_, bytes, dropped);
+        if (dropped)
             return;
         queue_.push_back(std::move(bytes));
         if (notifyQueued_)
@@ -91,10 +95,6 @@ MidiOutput::MidiOutput(QString name, QObject* parent) : QObject(parent), name_(s
 
 void MidiOutput::sendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    if (!isOpen()) {
-        reportError(QStringLiteral("The MIDI output is not open."));
-        return;
-    }
     MidiBytes bytes{status};
     // Program change and channel pressure carry one data byte.
     const int kind = status & 0xF0;
@@ -103,19 +103,37 @@ void MidiOutput::sendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t
         if (kind != 0xC0 && kind != 0xD0)
             bytes.push_back(data2 & 0x7F);
     }
-    write(bytes);
+    if (!isOpen()) {
+        if (MidiTraffic::recording())
+            MidiTraffic::instance().record(MidiDirection::Out, name_, bytes, true);
+        reportError(QStringLiteral("The MIDI output is not open."));
+        return;
+    }
+    writeTapped(bytes);
+}
+
+void MidiOutput::writeTapped(const MidiBytes& bytes)
+{
+    // Recorded before the write, so that an answer the write brings about is listed after it.
+    std::shared_ptr<TrafficEntry> entry;
+    if (MidiTraffic::recording())
+        entry = MidiTraffic::instance().record(MidiDirection::Out, name_, bytes, false);
+    if (!write(bytes) && entry)
+        entry->dropped.store(true, std::memory_order_relaxed);
 }
 
 void MidiOutput::sendSysex(const SysexMessage& message)
 {
     lastSysex_ = message;
     if (!isOpen()) {
+        if (MidiTraffic::recording() && !message.empty())
+            MidiTraffic::instance().record(MidiDirection::Out, name_, message.bytes(), true);
         reportError(QStringLiteral("The MIDI output is not open."));
         return;
     }
     if (message.empty())
         return;
-    write(message.bytes());
+    writeTapped(message.bytes());
 }
 
 void MidiOutput::reportError(const QString& text)

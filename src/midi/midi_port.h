@@ -93,6 +93,9 @@ protected:
     void reportError(const QString& text);
 
 private:
+    // write, seen by the MIDI monitor when it records.
+    void writeTapped(const MidiBytes& bytes);
+
     QString name_;
     SysexMessage lastSysex_;
 };

@@ -149,6 +149,13 @@ Troubl::Troubl(Session& session, TroubleCheck& check, QWidget* parent)
     auto* exit = Button(QStringLiteral("Exit"), QStringLiteral("Exit"), this);
     for (QPushButton* b : {commCheck, programs, banks, linkTest, exit})
         layout->addWidget(b);
+    // Watching the bytes is the next step when a check does not explain a fault.
+    monitor_ = Button(QStringLiteral("Monitor"), QStringLiteral("MIDI Monitor"), this);
+    layout->insertWidget(layout->indexOf(exit), monitor_);
+    monitor_->setEnabled(false);
+    connect(monitor_, &QPushButton::clicked, this, [this] {
+        if (openMonitor_) openMonitor_();
+    });
 
     connect(commCheck, &QPushButton::clicked, &check_, &TroubleCheck::start);
     connect(programs, &QPushButton::clicked, &check_, &TroubleCheck::reportGlobalSettings);
@@ -177,6 +184,12 @@ Troubl::Troubl(Session& session, TroubleCheck& check, QWidget* parent)
     setAsk({});
     InstallPlayerKeys(this, s_);
     resize(twips::toPx(7200), twips::toPx(5400));
+}
+
+void Troubl::setMonitorOpener(std::function<void()> open)
+{
+    openMonitor_ = std::move(open);
+    monitor_->setEnabled(static_cast<bool>(openMonitor_));
 }
 
 void Troubl::setAsk(Ask ask)

@@ -43,6 +43,8 @@ public:
     void open();
     // Tests answer the questions; by default a TrbMes is shown.
     void setAsk(Ask ask);
+    // "MIDI Monitor" opens what this sets; without it the button is disabled.
+    void setMonitorOpener(std::function<void()> open);
 
     TroubleCheck& check() const { return check_; }
     LinkTest& linkTest() const { return *link_; }
@@ -77,6 +79,8 @@ private:
     QLabel* linkReport_ = nullptr;
     QPushButton* linkStop_ = nullptr;
     QPushButton* useMeasured_ = nullptr;
+    QPushButton* monitor_ = nullptr;
+    std::function<void()> openMonitor_;
 };
 
 } // namespace tonesmith
