@@ -32,6 +32,7 @@
 #include "shell/twips.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
+#include "support/shots.h"
 #include "transfer/user_banks.h"
 #include "troubleshoot/Troubl.h"
 #include "troubleshoot/trouble_check.h"
@@ -315,9 +316,11 @@ private slots:
             QCOMPARE(rig.verdict(), QStringLiteral(" NO COMMUNICATION!"));
             QVERIFY(rig.panel("Checklist").startsWith(QStringLiteral("     NO MIDI COMMUNICATION!")));
             if (faults.lateRate == 0) return;
+            test::SaveShot(rig.troubl, QStringLiteral("troubl_checklist_late_answer.png"));
             rig.clock.advanceMs(faults.lateMs);
         }
         QTRY_COMPARE(rig.verdict(), QStringLiteral(" COMMUNICATION OK"));
+        if (checklist) test::SaveShot(rig.troubl, QStringLiteral("troubl_ok_after_late_answer.png"));
         QVERIFY(!rig.find("Checklist")->isVisible());
         QCOMPARE(rig.sentWithOpcode(opcode::GlobalRequest), 1);
 
