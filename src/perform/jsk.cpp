@@ -478,14 +478,16 @@ void jsk::keyReleaseEvent(QKeyEvent* e)
 
 void jsk::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::RightButton) {
-        onTop_->setChecked(alwaysOnTop());
-        menu_->popup(e->globalPosition().toPoint());
-        e->accept();
-        return;
-    }
     if (controllerList_->isVisible()) controllerList_->hide();
     QWidget::mousePressEvent(e);
+}
+
+// Right clicks anywhere but on the pad (which keeps them for the X axis) end up here.
+void jsk::contextMenuEvent(QContextMenuEvent* e)
+{
+    onTop_->setChecked(alwaysOnTop());
+    menu_->popup(e->globalPos());
+    e->accept();
 }
 
 } // namespace tonesmith

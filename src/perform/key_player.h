@@ -37,7 +37,7 @@ public:
     void setSender(ShortSender send) { send_ = std::move(send); }
 
     // F2, F3, F4: each shows its window, restored to normal size. A window that is not built has
-    // no opener and its key does nothing (the joystick and the controllers for now).
+    // no opener and its key does nothing (the controllers for now).
     void setWindowOpener(PlayerWindow window, std::function<void()> open);
 
     // A key went down (player code, key_codes.h). Returns the code, or 0 when the player used it.

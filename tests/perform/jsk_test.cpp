@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string_view>
 
 #include "drums/DrmCal.h"
 #include "main_window/main_window_factory.h"
@@ -368,9 +370,17 @@ void JskTest::rightClickMenuAndKeys()
     mouse(w.pad(), QEvent::MouseButtonRelease, w.pad()->pointOf(10, 10), Qt::RightButton, {});
     QVERIFY(!menu->isVisible());
     QCOMPARE(rig.take(), (Messages {cc(10, 10)}));
-    QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(w.width() - 5, w.height() / 2));
-    QVERIFY(menu->isVisible());
-    menu->hide();
+    auto rightClick = [](QWidget* on) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), on->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(on, &e);
+    };
+    rightClick(w.pad());
+    QVERIFY(!menu->isVisible());
+    for (const char* where : {"jsk", "AftertouchSlider", "AxisLabel_1"}) {
+        rightClick(where == std::string_view("jsk") ? static_cast<QWidget*>(&w) : child<QWidget>(w, where));
+        QVERIFY2(menu->isVisible(), where);
+        menu->hide();
+    }
     QVERIFY(!w.alwaysOnTop());
     child<QAction>(w, "mnuAlwaysOnTop")->trigger();
     QVERIFY(w.alwaysOnTop());
