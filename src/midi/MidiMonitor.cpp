@@ -155,7 +155,8 @@ void MidiMonitor::showEvent(QShowEvent* e)
 
 void MidiMonitor::hideEvent(QHideEvent* e)
 {
-    model_.setOpen(false);
+    // Minimised it goes on recording; hidden or closed it stops.
+    if (!e->spontaneous()) model_.setOpen(false);
     QWidget::hideEvent(e);
 }
 
