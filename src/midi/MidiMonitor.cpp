@@ -94,7 +94,8 @@ MidiMonitor::MidiMonitor(Session& session, QWidget* parent) : QWidget(parent, Qt
     view_->setColumnWidth(MidiMonitorModel::Time, metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
     view_->setColumnWidth(MidiMonitorModel::Direction, metrics.horizontalAdvance(QStringLiteral("Out")) + 16);
     view_->setColumnWidth(MidiMonitorModel::Port, twips::toPx(2200));
-    view_->setColumnWidth(MidiMonitorModel::Bytes, twips::toPx(4600));
+    view_->setColumnWidth(MidiMonitorModel::Bytes,
+        metrics.horizontalAdvance(BytesText(std::vector<std::uint8_t>(408, 0x0E), MidiMonitorModel::kShownBytes)) + 16);
     layout->addWidget(view_, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -155,7 +156,8 @@ void MidiMonitor::showEvent(QShowEvent* e)
 
 void MidiMonitor::hideEvent(QHideEvent* e)
 {
-    model_.setOpen(false);
+    // Minimised it goes on recording; hidden or closed it stops.
+    if (!e->spontaneous()) model_.setOpen(false);
     QWidget::hideEvent(e);
 }
 
