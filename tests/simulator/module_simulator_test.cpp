@@ -355,24 +355,25 @@ TEST_F(SimulatorTest, ReorderReceiveBufferAndRecovery)
         std::function<void(SimulatorFaults&)> set;
         std::vector<Step> steps;
         std::vector<Bytes> out;
+        int lostBytes, ignoredRequests;
     };
     const Case cases[] = {
         {"reorder swaps pairs; a held answer with no follower still goes out", true,
          [](SimulatorFaults& f) { f.reorderRate = 1; }, {{0, probe(1)}, {0, probe(2)}, {0, probe(3)}},
-         {probe(2), probe(1), probe(3)}},
+         {probe(2), probe(1), probe(3)}, 0, 0},
         {"a full buffer loses a whole message", true, [](SimulatorFaults& f) { f.receiveBuffer = 8; },
-         {{0, probe(1)}, {0, probe(2)}, {2560, probe(3)}}, {probe(1), probe(3)}},
+         {{0, probe(1)}, {0, probe(2)}, {2560, probe(3)}}, {probe(1), probe(3)}, 8, 0},
         {"a gap of the wire time is clean", true, [](SimulatorFaults& f) { f.receiveBuffer = 8; },
-         {{0, probe(1)}, {2560, probe(2)}}, {probe(1), probe(2)}},
+         {{0, probe(1)}, {2560, probe(2)}}, {probe(1), probe(2)}, 0, 0},
         {"a gap a little short loses the last byte and so the message", true,
          [](SimulatorFaults& f) { f.receiveBuffer = 8; }, {{0, probe(1)}, {2559, probe(2)}, {10000, probe(3)}},
-         {probe(1), probe(3)}},
+         {probe(1), probe(3)}, 1, 0},
         {"a larger buffer takes part of a burst", true, [](SimulatorFaults& f) { f.receiveBuffer = 20; },
-         {{0, probe(1)}, {0, probe(2)}, {0, probe(3)}}, {probe(1), probe(2)}},
+         {{0, probe(1)}, {0, probe(2)}, {0, probe(3)}}, {probe(1), probe(2)}, 4, 0},
         {"recovery ignores requests shortly after an answer", false, [](SimulatorFaults& f) { f.recoveryMs = 5; },
-         {{0, request()}, {4999, GlobalRequest().bytes()}, {5000, GlobalRequest().bytes()}}, {program, global}},
+         {{0, request()}, {4999, GlobalRequest().bytes()}, {5000, GlobalRequest().bytes()}}, {program, global}, 0, 1},
         {"recovery in loop mode ignores echoes", true, [](SimulatorFaults& f) { f.recoveryMs = 5; },
-         {{0, probe(1)}, {1000, probe(2)}, {6000, probe(3)}}, {probe(1), probe(3)}},
+         {{0, probe(1)}, {1000, probe(2)}, {6000, probe(3)}}, {probe(1), probe(3)}, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,6 +393,8 @@ TEST_F(SimulatorTest, ReorderReceiveBufferAndRecovery)
         clock.advanceMs(1000);
         EXPECT_EQ(sent, c.out);
         EXPECT_EQ(sim.pendingAnswers(), 0);
+        EXPECT_EQ(sim.lostBytes(), c.lostBytes);
+        EXPECT_EQ(sim.ignoredRequests(), c.ignoredRequests);
         QObject::disconnect(&sim, nullptr, nullptr, nullptr);
     }
 }

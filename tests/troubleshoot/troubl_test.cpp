@@ -1,16 +1,20 @@
 // The troubleshooting window as a person uses it, with the main window and the MIDI set-up window
 // on the in-process simulator: each step of the check, the fixes' bytes, the report and the
-// interval panel. The questions are answered by the test.
+// interval panel, and the check against each fault the simulator can put on the wire (timed by
+// its manual clock). The questions are answered by the test.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "main_window/main_window_factory.h"
@@ -19,19 +23,28 @@
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
+#include "program_editor/sound_controls.h"
+#include "program_editor/sound_widgets.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
 #include "shell/settings_files.h"
 #include "shell/settings_store.h"
+#include "shell/twips.h"
 #include "simulator/module_simulator.h"
+#include "simulator/wire_clock.h"
+#include "support/shots.h"
+#include "transfer/user_banks.h"
 #include "troubleshoot/Troubl.h"
 #include "troubleshoot/trouble_check.h"
 
 using namespace tonesmith;
 
+Q_DECLARE_METATYPE(tonesmith::SimulatorFaults)
+
 namespace {
 
 struct Rig {
+    ManualWireClock clock; // outlives the simulator that may use it
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
@@ -74,6 +87,11 @@ struct Rig {
     void press(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     QString verdict() const { return find<QLabel>("Verdict")->text(); }
     QString panel(const char* name) const { return find<QLabel>(name)->text(); }
+    int sentWithOpcode(int op) const
+    {
+        return static_cast<int>(
+            std::count_if(received.begin(), received.end(), [op](const SysexMessage& m) { return m.opcode() == op; }));
+    }
     std::vector<std::string> edits() const
     {
         std::vector<std::string> out;
@@ -82,6 +100,23 @@ struct Rig {
         return out;
     }
 };
+
+// Drags an interval slider as a person would, to the first pointer position that gives `value`.
+bool DragIntervalTo(SoundTrack* track, int value)
+{
+    using namespace sound_controls;
+    for (int x = 0; x < track->width(); ++x) {
+        if (SliderValue(Kind::EnvelopeTime, 1, 10, x * twips::kPerPixel - kPointerOffsetTwips) != value) continue;
+        const QPoint at(x, track->height() / 2);
+        QTest::mousePress(track, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), track->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(track, &move);
+        QTest::mouseRelease(track, Qt::LeftButton, {}, at);
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -217,6 +252,113 @@ private slots:
         QVERIFY(stored.settings.BankInterval == (std::array<std::int16_t, 4> {20, 50, 10, 10}));
         rig.press("Exit");
         QVERIFY(!rig.troubl->isVisible());
+    }
+    void portNotSelectedIsNamedAndClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("output");
+        QTest::newRow("input") << false;
+        QTest::newRow("output") << true;
+    }
+    void portNotSelectedIsNamedAndClosesTheWindow()
+    {
+        QFETCH(bool, output);
+        Rig rig;
+        (output ? rig.setup->cbo(0) : rig.setup->cbi(1))->setCurrentIndex(-1);
+        rig.received.clear();
+        rig.press("CommCheck");
+        QCOMPARE(rig.asked,
+            QStringList {output
+                    ? QStringLiteral("Midi OUT Interface not selected in Midi Setup!||Select Midi OUT Interface OX is "
+                                     "connected to.")
+                    : QStringLiteral(
+                        "Midi IN Interface not selected in Midi Setup!||Select Midi IN Interface OX is connected to.")});
+        QCOMPARE(rig.session.TroubleState, output ? TroubleCheck::kOutputNotSelected : TroubleCheck::kInputNotSelected);
+        QVERIFY(!rig.troubl->isVisible());
+        QCOMPARE(rig.sentWithOpcode(opcode::GlobalRequest), 0);
+    }
+
+    // The check against each fault on the wire. A lost or cut answer gives the checklist; one that
+    // comes after the wait still says the module is there; copies, junk and a sensing flood do not
+    // hide it. After the verdict the next global dump goes to the main window's panel again.
+    void eachFaultOnTheWire_data()
+    {
+        QTest::addColumn<SimulatorFaults>("faults");
+        QTest::addColumn<bool>("checklist");
+        auto with = [](auto set) {
+            SimulatorFaults f;
+            set(f);
+            return f;
+        };
+        QTest::newRow("drop") << with([](SimulatorFaults& f) { f.dropRate = 1; }) << true;
+        QTest::newRow("truncate") << with([](SimulatorFaults& f) { f.truncateRate = 1; }) << true;
+        QTest::newRow("late past the wait") << with([](SimulatorFaults& f) {
+            f.lateRate = 1;
+            f.lateMs = TroubleCheck::kWaitMs + 1000;
+        }) << true;
+        QTest::newRow("receive buffer smaller than the request")
+            << with([](SimulatorFaults& f) { f.receiveBuffer = 4; }) << true;
+        QTest::newRow("duplicate") << with([](SimulatorFaults& f) { f.duplicateRate = 1; }) << false;
+        QTest::newRow("junk") << with([](SimulatorFaults& f) { f.junkRate = 1; }) << false;
+        QTest::newRow("sensing flood") << with([](SimulatorFaults& f) { f.activeSensingFlood = 500; }) << false;
+    }
+    void eachFaultOnTheWire()
+    {
+        QFETCH(SimulatorFaults, faults);
+        QFETCH(bool, checklist);
+        Rig rig;
+        ModuleSimulator& sim = rig.midi->simulator();
+        sim.setClock(&rig.clock);
+        sim.setFaults(faults);
+        rig.received.clear();
+        rig.press("CommCheck");
+        if (checklist) {
+            QTRY_VERIFY(rig.find("Checklist")->isVisible());
+            QCOMPARE(rig.verdict(), QStringLiteral(" NO COMMUNICATION!"));
+            QVERIFY(rig.panel("Checklist").startsWith(QStringLiteral("     NO MIDI COMMUNICATION!")));
+            if (faults.lateRate == 0) return;
+            test::SaveShot(rig.troubl, QStringLiteral("troubl_checklist_late_answer.png"));
+            rig.clock.advanceMs(faults.lateMs);
+        }
+        QTRY_COMPARE(rig.verdict(), QStringLiteral(" COMMUNICATION OK"));
+        if (checklist) test::SaveShot(rig.troubl, QStringLiteral("troubl_ok_after_late_answer.png"));
+        QVERIFY(!rig.find("Checklist")->isVisible());
+        QCOMPARE(rig.sentWithOpcode(opcode::GlobalRequest), 1);
+
+        // General MIDI switched on at the module behind the editor's back; the next dump shows it.
+        auto* panel = rig.window->findChild<QLabel*>(QStringLiteral("stat_1"));
+        QVERIFY(!panel->text().startsWith(QStringLiteral(" GM-ON ")));
+        sim.receive({0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x10, 0x00, 0x00, 0x02, 0x01, 0xF7});
+        rig.midi->link().RequestDump(static_cast<int>(RequestKind::Global));
+        rig.clock.advanceMs(faults.lateMs);
+        QTRY_VERIFY(panel->text().startsWith(QStringLiteral(" GM-ON ")));
+        QVERIFY(rig.asked.isEmpty());
+        QVERIFY(!rig.find("Report")->isVisible());
+    }
+
+    // A bank receive runs: the check keeps out of it, and the mix slider paces the mix bank.
+    void aBankReceiveIsLeftAloneAndPacedByItsSlider()
+    {
+        Rig rig;
+        rig.troubl->open();
+        rig.press("BankStops");
+        QVERIFY(DragIntervalTo(rig.find<SoundTrack>("Interval_2"), 3));
+        QCOMPARE(rig.find<QLabel>("IntervalValue_2")->text(), QStringLiteral("30 mS"));
+        QCOMPARE(rig.session.Settings.BankInterval[2], std::int16_t(30));
+
+        auto* banks = rig.window->findChild<UserBanks*>(QStringLiteral("UserBanks"));
+        rig.received.clear();
+        QVERIFY(banks->ReceiveMixBank());
+        QTRY_VERIFY(rig.midi->link().TimerMM().isActive());
+        QCOMPARE(rig.midi->link().TimerMM().interval(), 30);
+        rig.press("CommCheck");
+        QCOMPARE(rig.verdict(), QStringLiteral(" A transfer is running - check again when it ends."));
+        QTRY_VERIFY_WITH_TIMEOUT(!banks->receiving(), 30000);
+        QCOMPARE(rig.sentWithOpcode(opcode::GlobalRequest), 0);
+        QCOMPARE(rig.sentWithOpcode(opcode::MixRequest), 100);
+        QVERIFY(rig.session.UserMixBank[99] == rig.midi->simulator().userMix(99));
+
+        rig.press("CommCheck");
+        QTRY_COMPARE(rig.verdict(), QStringLiteral(" COMMUNICATION OK"));
     }
 };
 
