@@ -268,7 +268,8 @@ void Troubl::buildLinkPanel()
     linkPanel_ = new QDialog(this);
     linkPanel_->setObjectName(QStringLiteral("LinkPanel"));
     linkPanel_->setWindowTitle(QStringLiteral("MIDI Link Test"));
-    linkPanel_->setWindowModality(Qt::WindowModal);
+    // Nothing else may ask the module for anything while the test owns the input.
+    linkPanel_->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(linkPanel_);
     linkReport_ = Panel(QStringLiteral("LinkReport"), linkPanel_);
     linkReport_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -303,6 +304,8 @@ void Troubl::buildLinkPanel()
 void Troubl::startLinkTest()
 {
     linkReport_->clear();
+    // A check still waiting would lose its answer to the test.
+    check_.stop();
     linkPanel_->show();
     linkPanel_->raise();
     // A refusal (ports closed, a transfer running) shows its reason in the panel.

@@ -208,6 +208,10 @@ std::vector<std::string> LinkReport(const LinkResult& result)
     std::vector<std::string> lines;
     switch (result.mode) {
     case LinkMode::None:
+        if (result.stopped) {
+            lines.push_back("  Stopped before anything answered.");
+            return lines;
+        }
         lines.push_back("  No answer: neither a loop cable nor the module came back.");
         lines.push_back("  Check the cables, or join MIDI OUT to MIDI IN and test again.");
         return lines;

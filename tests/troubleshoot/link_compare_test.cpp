@@ -218,6 +218,8 @@ TEST(LinkCompare, NothingCleanChangesNothing)
 
     LinkResult none;
     EXPECT_EQ(LinkReport(none).front(), "  No answer: neither a loop cable nor the module came back.");
+    none.stopped = true;
+    EXPECT_EQ(LinkReport(none), std::vector<std::string> {"  Stopped before anything answered."});
 }
 
 } // namespace

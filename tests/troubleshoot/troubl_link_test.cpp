@@ -137,6 +137,7 @@ private slots:
         rig.runFor(200);
         QVERIFY(rig.troubl->linkTest().running());
         QVERIFY(rig.report().startsWith(QStringLiteral(" Loop cable: ")));
+        test::SaveShot(rig.find("LinkPanel"), QStringLiteral("troubl_link_running.png"));
         rig.press("LinkStop");
         QVERIFY(!rig.troubl->linkTest().running());
         QVERIFY2(rig.report().contains(QStringLiteral("Stopped")), qPrintable(rig.report()));
