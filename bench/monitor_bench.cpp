@@ -35,10 +35,11 @@ namespace {
 
 // The list a shown monitor keeps, open or closed; a view would ask for the last rows' descriptions.
 struct Monitor {
+    MidiTraffic& traffic;
     MidiMonitorModel model;
-    explicit Monitor(bool open)
+    Monitor(MidiTraffic& recorder, bool open) : traffic(recorder), model(recorder)
     {
-        MidiTraffic::instance().clear();
+        traffic.clear();
         model.setOpen(open);
     }
     ~Monitor() { model.setOpen(false); }
@@ -110,7 +111,7 @@ void ReceiveProgramDumpRatio(benchmark::State& state)
         // Either goes first every other time: neither gains from the order.
         for (int o = 0; o < 2; ++o) {
             const int open = (o + turn) & 1;
-            Monitor monitor(open != 0);
+            Monitor monitor(r.midi->registry().traffic(), open != 0);
             const double start = ThreadCpuSeconds();
             for (int k = 0; k < kBlock; ++k) {
                 in->post(dumps[i++ & 1]);
@@ -133,12 +134,11 @@ BENCHMARK(ReceiveProgramDumpRatio)->ArgName("rows")->Arg(0)->Arg(1)->Iterations(
 // The tap alone: one 408-byte message into the recorder.
 void RecordDump(benchmark::State& state)
 {
-    MidiTraffic::instance().clear();
+    MidiTraffic traffic;
     const MidiBytes dump(408, 0x11);
     const QString port = QStringLiteral("port");
     for (auto _ : state)
-        benchmark::DoNotOptimize(MidiTraffic::instance().record(MidiDirection::In, port, dump, false));
-    MidiTraffic::instance().clear();
+        benchmark::DoNotOptimize(traffic.record(MidiDirection::In, port, dump, false));
 }
 BENCHMARK(RecordDump)->Unit(benchmark::kMicrosecond);
 
@@ -160,7 +160,7 @@ BankTimes ReceiveOneBank(bool open)
     midi.link().OpenPorts();
     PresetNames names;
     UserBanks banks(session, midi.link(), &names);
-    Monitor monitor(open);
+    Monitor monitor(midi.registry().traffic(), open);
     // The model pulls on its own 100 ms timer; a view would then paint the last rows.
     QObject::connect(&monitor.model, &MidiMonitorModel::countsChanged, [&monitor] { monitor.show(); });
     QEventLoop loop;

@@ -494,8 +494,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
 
     // The MIDI monitor, made on first use; while it is shown the ports record what crosses them.
     auto monitor = std::make_shared<QPointer<MidiMonitor>>();
-    auto openMonitor = [monitor, window, &session] {
-        if (!*monitor) *monitor = new MidiMonitor(session, window);
+    auto openMonitor = [monitor, window, &session, &midi] {
+        if (!*monitor) *monitor = new MidiMonitor(session, midi.registry().traffic(), window);
         (*monitor)->open();
     };
     window->registerWindow(window_key::MidiMonitor, openMonitor);

@@ -45,7 +45,8 @@ QComboBox* Combo(const QString& name, const QStringList& items, QWidget* parent)
 
 } // namespace
 
-MidiMonitor::MidiMonitor(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s_(session), model_(this)
+MidiMonitor::MidiMonitor(Session& session, MidiTraffic& traffic, QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(session), model_(traffic, this)
 {
     setObjectName(QStringLiteral("MidiMonitor"));
     setWindowTitle(QStringLiteral("MIDI Monitor"));

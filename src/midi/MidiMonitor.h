@@ -21,7 +21,8 @@ class Session;
 class MidiMonitor : public QWidget {
     Q_OBJECT
 public:
-    explicit MidiMonitor(Session& session, QWidget* parent = nullptr);
+    // Lists what crosses the ports that record into `traffic`.
+    MidiMonitor(Session& session, MidiTraffic& traffic, QWidget* parent = nullptr);
 
     void open();
     MidiMonitorModel& model() { return model_; }

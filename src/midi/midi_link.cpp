@@ -249,8 +249,8 @@ void MidiLink::SendSysex(const SysexMessage& message)
 void MidiLink::recordUnsent(const MidiBytes& bytes)
 {
     // No port took it: the monitor lists it under the output's tag, dropped.
-    if (MidiTraffic::recording() && !bytes.empty())
-        MidiTraffic::instance().record(MidiDirection::Out, out_ ? out_->name() : tagText(kOutTag), bytes, true);
+    if (registry_.traffic().recording() && !bytes.empty())
+        registry_.traffic().record(MidiDirection::Out, out_ ? out_->name() : tagText(kOutTag), bytes, true);
 }
 
 void MidiLink::reportClosedOutput()
@@ -276,7 +276,7 @@ void MidiLink::SendShort(int status, int data1, int data2)
                         static_cast<std::uint8_t>(data2));
         return;
     }
-    if (MidiTraffic::recording()) {
+    if (registry_.traffic().recording()) {
         MidiBytes bytes{static_cast<std::uint8_t>(status)};
         const int kind = status & 0xF0;
         if (status < 0xF0) {

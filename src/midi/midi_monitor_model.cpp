@@ -50,7 +50,8 @@ QString BytesText(const std::vector<std::uint8_t>& bytes, std::size_t shown)
     return text;
 }
 
-MidiMonitorModel::MidiMonitorModel(QObject* parent) : QAbstractTableModel(parent)
+MidiMonitorModel::MidiMonitorModel(MidiTraffic& traffic, QObject* parent)
+    : QAbstractTableModel(parent), traffic_(traffic)
 {
     timer_.setInterval(kPullIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &MidiMonitorModel::pull);
@@ -58,14 +59,14 @@ MidiMonitorModel::MidiMonitorModel(QObject* parent) : QAbstractTableModel(parent
 
 MidiMonitorModel::~MidiMonitorModel()
 {
-    if (open_ && !paused_) MidiTraffic::setRecording(false);
+    if (open_ && !paused_) traffic_.setRecording(false);
 }
 
 void MidiMonitorModel::setOpen(bool open)
 {
     if (open == open_) return;
     open_ = open;
-    MidiTraffic::setRecording(open_ && !paused_);
+    traffic_.setRecording(open_ && !paused_);
     if (open_) {
         timer_.start();
         pull();
@@ -80,7 +81,7 @@ void MidiMonitorModel::setPaused(bool paused)
     // What came before the pause is still listed; nothing is recorded until it ends.
     if (paused) pull();
     paused_ = paused;
-    MidiTraffic::setRecording(open_ && !paused_);
+    traffic_.setRecording(open_ && !paused_);
     if (open_ && !paused_)
         timer_.start();
     else
@@ -89,7 +90,7 @@ void MidiMonitorModel::setPaused(bool paused)
 
 void MidiMonitorModel::clear()
 {
-    MidiTraffic::instance().clear();
+    traffic_.clear();
     beginResetModel();
     all_.clear();
     shown_.clear();
@@ -100,7 +101,7 @@ void MidiMonitorModel::clear()
 
 void MidiMonitorModel::pull()
 {
-    MidiTraffic::Batch batch = MidiTraffic::instance().since(next_);
+    MidiTraffic::Batch batch = traffic_.since(next_);
     // Entries the recorder let go (bounds, Clear) leave the list too; they are always the oldest.
     while (!all_.empty() && all_.front()->sequence < batch.firstKept)
         all_.pop_front();

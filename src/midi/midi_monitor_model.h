@@ -37,7 +37,8 @@ public:
     // The bytes column shows this many, then the length.
     static constexpr std::size_t kShownBytes = 12;
 
-    explicit MidiMonitorModel(QObject* parent = nullptr);
+    // Listens to `traffic`, which must outlive the model.
+    explicit MidiMonitorModel(MidiTraffic& traffic, QObject* parent = nullptr);
     ~MidiMonitorModel() override;
 
     // What the effect edits are named by (the current configuration).
@@ -85,6 +86,7 @@ private:
     QString lineOf(const TrafficEntry& e) const;
     void refilter();
 
+    MidiTraffic& traffic_;
     std::function<DescribeContext()> context_;
     QTimer timer_;
     bool open_ = false;

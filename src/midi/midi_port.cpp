@@ -60,12 +60,12 @@ void MidiInput::post(MidiBytes bytes)
 {
     if (bytes.empty())
         return;
-    const bool tapped = MidiTraffic::recording();
+    const bool tapped = traffic_ && traffic_->recording();
     {
         std::lock_guard lock(mutex_);
         const bool dropped = filtered_.test(bytes.front()) || (bytes.front() == 0xF0 && !sysexDelivery_);
         if (tapped)
-            MidiTraffic::instance().record(MidiDirection::In, name_, bytes, dropped);
+            traffic_->record(MidiDirection::In, name_, bytes, dropped);
         if (dropped)
             return;
         queue_.push_back(std::move(bytes));
@@ -104,8 +104,8 @@ void MidiOutput::sendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t
             bytes.push_back(data2 & 0x7F);
     }
     if (!isOpen()) {
-        if (MidiTraffic::recording())
-            MidiTraffic::instance().record(MidiDirection::Out, name_, bytes, true);
+        if (traffic_ && traffic_->recording())
+            traffic_->record(MidiDirection::Out, name_, bytes, true);
         reportError(QStringLiteral("The MIDI output is not open."));
         return;
     }
@@ -116,8 +116,8 @@ void MidiOutput::writeTapped(const MidiBytes& bytes)
 {
     // Recorded before the write, so that an answer the write brings about is listed after it.
     std::shared_ptr<TrafficEntry> entry;
-    if (MidiTraffic::recording())
-        entry = MidiTraffic::instance().record(MidiDirection::Out, name_, bytes, false);
+    if (traffic_ && traffic_->recording())
+        entry = traffic_->record(MidiDirection::Out, name_, bytes, false);
     if (!write(bytes) && entry)
         entry->dropped.store(true, std::memory_order_relaxed);
 }
@@ -126,8 +126,8 @@ void MidiOutput::sendSysex(const SysexMessage& message)
 {
     lastSysex_ = message;
     if (!isOpen()) {
-        if (MidiTraffic::recording() && !message.empty())
-            MidiTraffic::instance().record(MidiDirection::Out, name_, message.bytes(), true);
+        if (traffic_ && traffic_->recording() && !message.empty())
+            traffic_->record(MidiDirection::Out, name_, message.bytes(), true);
         reportError(QStringLiteral("The MIDI output is not open."));
         return;
     }
@@ -201,7 +201,10 @@ std::unique_ptr<MidiInput> MidiDeviceRegistry::createInput(int listIndex)
     if (listIndex < 0 || listIndex >= static_cast<int>(inputs_.size()))
         return nullptr;
     const auto& e = inputs_[static_cast<std::size_t>(listIndex)];
-    return e.backend->createInput(e.index);
+    std::unique_ptr<MidiInput> port = e.backend->createInput(e.index);
+    if (port)
+        port->setTraffic(&traffic_);
+    return port;
 }
 
 std::unique_ptr<MidiOutput> MidiDeviceRegistry::createOutput(int listIndex)
@@ -209,7 +212,10 @@ std::unique_ptr<MidiOutput> MidiDeviceRegistry::createOutput(int listIndex)
     if (listIndex < 0 || listIndex >= static_cast<int>(outputs_.size()))
         return nullptr;
     const auto& e = outputs_[static_cast<std::size_t>(listIndex)];
-    return e.backend->createOutput(e.index);
+    std::unique_ptr<MidiOutput> port = e.backend->createOutput(e.index);
+    if (port)
+        port->setTraffic(&traffic_);
+    return port;
 }
 
 std::vector<MidiBytes> MidiStreamParser::feed(const std::uint8_t* bytes, std::size_t count)

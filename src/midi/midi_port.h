@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "midi/midi_traffic.h"
 #include "midi/sysex_message.h"
 
 namespace tonesmith {
@@ -50,6 +51,8 @@ public:
     // The one place where received bytes enter the editor. Callable from any thread: the message is
     // queued and messageArrived follows on this object's (the UI) thread.
     void post(MidiBytes bytes);
+    // Where post records what arrives while the MIDI monitor listens; set before the port opens.
+    void setTraffic(MidiTraffic* traffic) { traffic_ = traffic; }
 
 signals:
     void messageArrived();
@@ -66,6 +69,7 @@ private:
     std::bitset<256> filtered_;
     bool sysexDelivery_ = true;
     bool notifyQueued_ = false;
+    MidiTraffic* traffic_ = nullptr;
 };
 
 class MidiOutput : public QObject {
@@ -83,6 +87,8 @@ public:
     void sendSysex(const SysexMessage& message);
     // The last SysEx handed to this output (shown by the last-command window).
     const SysexMessage& lastSysex() const { return lastSysex_; }
+    // Where sends are recorded while the MIDI monitor listens.
+    void setTraffic(MidiTraffic* traffic) { traffic_ = traffic; }
 
 signals:
     void errorOccurred(const QString& text);
@@ -98,6 +104,7 @@ private:
 
     QString name_;
     SysexMessage lastSysex_;
+    MidiTraffic* traffic_ = nullptr;
 };
 
 // One source of ports (a system MIDI API or the built-in simulator).
@@ -129,9 +136,12 @@ public:
     QStringList outputNames() const;
     QStringList problems() const;
 
-    // Null for an index outside the list.
+    // Null for an index outside the list. The port records into traffic().
     std::unique_ptr<MidiInput> createInput(int listIndex);
     std::unique_ptr<MidiOutput> createOutput(int listIndex);
+
+    // What crosses this registry's ports, for the MIDI monitor.
+    MidiTraffic& traffic() { return traffic_; }
 
 private:
     // Re-reads `backend` and adds its ports at the end of the lists.
@@ -145,6 +155,7 @@ private:
     std::vector<std::unique_ptr<MidiBackend>> backends_;
     std::vector<Entry> inputs_;
     std::vector<Entry> outputs_;
+    MidiTraffic traffic_;
 };
 
 // Cuts a raw MIDI byte stream into messages the way a driver does: SysEx frames, channel messages

@@ -4,12 +4,6 @@
 
 namespace tonesmith {
 
-MidiTraffic& MidiTraffic::instance()
-{
-    static MidiTraffic traffic;
-    return traffic;
-}
-
 std::shared_ptr<TrafficEntry> MidiTraffic::record(
     MidiDirection direction, const QString& port, const std::vector<std::uint8_t>& bytes, bool dropped)
 {

@@ -2,6 +2,7 @@
 // Every MIDI message that crosses a port, for the MIDI monitor: the inputs' post and the output's
 // sends tap it. Not recording, a tap costs one atomic load; recording, it copies the bytes, a time,
 // the direction and the port into a bounded ring under a short lock (any thread may record).
+// The device registry owns the one recorder and hands it to every port it makes.
 
 #include <QString>
 
@@ -34,10 +35,12 @@ public:
     static constexpr std::size_t kMaxMessages = 50000;
     static constexpr std::size_t kMaxBytes = 16u * 1024u * 1024u;
 
-    // The process's one recorder: ports are made by backends that know no session.
-    static MidiTraffic& instance();
-    static bool recording() { return recording_.load(std::memory_order_relaxed); }
-    static void setRecording(bool on) { recording_.store(on, std::memory_order_relaxed); }
+    MidiTraffic() = default;
+    MidiTraffic(const MidiTraffic&) = delete;
+    MidiTraffic& operator=(const MidiTraffic&) = delete;
+
+    bool recording() const { return recording_.load(std::memory_order_relaxed); }
+    void setRecording(bool on) { recording_.store(on, std::memory_order_relaxed); }
 
     // Returns the entry so that a sender can mark it dropped when its write fails.
     std::shared_ptr<TrafficEntry> record(
@@ -57,10 +60,9 @@ public:
     void setLimits(std::size_t messages, std::size_t bytes);
 
 private:
-    MidiTraffic() = default;
     static std::size_t cost(const TrafficEntry& e) { return e.bytes.size() + sizeof(TrafficEntry); }
 
-    static inline std::atomic<bool> recording_ {false};
+    std::atomic<bool> recording_ {false};
     mutable std::mutex mutex_;
     std::deque<std::shared_ptr<TrafficEntry>> ring_;
     std::uint64_t nextSequence_ = 0;

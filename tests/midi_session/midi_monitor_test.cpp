@@ -50,7 +50,6 @@ struct Rig {
 
     Rig()
     {
-        MidiTraffic::instance().clear();
         session.ProgramFolder = dir.path();
         session.Settings.OutEnabled = true;
         session.Settings.SysexInEnabled = true;
@@ -67,7 +66,7 @@ struct Rig {
         // Whatever the start-up set off is over before anything is watched.
         QTest::qWait(50);
     }
-    ~Rig() { MidiTraffic::instance().setLimits(0, 0); }
+    MidiTraffic& traffic() { return midi->registry().traffic(); }
 
     void openFromMenu()
     {
@@ -136,19 +135,19 @@ private slots:
         rig.session.Link->SendShort(0x90, 60, 100);
         rig.session.Link->RequestDump(static_cast<int>(RequestKind::Global));
         QTRY_VERIFY(!rig.session.GlobalDump.empty());
-        QCOMPARE(MidiTraffic::instance().count(), std::size_t {0});
+        QCOMPARE(rig.traffic().count(), std::size_t {0});
 
         rig.openFromMenu();
         rig.globalRoundTrip();
-        const std::size_t open = MidiTraffic::instance().count();
+        const std::size_t open = rig.traffic().count();
         QCOMPARE(open, std::size_t {2});
         rig.monitor->hide();
-        QVERIFY(!MidiTraffic::recording());
+        QVERIFY(!rig.traffic().recording());
         rig.session.Link->SendShort(0x90, 60, 100);
         rig.session.GlobalDump = SysexMessage();
         rig.session.Link->RequestDump(static_cast<int>(RequestKind::Global));
         QTRY_VERIFY(!rig.session.GlobalDump.empty());
-        QCOMPARE(MidiTraffic::instance().count(), open);
+        QCOMPARE(rig.traffic().count(), open);
     }
 
     void listsBothDirectionsAndFilters()
@@ -228,11 +227,11 @@ private slots:
         QTRY_COMPARE(rig.model().rowCount(), 1);
         rig.press("Pause");
         QCOMPARE(rig.find<QPushButton>("Pause")->text(), QStringLiteral("Resume"));
-        QVERIFY(!MidiTraffic::recording());
+        QVERIFY(!rig.traffic().recording());
         rig.session.Link->SendShort(0x90, 61, 1);
         rig.model().pull();
         QCOMPARE(rig.model().rowCount(), 1);
-        QCOMPARE(MidiTraffic::instance().count(), std::size_t {1});
+        QCOMPARE(rig.traffic().count(), std::size_t {1});
         rig.press("Pause");
         rig.session.Link->SendShort(0x90, 62, 1);
         QTRY_COMPARE(rig.model().rowCount(), 2);
@@ -240,7 +239,7 @@ private slots:
 
         rig.press("Clear");
         QCOMPARE(rig.model().rowCount(), 0);
-        QCOMPARE(MidiTraffic::instance().count(), std::size_t {0});
+        QCOMPARE(rig.traffic().count(), std::size_t {0});
         QVERIFY(!rig.find<QPushButton>("Copy")->isEnabled());
         QVERIFY(!rig.find<QPushButton>("SaveSyx")->isEnabled());
     }
@@ -339,7 +338,7 @@ private slots:
     {
         Rig rig;
         rig.openFromMenu();
-        MidiTraffic& traffic = MidiTraffic::instance();
+        MidiTraffic& traffic = rig.traffic();
         traffic.setLimits(100, 0);
         for (int i = 0; i < 250; ++i)
             rig.session.Link->SendShort(0x90, i % 128, 1);
