@@ -5,13 +5,10 @@
 #include "library/library_audition.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
+#include "perform/performance_messages.h"
 #include "shell/session.h"
 
 namespace tonesmith {
-
-namespace {
-constexpr int kControlChange = 0xB0;
-}
 
 int ControllerChannel(const Session& session, int listEntry)
 {
@@ -31,8 +28,7 @@ bool SendAssignableController(Session& session, int listEntry, int k, int value)
 {
     const std::optional<int> controller = AssignedController(session, k);
     if (!controller || !session.Link) return false;
-    session.Link->SendShort(
-        kControlChange + ControllerChannel(session, listEntry), *controller, std::clamp(value, 0, 127));
+    SendController(session, ControllerChannel(session, listEntry), *controller, value);
     return true;
 }
 
