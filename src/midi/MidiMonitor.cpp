@@ -1,5 +1,6 @@
 #include "midi/MidiMonitor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -128,6 +129,12 @@ MidiMonitor::MidiMonitor(Session& session, MidiTraffic& traffic, QWidget* parent
     });
     connect(clear_, &QPushButton::clicked, &model_, &MidiMonitorModel::clear);
     connect(copy_, &QPushButton::clicked, this, &MidiMonitor::copySelection);
+    // Ctrl+C on the list copies as the button does.
+    auto* copyKeys = new QAction(view_);
+    copyKeys->setShortcut(QKeySequence::Copy);
+    copyKeys->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    view_->addAction(copyKeys);
+    connect(copyKeys, &QAction::triggered, this, &MidiMonitor::copySelection);
     connect(saveText_, &QPushButton::clicked, this, &MidiMonitor::saveText);
     connect(saveSyx_, &QPushButton::clicked, this, &MidiMonitor::saveSysex);
     connect(&model_, &MidiMonitorModel::portsChanged, this, &MidiMonitor::fillPorts);

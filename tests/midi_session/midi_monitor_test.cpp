@@ -256,6 +256,10 @@ private slots:
         QCOMPARE(one.count(QStringLiteral("\r\n")), 1);
         QVERIFY(one.contains(QStringLiteral("\tIn\tOrvolux Simulator\tF0 00 00 0E 0E 0A ")));
         QVERIFY(one.endsWith(QStringLiteral(" F7\tDump: Global Data\r\n")));
+        QApplication::clipboard()->clear();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), one);
         view->clearSelection();
         rig.press("Copy");
         const QString all = QApplication::clipboard()->text();
