@@ -100,6 +100,14 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
     lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its room is kept while it is empty, so the buttons never move under the pointer when a
+    // reason appears or goes; three lines hold the longest reason, the tooltip has all of it.
+    lblStatus->setFixedHeight(3 * lblStatus->fontMetrics().lineSpacing() + 2 * lblStatus->frameWidth() + 4);
+    // Nor does a long reason widen the window: it wraps within the width the controls give.
+    QSizePolicy keepRoom(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblStatus->setSizePolicy(keepRoom);
     lblStatus->setVisible(false);
 
     for (QWidget* w : {static_cast<QWidget*>(lblHelp), static_cast<QWidget*>(che_[0]),
@@ -129,6 +137,8 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
     v->addWidget(lblHelp);
     v->addLayout(buttons);
     v->addWidget(lblStatus);
+    // A taller window grows below the controls, not between them.
+    v->addStretch();
 
     connect(cmdStart, &QPushButton::clicked, this, &md::start_midi);
     connect(cmdStop, &QPushButton::clicked, this, &md::stop_midi);
@@ -257,6 +267,7 @@ void md::showApplied()
 void md::setStatusLine(const QString& text)
 {
     lblStatus->setText(text);
+    lblStatus->setToolTip(text);
     lblStatus->setVisible(!text.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +54,8 @@ private slots:
     void keyboardChannelBoxSetsTheLink();
     void activationWithoutInputsDisablesStartStop();
     void unloadClosesAllPorts();
+    void statusLineNeverMovesTheControls_data();
+    void statusLineNeverMovesTheControls();
 };
 
 void MidiSetupWindowTest::everyControlCarriesItsCaption()
@@ -295,6 +298,58 @@ void MidiSetupWindowTest::unloadClosesAllPorts()
     QVERIFY(r.link().keyboardIn() && r.link().sysexIn() && r.link().out());
     w.unload();
     QVERIFY(!r.link().keyboardIn() && !r.link().sysexIn() && !r.link().out());
+}
+
+void MidiSetupWindowTest::statusLineNeverMovesTheControls_data()
+{
+    QTest::addColumn<QSize>("resizedTo");  // as the user left the window; empty: as it opens
+    QTest::newRow("as it opens") << QSize();
+    QTest::newRow("made taller") << QSize(0, 200);
+    QTest::newRow("made wider") << QSize(300, 0);
+}
+
+void MidiSetupWindowTest::statusLineNeverMovesTheControls()
+{
+    QFETCH(QSize, resizedTo);
+    Rig r;
+    md w(r.session);
+    w.load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (resizedTo.isValid()) w.resize(w.size() + resizedTo);
+    QTest::qWait(20);
+
+    // Where every control sits, relative to the window, and how big the window is.
+    auto places = [&w] {
+        QMap<QString, QRect> at;
+        for (QWidget* c : w.findChildren<QWidget*>())
+            if (c != w.statusLine() && !c->objectName().isEmpty() && c->isVisibleTo(&w))
+                at[c->objectName()] = QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
+        at[QStringLiteral("window")] = QRect(QPoint(), w.size());
+        return at;
+    };
+    const auto before = places();
+    QVERIFY(before.contains("cmdStart") && before.contains("cmdStop"));
+
+    const QString reasons[] = {
+        QStringLiteral("The MIDI ports are stopped: press Start to open them."),
+        QStringLiteral("The SysEx input \"USB MIDI Interface Port 1 With A Very Long Name\" is not connected, and the "
+                       "output \"USB MIDI Interface Port 2 With Another Long Name\" is not connected either."),
+        QString(),
+        QStringLiteral("short"),
+        QString(),
+    };
+    for (const QString& reason : reasons) {
+        w.setStatusLine(reason);
+        QTest::qWait(20);
+        QCOMPARE(w.statusLine()->isVisible(), !reason.isEmpty());
+        const auto now = places();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(now.value(it.key()) == it.value(), qPrintable(it.key() + " moved with the status \"" + reason + "\""));
+    }
+    // All of a long reason can be read.
+    w.setStatusLine(reasons[1]);
+    QCOMPARE(w.statusLine()->toolTip(), reasons[1]);
 }
 
 QTEST_MAIN(MidiSetupWindowTest)
