@@ -48,22 +48,36 @@ QString slotWord(BankKind kind)
     return {};
 }
 
-QString missingText(BankKind kind, const std::vector<int>& missing)
+QString kindPlural(BankKind kind)
 {
-    const bool one = missing.size() == 1;
-    QString what;
     switch (kind) {
     case BankKind::Programs:
-        what = one ? QStringLiteral("User Program ") : QStringLiteral("User Programs ");
-        break;
+        return QStringLiteral("programs");
     case BankKind::Mixes:
-        what = one ? QStringLiteral("User Mix ") : QStringLiteral("User Mixes ");
-        break;
+        return QStringLiteral("mixes");
     case BankKind::Effects:
-        what = QStringLiteral("User FX ");
-        break;
+        return QStringLiteral("effects");
     }
-    return what + SlotRanges(missing) + QStringLiteral(" not received");
+    return {};
+}
+
+QString slotsWord(BankKind kind, std::size_t count)
+{
+    const bool one = count == 1;
+    switch (kind) {
+    case BankKind::Programs:
+        return one ? QStringLiteral("User Program ") : QStringLiteral("User Programs ");
+    case BankKind::Mixes:
+        return one ? QStringLiteral("User Mix ") : QStringLiteral("User Mixes ");
+    case BankKind::Effects:
+        return QStringLiteral("User FX ");
+    }
+    return {};
+}
+
+QString missingText(BankKind kind, const std::vector<int>& missing)
+{
+    return slotsWord(kind, missing.size()) + SlotRanges(missing) + QStringLiteral(" not received");
 }
 
 RecordKind recordKindOf(BankKind kind)
@@ -258,13 +272,14 @@ void UserBanks::finished(bool complete)
         if (!KeepProgressWindow)
             emit progressDone();
     };
+    const QString received = QStringLiteral("The bank just received replaced it.");
     QString libraryText;
     switch (kind) {
     case BankKind::Programs:
         closeProgress();
         emit receiveStatus(QString());
         std::copy(items.begin(), items.end(), s_.UserProgramBank.begin());
-        writeCache(kind, s_.UserProgramBank);
+        writeCache(kind, s_.UserProgramBank, received);
         for (int k = 0; k < maximum + 1; ++k)
             nameProgram(k, items[static_cast<std::size_t>(k)]);
         libraryText = QStringLiteral("USER PROGRAM Data Received...");
@@ -273,7 +288,7 @@ void UserBanks::finished(bool complete)
         closeProgress();
         emit receiveStatus(QString());
         std::copy(items.begin(), items.end(), s_.UserMixBank.begin());
-        writeCache(kind, s_.UserMixBank);
+        writeCache(kind, s_.UserMixBank, received);
         for (int k = 0; k < maximum + 1; ++k)
             nameMix(k, items[static_cast<std::size_t>(k)]);
         libraryText = QStringLiteral("USER MIX Data Received...");
@@ -284,7 +299,7 @@ void UserBanks::finished(bool complete)
         KeepProgressWindow = false;
         closeProgress();
         std::copy(items.begin(), items.end(), s_.UserEffectBank.begin());
-        writeCache(kind, s_.UserEffectBank);
+        writeCache(kind, s_.UserEffectBank, received);
         libraryText = QStringLiteral("USER FX Data Received...");
         break;
     }
@@ -298,18 +313,41 @@ void UserBanks::finished(bool complete)
         emit dumpAllStepDone(DumpAllStep);
 }
 
-bool UserBanks::writeCache(BankKind kind, std::span<const SysexMessage> items)
+bool UserBanks::writeCache(BankKind kind, std::span<const SysexMessage> items, const QString& replaced)
 {
     const FileBytes file = CacheBytes(recordKindOf(kind), items);
     if (!file.ok()) {
         emit s_.messageToShow(cachePath(kind) + QStringLiteral("\r\n") + QString::fromStdString(file.refusal));
         return false;
     }
+    if (!keepDamagedCache(kind, replaced.isEmpty() ? QStringLiteral("The bank the editor holds replaced it.") : replaced))
+        return false;
     const QString problem = WriteWholeFile(cachePath(kind), asBytes(file.bytes));
     if (problem.isEmpty())
         return true;
     emit s_.messageToShow(problem);
     return false;
+}
+
+bool UserBanks::keepDamagedCache(BankKind kind, const QString& what)
+{
+    const QString path = cachePath(kind);
+    const std::vector<std::uint8_t> bytes = readAll(path);
+    // Nothing there, or nothing in it: nothing to lose.
+    if (bytes.empty() || CompleteBank(recordKindOf(kind), ReadCache(recordKindOf(kind), bytes)))
+        return true;
+    const QString aside = path + kDamagedCacheSuffix;
+    const QString asideName = BankCacheName(kind) + kDamagedCacheSuffix;
+    QFile::remove(aside);
+    const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\r\n");
+    if (!QFile::copy(path, aside)) {
+        emit s_.messageToShow(where + QStringLiteral("This file is damaged and could not be kept as ") + asideName +
+                              QStringLiteral(", so it was left as it is."));
+        return false;
+    }
+    emit s_.messageToShow(where + QStringLiteral("This file was damaged. ") + what + QStringLiteral(" The file as it was is kept as ") +
+                          asideName + QStringLiteral("."));
+    return true;
 }
 
 void UserBanks::nameProgram(int slot, const SysexMessage& dump)
@@ -346,9 +384,8 @@ void UserBanks::loadCache(BankKind kind, const QString& path)
         bank[r.index] = r.message;
         accepted[r.index] = true;
     }
+    // The names tell what the bank now holds, initial items included, never a blank.
     for (int k = 0; k < count; ++k) {
-        if (!accepted[static_cast<std::size_t>(k)])
-            continue;
         if (kind == BankKind::Programs)
             nameProgram(k, bank[static_cast<std::size_t>(k)]);
         else
@@ -358,10 +395,22 @@ void UserBanks::loadCache(BankKind kind, const QString& path)
         std::copy(bank.begin(), bank.end(), s_.UserProgramBank.begin());
     else
         std::copy(bank.begin(), bank.end(), s_.UserMixBank.begin());
-    if (std::find(accepted.begin(), accepted.end(), true) != accepted.end())
-        emit userNamesChanged();
-    if (!CompleteBank(recordKind, read))
-        writeCache(kind, bank);
+    emit userNamesChanged();
+    if (CompleteBank(recordKind, read))
+        return;
+    std::vector<int> replaced;
+    for (int k = 0; k < count; ++k)
+        if (!accepted[static_cast<std::size_t>(k)])
+            replaced.push_back(k);
+    const QString initialItem = kind == BankKind::Programs ? QStringLiteral("the initial program")
+                                                       : QStringLiteral("the initial mix");
+    const QString what = static_cast<int>(replaced.size()) == count
+                             ? QStringLiteral("All ") + QString::number(count) + QStringLiteral(" user ") + kindPlural(kind) +
+                                   QStringLiteral(" were replaced by ") + initialItem + QStringLiteral(".")
+                             : slotsWord(kind, replaced.size()) + SlotRanges(replaced) +
+                                   (replaced.size() == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) +
+                                   QStringLiteral(" replaced by ") + initialItem + QStringLiteral("; the others were kept.");
+    writeCache(kind, bank, what);
 }
 
 std::optional<int> UserBanks::userProgramOf(int channel) const
@@ -409,6 +458,9 @@ void UserBanks::storeUserProgram(int number, const SysexMessage& dump)
         writeCache(BankKind::Programs, s_.UserProgramBank);
         return;
     }
+    if (!keepDamagedCache(BankKind::Programs, QStringLiteral("User Program ") + QString::number(number + 1) +
+                                                  QStringLiteral(" was stored into it; the rest was left as it was.")))
+        return;
     const QString problem = WriteWholeFile(cachePath(BankKind::Programs), asBytes(patched.bytes));
     if (!problem.isEmpty())
         emit s_.messageToShow(problem);

@@ -27,6 +27,8 @@ enum class BankKind { Programs = 0, Mixes = 1, Effects = 2 };
 inline const QString kProgramCacheName = QStringLiteral("usprbk.dat");
 inline const QString kMixCacheName = QStringLiteral("usmxbk.dat");
 inline const QString kEffectCacheName = QStringLiteral("0fxbk.syx");
+// A cache file found damaged is kept under its name with this added before it is written over.
+inline const QString kDamagedCacheSuffix = QStringLiteral(".bad");
 
 // Slots, record size and cache file of each bank.
 int BankSlots(BankKind kind);
@@ -68,7 +70,8 @@ public:
 
     // Cache loaders: "usprbk.dat" or "usmxbk.dat", or a dump-all file. A missing or wrongly sized
     // cache becomes a cache of initial programs or mixes; a damaged slot alone becomes the initial
-    // item. The names of bank 1 are taken from the slots read.
+    // item. The names of bank 1 are taken from the bank as it then is. A damaged cache is kept
+    // aside and the user told which slots were replaced before the mended one is written.
     void LoadProgramCache(const QString& path);
     void LoadMixCache(const QString& path);
     QString cachePath(BankKind kind) const;
@@ -100,8 +103,13 @@ signals:
 private:
     void slotFilled(int slot);
     void finished(bool complete);
-    // Writes a cache whole; a failure is shown and the old file stays.
-    bool writeCache(BankKind kind, std::span<const SysexMessage> items);
+    // Writes a cache whole; a failure is shown and the old file stays. A damaged file there is
+    // kept aside first (`replaced` tells the user what takes its place).
+    bool writeCache(BankKind kind, std::span<const SysexMessage> items, const QString& replaced = {});
+    // Copies a cache file that is there but no whole cache to NAME.bad (the newest damaged one is
+    // kept) and tells the user, the path first, `what` was replaced. False when the copy could
+    // not be made: then nothing may be written over the file. True when there was nothing to keep.
+    bool keepDamagedCache(BankKind kind, const QString& what);
     void loadCache(BankKind kind, const QString& path);
     void nameProgram(int slot, const SysexMessage& dump);
     void nameMix(int slot, const SysexMessage& dump);

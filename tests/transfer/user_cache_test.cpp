@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -66,7 +70,9 @@ TEST(ProgramCache, StartUpCases)
                 ASSERT_EQ(slot, MakeInitialProgram().retargeted(opcode::UserProgramDump, k));
                 ASSERT_EQ(written.mid(k * 408, 408), QByteArray(reinterpret_cast<const char*>(slot.bytes().data()), 408));
             }
-            EXPECT_EQ(rig.names.programName(7, 1), placeholder) << "names stay";
+            // The names tell what the bank now holds, not a blank left from before.
+            EXPECT_NE(rig.names.programName(7, 1), placeholder);
+            EXPECT_EQ(rig.names.programName(7, 1), "07  " + PeekProgramName(MakeInitialProgram()));
         }
     }
 }
@@ -118,6 +124,146 @@ TEST(ProgramCache, ADamagedSlotAloneGivesWayToTheInitialProgram)
     ASSERT_EQ(written.size(), 52224);
     EXPECT_EQ(written.left(20 * 408), file.left(20 * 408));
     EXPECT_EQ(written.mid(21 * 408), file.mid(21 * 408));
+}
+
+QByteArray Random(int size, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    QByteArray out(size, '\0');
+    for (char& c : out) c = static_cast<char>(random() & 0xFF);
+    return out;
+}
+
+TEST(DamagedCache, IsKeptAsideAndTheUserToldWhatWasReplaced)
+{
+    QByteArray oneBad = MadeBank(0x00, 128, 408, 0x61);
+    oneBad[20 * 408 + 100] = char(0x80);  // not a data byte
+    QByteArray someBad = oneBad;
+    for (int k : {5, 6, 7, 90}) someBad[k * 408 + 50] = char(0x80);
+    QByteArray mixBad = MadeBank(0x0E, 100, 166, 0x62);
+    mixBad[99 * 166 + 20] = char(0x81);
+    struct Case {
+        const char* name;
+        BankKind kind;
+        QByteArray file;
+        std::vector<int> replaced;  // slots that now hold the initial item
+        QString told;               // what the message says was replaced
+    };
+    const std::vector<int> every = [] {
+        std::vector<int> all(128);
+        for (int k = 0; k < 128; ++k) all[static_cast<std::size_t>(k)] = k;
+        return all;
+    }();
+    const Case cases[] = {
+        {"cut to 1,000 bytes", BankKind::Programs, MadeBank(0x00, 128, 408, 0x61).left(1000), every,
+         "All 128 user programs were replaced by the initial program."},
+        {"52,224 random bytes", BankKind::Programs, Random(52224, 7), every,
+         "All 128 user programs were replaced by the initial program."},
+        {"one bad slot", BankKind::Programs, oneBad, {20},
+         "User Program 21 was replaced by the initial program; the others were kept."},
+        {"several bad slots", BankKind::Programs, someBad, {5, 6, 7, 20, 90},
+         "User Programs 6..8, 21, 91 were replaced by the initial program; the others were kept."},
+        {"a mix cache with one bad slot", BankKind::Mixes, mixBad, {99},
+         "User Mix 100 was replaced by the initial mix; the others were kept."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BankRig rig;
+        const QString path = rig.banks->cachePath(c.kind);
+        // An older damaged copy gives way to the newest.
+        QFile older(path + ".bad");
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        rig.writeFile(c.kind, c.file);
+        QStringList told;
+        QObject::connect(&rig.session, &Session::messageToShow, [&](const QString& m) {
+            // Told before anything was written over the file.
+            EXPECT_EQ(rig.file(c.kind), c.file);
+            told << m;
+        });
+        if (c.kind == BankKind::Programs)
+            rig.banks->LoadProgramCache(path);
+        else
+            rig.banks->LoadMixCache(path);
+
+        ASSERT_EQ(told.size(), 1);
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_EQ(told[0].toStdString(), (path + "\r\nThis file was damaged. " + c.told + " The file as it was is kept as " +
+                                          name + ".bad.").toStdString());
+        QFile aside(path + ".bad");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.file);
+
+        const bool programs = c.kind == BankKind::Programs;
+        const int count = programs ? 128 : 100;
+        const int size = programs ? 408 : 166;
+        const QByteArray written = rig.file(c.kind);
+        ASSERT_EQ(written.size(), count * size);
+        for (int k = 0; k < count; ++k) {
+            const SysexMessage& slot = programs ? rig.session.UserProgramBank[static_cast<std::size_t>(k)]
+                                                : rig.session.UserMixBank[static_cast<std::size_t>(k)];
+            const bool replaced = std::find(c.replaced.begin(), c.replaced.end(), k) != c.replaced.end();
+            if (replaced)
+                EXPECT_EQ(slot, programs ? MakeInitialProgram().retargeted(opcode::UserProgramDump, k)
+                                         : MakeInitialMix().retargeted(opcode::MixDump, k))
+                    << k;
+            else
+                EXPECT_EQ(written.mid(k * size, size), c.file.mid(k * size, size)) << k;
+            EXPECT_EQ(written.mid(k * size, size), QByteArray(reinterpret_cast<const char*>(slot.bytes().data()), size));
+        }
+        // Every name is there, the replaced slots' too.
+        const std::string name5 = programs ? rig.names.programName(5, 1) : rig.names.mixName(5, 1);
+        EXPECT_EQ(name5.substr(0, 4), "05  ");
+        EXPECT_GT(name5.size(), 4u);
+
+        // Mended, the file is whole: the next start says nothing and keeps it.
+        told.clear();
+        if (programs)
+            rig.banks->LoadProgramCache(path);
+        else
+            rig.banks->LoadMixCache(path);
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_EQ(rig.file(c.kind), written);
+    }
+}
+
+TEST(DamagedCache, AReceivedBankReplacesItOnlyOnceItIsKept)
+{
+    for (BankKind kind : {BankKind::Programs, BankKind::Mixes, BankKind::Effects}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        BankRig rig;
+        const QByteArray damaged = Random(1000, 11);
+        rig.writeFile(kind, damaged);
+        QStringList told;
+        QObject::connect(&rig.session, &Session::messageToShow, [&](const QString& m) {
+            EXPECT_EQ(rig.file(kind), damaged);
+            told << m;
+        });
+        ASSERT_TRUE(rig.banks->ReceiveBank(kind));
+        ASSERT_TRUE(rig.run());
+        const QString path = rig.banks->cachePath(kind);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].toStdString(), (path + "\r\nThis file was damaged. The bank just received replaced it. The file as "
+                                                 "it was is kept as " + BankCacheName(kind) + ".bad.").toStdString());
+        QFile aside(path + ".bad");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), damaged);
+        EXPECT_EQ(rig.file(kind), rig.simBank(kind));
+    }
+}
+
+TEST(DamagedCache, AMissingOrEmptyFileIsNoDamage)
+{
+    for (bool empty : {false, true}) {
+        BankRig rig;
+        if (empty) rig.writeFile(BankKind::Programs, QByteArray());
+        QSignalSpy told(&rig.session, &Session::messageToShow);
+        rig.banks->LoadProgramCache(rig.banks->cachePath(BankKind::Programs));
+        EXPECT_EQ(told.count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(rig.banks->cachePath(BankKind::Programs) + ".bad"));
+        EXPECT_EQ(rig.file(BankKind::Programs).size(), 52224);
+    }
 }
 
 struct SlotUpdate : ::testing::Test {
