@@ -15,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryDigits = 9;
+constexpr std::uint64_t kTemporaryNumbers = 1000000000;  // 10 to the power of kTemporaryDigits
+
 std::string reasonOf(int error) { return std::strerror(error); }
 
 std::function<void(const std::string&)>& commitHook()
@@ -83,7 +87,8 @@ std::string WriteWholeFileReason(const std::string& path, std::span<const std::u
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(random() % 1000000000));
+        temp = folder / ("." + target.filename().string() + std::string(kTemporaryMark) +
+                         std::to_string(random() % kTemporaryNumbers));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return reasonOf(errno);
@@ -109,6 +114,43 @@ std::string WriteWholeFileReason(const std::string& path, std::span<const std::u
         return reasonOf(error);
     }
     return {};
+}
+
+bool IsWholeFileTemporaryName(std::string_view name)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    // A dot, a target name of at least one character, the mark, the digits.
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2)
+        return false;
+    const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+    if (digits.empty() || digits.size() > kTemporaryDigits)
+        return false;
+    for (const char c : digits)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::vector<std::string> RemoveLeftoverTemporaries(const std::string& folder)
+{
+    std::vector<std::string> removed;
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec)
+        return removed;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        if (!IsWholeFileTemporaryName(entry.path().filename().string()))
+            continue;
+        // Never through a link: only a file the writer itself made.
+        std::error_code one;
+        const fs::file_status status = fs::symlink_status(entry.path(), one);
+        if (one || !fs::is_regular_file(status))
+            continue;
+        if (fs::remove(entry.path(), one) && !one)
+            removed.push_back(entry.path().string());
+    }
+    return removed;
 }
 
 void SetWholeFileBytesCommitHook(std::function<void(const std::string& path)> hook) { commitHook() = std::move(hook); }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -14,7 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "library/library_files.h"
+#include "shell/leftover_files.h"
+#include "shell/session.h"
 #include "shell/settings_files.h"
+#include "shell/whole_file.h"
 
 using namespace tonesmith;
 
@@ -130,4 +135,98 @@ TEST(CrashDuringSave, OldFileSurvivesAndTheTemporaryIsNeverRead)
         ASSERT_TRUE(c.write(path, 1).isEmpty());
         EXPECT_TRUE(c.readsAs(path, 1));
     }
+}
+
+namespace {
+
+// A save of `path` killed between its temporary file and the rename; returns the leftover's name.
+QString KilledSave(const QString& path)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetWholeFileCommitHook([](const QString&) { raise(SIGSTOP); });
+        WriteWholeFile(path, QByteArray(4096, 'x'));
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return {};
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    const QFileInfo target(path);
+    for (const QString& name : target.dir().entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QLatin1Char('.') + target.fileName() + QStringLiteral(".tmp-"))) return name;
+    return {};
+}
+
+void Touch(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("mine");
+}
+
+}  // namespace
+
+TEST(LeftoverTemporaries, TheWritersNamesOnly)
+{
+    struct Case {
+        const char* name;
+        bool writers;
+    };
+    const Case cases[] = {
+        {".usprbk.dat.tmp-0", true},
+        {".my songs.qlp.tmp-123456789", true},
+        {".x.tmp-5.tmp-42", true},
+        {"my songs.qlp.tmp-123", false},  // no leading dot
+        {".my songs.qlp.tmp-", false},     // no digits
+        {".my songs.qlp.tmp-12a", false},
+        {".my songs.qlp.tmp-1234567890", false},  // more digits than the writer uses
+        {".tmp-123", false},                       // no name before the mark
+        {".my songs.qlp.tmp-12.bak", false},
+        {".my songs.qlp.TMP-12", false},
+        {".my songs.qlp~", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsWholeFileTemporaryName(c.name), c.writers) << c.name;
+}
+
+TEST(LeftoverTemporaries, AKilledSavesLeftoverGoesAtTheNextStartAndNothingElse)
+{
+    QTemporaryDir program;
+    QTemporaryDir libraries;
+    QTemporaryDir elsewhere;
+    const QString library = QDir(libraries.path()).filePath("my songs.qlp");
+    Touch(library);
+    const QString programLeftover = KilledSave(QDir(program.path()).filePath(kSettingsFileName));
+    const QString libraryLeftover = KilledSave(library);
+    const QString strayLeftover = KilledSave(QDir(elsewhere.path()).filePath("other.qlp"));
+    ASSERT_FALSE(programLeftover.isEmpty());
+    ASSERT_FALSE(libraryLeftover.isEmpty());
+    ASSERT_FALSE(strayLeftover.isEmpty());
+    EXPECT_EQ(QFileInfo(QDir(libraries.path()).filePath(libraryLeftover)).size(), 4096);
+
+    // The user's own files of similar names, a folder and a link of the writer's naming.
+    const QStringList mine = {"my songs.qlp.tmp-123", ".my songs.qlp.tmp-12a", ".tmp-123", ".my songs.qlp.tmp-1234567890"};
+    for (const QString& name : mine) Touch(QDir(libraries.path()).filePath(name));
+    ASSERT_TRUE(QDir(libraries.path()).mkdir(".folder.tmp-7"));
+    const QString outside = QDir(elsewhere.path()).filePath("target");
+    Touch(outside);
+    ASSERT_TRUE(QFile::link(outside, QDir(libraries.path()).filePath(".link.tmp-8")));
+
+    // The library window lists the library: its folder is one the editor writes to.
+    Session session;
+    session.ProgramFolder = program.path();
+    const std::string list = QFile::encodeName(QDir(program.path()).filePath(QString::fromLatin1(ListFileName(RecordKind::Program)))).toStdString();
+    ASSERT_TRUE(WriteListFile(list, std::vector<std::string>{QFile::encodeName(library).toStdString()}).empty());
+
+    const QStringList removed = RemoveLeftoverTemporaries(session);
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(QDir(program.path()).filePath(programLeftover)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(libraries.path()).filePath(libraryLeftover)));
+    // A folder the editor has no record of writing to is left alone.
+    EXPECT_TRUE(QFileInfo::exists(QDir(elsewhere.path()).filePath(strayLeftover)));
+    for (const QString& name : mine) EXPECT_TRUE(QFileInfo::exists(QDir(libraries.path()).filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(libraries.path()).filePath(".folder.tmp-7")).isDir());
+    EXPECT_TRUE(QFileInfo(QDir(libraries.path()).filePath(".link.tmp-8")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(library));
 }
