@@ -246,11 +246,13 @@ void MainCommands::writeBack(const MainWindowPlacement& placement)
 
 // ---- Start-up conversation ----
 
-void MainCommands::enterMixMode()
+void MainCommands::enterMixMode(bool closeModeWindows)
 {
     session_.WorkMode = WorkMode::Mix;
-    emit session_.closeSoundSubEditors();
-    emit session_.closeDrumWindows();
+    if (closeModeWindows) {
+        emit session_.closeSoundSubEditors();
+        emit session_.closeDrumWindows();
+    }
     if (link_.selectMode) link_.selectMode(kMixMode);
 }
 

@@ -95,7 +95,9 @@ public:
     void writeBack(const MainWindowPlacement& placement);
 
     // Start-up conversation with the module
-    void enterMixMode();
+    // `closeModeWindows` false: the module is only told the mode again (ports restarted), the
+    // windows of the mode the user is in stay.
+    void enterMixMode(bool closeModeWindows = true);
     void enterMixProgramEdit();
     void setProgramSelect(int value);
     void requestGlobals();

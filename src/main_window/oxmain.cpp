@@ -702,7 +702,7 @@ void oxmain::load(const QString& commandLine)
     openCommandLineFile(commandLine);
 }
 
-void oxmain::talkToModule()
+void oxmain::talkToModule(bool closeModeWindows)
 {
     const QString notReady = commands_.notReadyReason();
     if (!notReady.isEmpty()) {
@@ -712,7 +712,7 @@ void oxmain::talkToModule()
         return;
     }
     // 5. Mix mode.
-    commands_.enterMixMode();
+    commands_.enterMixMode(closeModeWindows);
     if (stripHooks_.showFxChannelBox) stripHooks_.showFxChannelBox(true);
     if (stripHooks_.showFxPrgChannelBox) stripHooks_.showFxPrgChannelBox(true);
 
@@ -751,9 +751,10 @@ void oxmain::portsChanged()
         return;
     }
     // Ports (re)opened by "Start": the load runs as at a normal start, so a module that was
-    // away or replaced is read afresh.
+    // away or replaced is read afresh. It ends in mix-mode program edit as a start does; the
+    // windows the user has open stay, unless that leaves program mode.
     setStatus(2, QString());
-    talkToModule();
+    talkToModule(session_.WorkMode == WorkMode::Program);
 }
 
 void oxmain::requestTimedOut(int requestOpcode, int number)

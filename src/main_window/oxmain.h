@@ -156,7 +156,8 @@ private:
     void TabChannel_Click(int tab);
     void openCommandLineFile(QString path);
     // The conversation of the load with the module; waits for working ports when there are none.
-    void talkToModule();
+    // `closeModeWindows` false leaves the windows open (a restart of the ports, same mode).
+    void talkToModule(bool closeModeWindows = true);
     void portsChanged();
     void requestTimedOut(int requestOpcode, int number);
     void fillProgramNames();

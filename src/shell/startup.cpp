@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include "main_window/small_windows.h"
 #include "midi/address_tables.h"
+#include "shell/leftover_files.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
 #include "shell/port_choice.h"
@@ -68,6 +70,10 @@ bool Editor::StartUp()
     if (!cl.error.isEmpty()) showMessage(cl.error);
     if (!folder.problem.isEmpty())
         showMessage(folder.problem + QStringLiteral("\r\nSettings cannot be kept until the data folder is mended."));
+    // Qt's own dialogs keep their state (the file dialogs' last folder and view) in the program
+    // folder as well, never under the home folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s.ProgramFolder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s.ProgramFolder);
 
     // 1. Parameter-address tables are built on first use; touching them here keeps that out of
     // the first edit.
@@ -76,6 +82,7 @@ bool Editor::StartUp()
     DrumAddress(kDrumAddressFirst);
 
     // 2. Single instance.
+    bool anotherRuns = false;
     if (options_.singleInstanceCheck) {
         lock_ = std::make_unique<InstanceLock>(s.ProgramFolder);
         if (!lock_->acquired()) {
@@ -86,6 +93,7 @@ bool Editor::StartUp()
             const bool runAnother = question.ask() == 1;
             s.ReceiveMode = receive_mode::Normal;
             if (!runAnother) return false;
+            anotherRuns = true;
         }
     }
 
@@ -103,6 +111,8 @@ bool Editor::StartUp()
     } else {
         ReadRememberedPorts(s);
     }
+    // What writes cut short by a crash left behind; not while another editor may be writing.
+    if (!anotherRuns) RemoveLeftoverTemporaries(s);
 
     // 6. The MIDI set-up window; its load opens the enabled ports. A first start chooses the
     // built-in simulator so the editor works at once, and writes the choice before anything else
@@ -182,17 +192,31 @@ void Editor::splashTick(int count)
 bool Editor::eventFilter(QObject* watched, QEvent* e)
 {
     // Closing the main window ends the program, whatever other windows are still about; without
-    // one, the set-up window standing in for it does.
+    // one, the set-up window standing in for it does. The end comes when the closed window has
+    // gone, not when the close began: on the way, messages about files that could not be written
+    // (and questions) wait for the user, and a window may still refuse to close.
+    QWidget* home = mainWindow_ ? mainWindow_.data() : (setup_ ? setup_.get() : nullptr);
+    if (watched != home || shutDown_) return QObject::eventFilter(watched, e);
     if (e->type() == QEvent::Close) {
-        QWidget* home = mainWindow_ ? mainWindow_.data() : (setup_ ? setup_.get() : nullptr);
-        if (watched == home) {
-            QTimer::singleShot(0, this, [this] {
-                QWidget* w = mainWindow_ ? mainWindow_.data() : (setup_ ? setup_.get() : nullptr);
-                if (w && !w->isVisible()) QCoreApplication::quit();
-            });
-        }
+        homeClosing_ = true;
+    } else if (e->type() == QEvent::Show) {
+        homeClosing_ = false;
+    } else if (e->type() == QEvent::Hide && homeClosing_ && !home->isVisible()) {
+        homeClosing_ = false;
+        QTimer::singleShot(0, this, &Editor::endProgram);
     }
     return QObject::eventFilter(watched, e);
+}
+
+void Editor::endProgram()
+{
+    if (options_.endProgram) {
+        options_.endProgram();
+        return;
+    }
+    // exit, not quit: quit asks every window to close first, and one that only hides itself
+    // would keep the program, its lock and its ports alive with nothing on the screen.
+    QCoreApplication::exit(0);
 }
 
 void Editor::Shutdown()

@@ -40,6 +40,9 @@ struct StartUpOptions {
     MidiSystemOptions midi;
     // Ask before a second editor runs on the same program folder.
     bool singleInstanceCheck = true;
+    // How the program ends once its main window has closed; unset: the application's event
+    // loop is left.
+    std::function<void()> endProgram;
 };
 
 class Editor : public QObject {
@@ -77,6 +80,7 @@ private:
     void showMessage(const QString& text);
     void showDeferredMessages();
     void showHelp();
+    void endProgram();
 
     QStringList arguments_;
     StartUpHooks hooks_;
@@ -93,6 +97,7 @@ private:
     bool firstStart_ = false;
     bool started_ = false;
     bool shutDown_ = false;
+    bool homeClosing_ = false;
     QStringList deferredMessages_;
 };
 

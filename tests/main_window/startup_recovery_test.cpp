@@ -1,6 +1,7 @@
 // The editor as a new user meets it: whatever the ports and the settings files say, the main
 // window opens, says what is wrong and loads once the ports work.
 
+#include <QAction>
 #include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,10 +10,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -109,6 +112,8 @@ struct Run {
     Plug& plug;
     std::unique_ptr<Editor> editor;
     std::unique_ptr<QSignalSpy> started;
+    // What happened on the way out, in order: the messages shown, then "ended".
+    std::shared_ptr<QStringList> events = std::make_shared<QStringList>();
 
     Run(const QTemporaryDir& dir, Plug& p) : plug(p)
     {
@@ -118,6 +123,7 @@ struct Run {
         options.midi.systemPorts = false;
         options.midi.addBackends = [&p](MidiDeviceRegistry& r) { r.addBackend(std::make_unique<PlugBackend>(p)); };
         options.singleInstanceCheck = false;
+        options.endProgram = [events = events] { *events << QStringLiteral("ended"); };
         editor = std::make_unique<Editor>(QStringList{"tonesmith", "--data-dir", dir.path()}, hooks, options);
         started = std::make_unique<QSignalSpy>(editor.get(), &Editor::started);
     }
@@ -153,6 +159,8 @@ private slots:
     void placementFitsTheScreen_data();
     void placementFitsTheScreen();
     void programRequestWithoutAnswerKeepsStripsAndTabsTogether();
+    void exitEndsTheProgramWhenNothingCanBeWritten();
+    void restartingThePortsKeepsWindowsOpenAndInPlace();
 };
 
 void StartupRecoveryTest::firstStartBesideAnotherInterface()
@@ -352,6 +360,84 @@ void StartupRecoveryTest::programRequestWithoutAnswerKeepsStripsAndTabsTogether(
     auto* tabs = run.window()->findChild<QTabBar*>("TabChannel");
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(run.window()->soundnam()->currentIndex(), 0);
+    run.stillRunning();
+}
+
+void StartupRecoveryTest::exitEndsTheProgramWhenNothingCanBeWritten()
+{
+    QTemporaryDir dir;
+    writeRaw(dir.filePath("tonesmith.ini"), settingsText("True", "True"));
+    Plug plug;
+    Run run(dir, plug);
+    QVERIFY(run.start());
+    run.stillRunning();
+    QVERIFY(run.events->isEmpty());
+
+    // The data folder goes away under the editor (a pulled stick, a full or read-only disk): a
+    // file stands where it was, so nothing can be written there.
+    const QString moved = dir.path() + "-moved";
+    QVERIFY(QDir().rename(dir.path(), moved));
+    const auto putBack = qScopeGuard([&] {
+        QFile::remove(dir.path());
+        QDir().rename(moved, dir.path());
+    });
+    writeRaw(dir.path(), "not a folder");
+
+    // Every message is answered as it comes, and noted in order.
+    auto* answer = new QTimer(run.window());
+    answer->setInterval(5);
+    QObject::connect(answer, &QTimer::timeout, [events = run.events] {
+        QWidget* box = test::visibleTopLevel("Mesx");
+        if (!box) return;
+        *events << box->findChild<QLabel*>("Label1")->text();
+        QTest::mouseClick(box->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    });
+    answer->start();
+    run.window()->findChild<QAction*>("mnuExit")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(run.events->contains("ended"), 5000);
+    answer->stop();
+
+    // Said first: settings and placement could not be written; then the program ends, once.
+    QVERIFY2(run.events->size() >= 2, qPrintable(run.events->join(" | ")));
+    QCOMPARE(run.events->count("ended"), 1);
+    QCOMPARE(run.events->last(), QString("ended"));
+    QVERIFY2(run.events->first().contains("tonesmith.ini"), qPrintable(run.events->first()));
+    QVERIFY(run.events->join("\n").contains("Could not be written"));
+    QVERIFY(!run.window()->isVisible());
+    // Nothing is left on the screen waiting.
+    QVERIFY(!test::visibleTopLevel("Mesx"));
+
+    // What follows the end closes the ports.
+    run.editor->Shutdown();
+    QVERIFY(!run.editor->midi());
+}
+
+void StartupRecoveryTest::restartingThePortsKeepsWindowsOpenAndInPlace()
+{
+    QTemporaryDir dir;
+    writeRaw(dir.filePath("tonesmith.ini"), settingsText("True", "True"));
+    Plug plug;
+    Run run(dir, plug);
+    QVERIFY(run.start());
+    QTRY_COMPARE_WITH_TIMEOUT(run.mixName(), run.simulatorMix(), 5000);
+
+    run.window()->actionFor(window_key::ProgramLibrary)->trigger();
+    QWidget* library = test::visibleTopLevel("LibProg");
+    QVERIFY(library);
+    QVERIFY(QTest::qWaitForWindowExposed(library));
+    library->move(library->pos() + QPoint(37, 23));
+    QTest::qWait(20);
+    const QRect placed = library->geometry();
+
+    Session& s = run.editor->session();
+    for (QPushButton* press : {run.setup()->stopButton(), run.setup()->startButton(), run.setup()->startButton()}) {
+        QTest::mouseClick(press, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(s.ReceiveMode, 0, 5000);
+        QTest::qWait(20);
+        QVERIFY2(library->isVisible(), qPrintable(press->text() + " closed the library window"));
+        QCOMPARE(library->geometry(), placed);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(run.mixName(), run.simulatorMix(), 5000);
     run.stillRunning();
 }
 

@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTest>
 
 #include "main_window/small_windows.h"
@@ -55,6 +58,7 @@ private slots:
     void shutdownUnloadsSetupWindowLast();
     void settingsThatCannotBeWrittenAreShown();
     void f1InTheSetupWindowShowsTheHelp();
+    void startClearsLeftoversAndKeepsDialogStateInTheProgramFolder();
 };
 
 static void MidiSetupLoadedAfterModel(Editor& editor, bool* setupExistedDuringModel)
@@ -298,6 +302,38 @@ void StartUpTest::f1InTheSetupWindowShowsTheHelp()
     auto* help = qobject_cast<HelpWindow*>(tonesmith::test::visibleTopLevel("HelpWindow"));
     QVERIFY(help);
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Orvolux Simulator")));
+}
+
+void StartUpTest::startClearsLeftoversAndKeepsDialogStateInTheProgramFolder()
+{
+    QTemporaryDir dir;
+    EditorSettings mine;
+    mine.ModelChoice = "2";
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), mine), QString());
+    // A save killed before its rename, and a file of the user's that only looks alike.
+    const QStringList leftovers = {".usprbk.dat.tmp-271828", ".tonesmith.ini.tmp-5"};
+    const QStringList mine2 = {"usprbk.dat.tmp-271828", ".usprbk.dat.tmp-old"};
+    for (const QString& name : leftovers + mine2) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    Editor editor(args(dir), {}, simulatorOnly());
+    QVERIFY(editor.StartUp());
+    for (const QString& name : leftovers) QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString& name : mine2) QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+
+    // What Qt's file dialogs remember goes into the program folder, not under the home folder.
+    const QString dialogState = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    QCOMPARE(QFileInfo(dialogState).absolutePath(), QDir(dir.path()).absolutePath());
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Open"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.reject();
+    }
+    QVERIFY(QFile::exists(dialogState));
 }
 
 QTEST_MAIN(StartUpTest)
