@@ -384,8 +384,9 @@ void UserBanks::loadCache(BankKind kind, const QString& path)
         bank[r.index] = r.message;
         accepted[r.index] = true;
     }
-    // The names tell what the bank now holds, initial items included, never a blank.
     for (int k = 0; k < count; ++k) {
+        if (!accepted[static_cast<std::size_t>(k)])
+            continue;
         if (kind == BankKind::Programs)
             nameProgram(k, bank[static_cast<std::size_t>(k)]);
         else
@@ -395,7 +396,8 @@ void UserBanks::loadCache(BankKind kind, const QString& path)
         std::copy(bank.begin(), bank.end(), s_.UserProgramBank.begin());
     else
         std::copy(bank.begin(), bank.end(), s_.UserMixBank.begin());
-    emit userNamesChanged();
+    if (std::find(accepted.begin(), accepted.end(), true) != accepted.end())
+        emit userNamesChanged();
     if (CompleteBank(recordKind, read))
         return;
     std::vector<int> replaced;

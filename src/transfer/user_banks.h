@@ -70,8 +70,8 @@ public:
 
     // Cache loaders: "usprbk.dat" or "usmxbk.dat", or a dump-all file. A missing or wrongly sized
     // cache becomes a cache of initial programs or mixes; a damaged slot alone becomes the initial
-    // item. The names of bank 1 are taken from the bank as it then is. A damaged cache is kept
-    // aside and the user told which slots were replaced before the mended one is written.
+    // item. The names of bank 1 are taken from the slots read. A damaged cache is kept aside and
+    // the user told which slots were replaced before the mended one is written.
     void LoadProgramCache(const QString& path);
     void LoadMixCache(const QString& path);
     QString cachePath(BankKind kind) const;
