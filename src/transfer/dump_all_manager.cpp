@@ -519,6 +519,7 @@ void BankTransmit::endKind(bool complete)
         bank[k] = held[k];
     const QString cache = QDir(s_.ProgramFolder).filePath(Q(std::string(CacheFileName(kind))));
     FileBytes file = CacheBytes(kind, std::vector<SysexMessage>(bank.begin(), bank.end()));
+    const bool whole = file.ok();
     if (!file.ok()) {
         // A bank never filled whole: the sent held go into the cache file as it is.
         const QByteArray old = ReadAll(cache);
@@ -530,7 +531,12 @@ void BankTransmit::endKind(bool complete)
             bytes = file.bytes;
         }
     }
-    if (file.ok()) {
+    const BankKind bankKind = kind == RecordKind::Program   ? BankKind::Programs
+                              : kind == RecordKind::Effects ? BankKind::Effects
+                                                            : BankKind::Mixes;
+    const QString replaced = whole ? QStringLiteral("The bank just sent to the module replaced it.")
+                                   : QStringLiteral("The records just sent to the module were stored into it.");
+    if (file.ok() && KeepDamagedCache(s_, bankKind, replaced)) {
         const std::string error = WriteFileBytes(Path8(cache), file);
         if (!error.empty())
             emit s_.messageToShow(QString::fromLocal8Bit(error.c_str()));

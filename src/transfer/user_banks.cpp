@@ -150,6 +150,27 @@ int BankDumpOpcode(BankKind kind)
     return -1;
 }
 
+bool KeepDamagedCache(Session& session, BankKind kind, const QString& what)
+{
+    const QString path = QDir(session.ProgramFolder).filePath(BankCacheName(kind));
+    const std::vector<std::uint8_t> bytes = readAll(path);
+    // Nothing there, or nothing in it: nothing to lose.
+    if (bytes.empty() || CompleteBank(recordKindOf(kind), ReadCache(recordKindOf(kind), bytes)))
+        return true;
+    const QString aside = path + kDamagedCacheSuffix;
+    const QString asideName = BankCacheName(kind) + kDamagedCacheSuffix;
+    QFile::remove(aside);
+    const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\r\n");
+    if (!QFile::copy(path, aside)) {
+        emit session.messageToShow(where + QStringLiteral("This file is damaged and could not be kept as ") + asideName +
+                                   QStringLiteral(", so it was left as it is."));
+        return false;
+    }
+    emit session.messageToShow(where + QStringLiteral("This file was damaged. ") + what +
+                               QStringLiteral(" The file as it was is kept as ") + asideName + QStringLiteral("."));
+    return true;
+}
+
 UserBanks::UserBanks(Session& session, MidiLink& link, PresetNames* names, QObject* parent)
     : QObject(parent), s_(session), link_(link), names_(names), chain_(session, link)
 {
@@ -320,34 +341,13 @@ bool UserBanks::writeCache(BankKind kind, std::span<const SysexMessage> items, c
         emit s_.messageToShow(cachePath(kind) + QStringLiteral("\r\n") + QString::fromStdString(file.refusal));
         return false;
     }
-    if (!keepDamagedCache(kind, replaced.isEmpty() ? QStringLiteral("The bank the editor holds replaced it.") : replaced))
+    if (!KeepDamagedCache(s_, kind, replaced.isEmpty() ? QStringLiteral("The bank the editor holds replaced it.") : replaced))
         return false;
     const QString problem = WriteWholeFile(cachePath(kind), asBytes(file.bytes));
     if (problem.isEmpty())
         return true;
     emit s_.messageToShow(problem);
     return false;
-}
-
-bool UserBanks::keepDamagedCache(BankKind kind, const QString& what)
-{
-    const QString path = cachePath(kind);
-    const std::vector<std::uint8_t> bytes = readAll(path);
-    // Nothing there, or nothing in it: nothing to lose.
-    if (bytes.empty() || CompleteBank(recordKindOf(kind), ReadCache(recordKindOf(kind), bytes)))
-        return true;
-    const QString aside = path + kDamagedCacheSuffix;
-    const QString asideName = BankCacheName(kind) + kDamagedCacheSuffix;
-    QFile::remove(aside);
-    const QString where = QDir::toNativeSeparators(path) + QStringLiteral("\r\n");
-    if (!QFile::copy(path, aside)) {
-        emit s_.messageToShow(where + QStringLiteral("This file is damaged and could not be kept as ") + asideName +
-                              QStringLiteral(", so it was left as it is."));
-        return false;
-    }
-    emit s_.messageToShow(where + QStringLiteral("This file was damaged. ") + what + QStringLiteral(" The file as it was is kept as ") +
-                          asideName + QStringLiteral("."));
-    return true;
 }
 
 void UserBanks::nameProgram(int slot, const SysexMessage& dump)
@@ -460,7 +460,7 @@ void UserBanks::storeUserProgram(int number, const SysexMessage& dump)
         writeCache(BankKind::Programs, s_.UserProgramBank);
         return;
     }
-    if (!keepDamagedCache(BankKind::Programs, QStringLiteral("User Program ") + QString::number(number + 1) +
+    if (!KeepDamagedCache(s_, BankKind::Programs, QStringLiteral("User Program ") + QString::number(number + 1) +
                                                   QStringLiteral(" was stored into it; the rest was left as it was.")))
         return;
     const QString problem = WriteWholeFile(cachePath(BankKind::Programs), asBytes(patched.bytes));

@@ -37,6 +37,12 @@ QString BankCacheName(BankKind kind);
 // The user-dump opcode a slot's answer carries.
 int BankDumpOpcode(BankKind kind);
 
+// Every writer of a cache calls this first. A cache file in the session's program folder that is
+// there but no whole cache is copied to NAME.bad (the newest damaged one is kept) and the user
+// told, the path first, `what` replaced it. False when the copy could not be made: then nothing
+// may be written over the file. True when there was nothing to keep.
+bool KeepDamagedCache(Session& session, BankKind kind, const QString& what);
+
 class UserBanks : public QObject {
     Q_OBJECT
 public:
@@ -106,10 +112,6 @@ private:
     // Writes a cache whole; a failure is shown and the old file stays. A damaged file there is
     // kept aside first (`replaced` tells the user what takes its place).
     bool writeCache(BankKind kind, std::span<const SysexMessage> items, const QString& replaced = {});
-    // Copies a cache file that is there but no whole cache to NAME.bad (the newest damaged one is
-    // kept) and tells the user, the path first, `what` was replaced. False when the copy could
-    // not be made: then nothing may be written over the file. True when there was nothing to keep.
-    bool keepDamagedCache(BankKind kind, const QString& what);
     void loadCache(BankKind kind, const QString& path);
     void nameProgram(int slot, const SysexMessage& dump);
     void nameMix(int slot, const SysexMessage& dump);

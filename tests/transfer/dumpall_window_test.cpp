@@ -388,6 +388,27 @@ private slots:
         QVERIFY(tran.findChild<QPushButton*>(QStringLiteral("SSExit"))->isEnabled());
     }
 
+    void aDamagedCacheIsKeptBeforeTheTransferWritesOverIt()
+    {
+        Rig rig(3);
+        const Memory source = MemoryOf(test::BankRig(44).sim());
+        const QByteArray damaged(1000, '\x7f');
+        rig.writeFile(BankKind::Effects, damaged);
+        rig.dialogAnswers = {rig.write(QStringLiteral("src._qs"), source.file())};
+        rig.menu("mnuOpen");
+        QSignalSpy told(&rig.session, &Session::messageToShow);
+        rig.menu("mnuSend");
+        QTest::mouseClick(rig.tran().findChild<QPushButton*>(QStringLiteral("SStart")), Qt::LeftButton);
+        rig.ticks();
+        QCOMPARE(rig.tranStatus(), QStringLiteral("User Banks Transmitted: 356 records."));
+        const QString cache = rig.banks->cachePath(BankKind::Effects);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told[0][0].toString(), cache + QStringLiteral("\r\nThis file was damaged. The bank just sent to the module "
+                                                               "replaced it. The file as it was is kept as 0fxbk.syx.bad."));
+        QCOMPARE(rig.read(cache + QStringLiteral(".bad")), damaged);
+        QCOMPARE(rig.file(BankKind::Effects), source.file().mid(52224, 10624));
+    }
+
     void closingHidesAndKeepsTheLists()
     {
         Rig rig;
