@@ -225,6 +225,8 @@ signals:
 
     // External keyboard pass-through.
     void playingText(const QString& text);  // main window status panel 2
+    // F1 in a window: the help opens at the section named by the window's objectName.
+    void helpRequested(const QString& window);
     void zoneLearnKey(int zone, int note, int velocity);
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);

@@ -76,7 +76,7 @@ private:
     void splashTick(int count);
     void showMessage(const QString& text);
     void showDeferredMessages();
-    void showHelp();
+    void showHelp(const QString& window);
 
     QStringList arguments_;
     StartUpHooks hooks_;
