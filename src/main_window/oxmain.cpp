@@ -82,6 +82,10 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     updateEditEntries();
 
     connect(&session_, &Session::statusText, this, [this](const QString& t) { setStatus(2, t); });
+    // A later message stays; only the failure itself goes.
+    connect(&session_, &Session::statusWithdrawn, this, [this](const QString& t) {
+        if (statusText(2) == t) setStatus(2, QString());
+    });
     // F1 in any window of this session comes here.
     connect(&session_, &Session::helpRequested, this, &oxmain::showHelpFor);
     connect(&session_, &Session::globalsChanged, this,

@@ -186,6 +186,8 @@ signals:
     void effectsChanged();
     void globalsChanged();
     void statusText(const QString& text);
+    // A failure text shown earlier no longer holds; a status panel still showing it clears.
+    void statusWithdrawn(const QString& text);
     void messageToShow(const QString& text);
     // The ports were opened or closed (set-up window, troubleshooting).
     void portsChanged();
