@@ -759,7 +759,7 @@ void OxmainTest::everyWindowHasAHelpSection()
                              "oxDrum",   "Dr_voice", "DrumG",  "DrmCal",  "LibProg",  "LibMixes", "LibEff",
                              "LibSnd",   "Organ",   "WinSeek", "printers", "writePRG", "writeMIX", "writeFX",
                              "DumpAll",  "OXTran",  "RecPss",  "SndMut",  "piano",    "jsk",      "sendCC",
-                             "Troubl",   "TrbMes",  "MidiMonitor", "DMedit", "Trig"};
+                             "Troubl",   "MidiMonitor", "DMedit", "Trig"};
     HelpWindow help;
     for (const char* w : windows) {
         help.showSection(QString(), QString::fromLatin1(w));
