@@ -70,8 +70,13 @@ bool SameFile(const std::string& a, const std::string& b)
 Json FileContentsToJson(const std::string& path, const FileContents& contents)
 {
     Json records = Json::array();
-    for (const FileRecord& r : contents.records) {
-        Json record = {{"index", r.index}, {"offset", r.offset}, {"kind", std::string(KindName(r.kind))}};
+    // "index" counts once through the file; a dump-all's sections each number their own records.
+    for (std::size_t position = 0; position < contents.records.size(); ++position) {
+        const FileRecord& r = contents.records[position];
+        Json record = {{"index", position},
+                       {"section_index", r.index},
+                       {"offset", r.offset},
+                       {"kind", std::string(KindName(r.kind))}};
         if (r.kind != RecordKind::Sound) {
             record["opcode"] = r.message.opcode();
             record["number"] = r.message.number();
@@ -105,10 +110,11 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     errno = 0;
     if (parsed.flags.count("--json")) {
         // Paths are the file system's bytes; what is not UTF-8 is shown replaced.
-        out << FileContentsToJson(path, contents).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+        out << JsonText(FileContentsToJson(path, contents), 2) << "\n";
     } else {
         out << path << ": " << contents.format << ", " << CountSummary(contents) << "\n";
-        for (const FileRecord& r : contents.records) out << DescribeRecord(r) << "\n";
+        for (std::size_t position = 0; position < contents.records.size(); ++position)
+            out << DescribeRecord(contents.records[position], position) << "\n";
         for (const FileProblem& p : contents.problems) err << path << ": offset " << p.offset << ": " << p.text << "\n";
     }
     out << std::flush;

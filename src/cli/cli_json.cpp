@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -406,7 +407,7 @@ int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostr
     SysexScanner scanner(
         [&](const SysexMessage& message, std::uint64_t) {
             errno = 0;
-            out << (messages++ ? ",\n" : "[\n") << DecodeMessage(message).dump();
+            out << (messages++ ? ",\n" : "[\n") << JsonText(DecodeMessage(message));
             CheckWritten(out);
         },
         [&](const SysexFaultReport& fault) {
@@ -551,6 +552,30 @@ int RunMessage(const std::vector<std::string>& args, std::ostream& out)
 }  // namespace
 
 // ---- decoding ----------------------------------------------------------------------------------
+
+std::string JsonText(const json& value, int indent)
+{
+    const std::string text = value.dump(indent, ' ', false, json::error_handler_t::replace);
+    std::string out;
+    out.reserve(text.size());
+    // In valid UTF-8 a 0x7F byte is DEL itself and 0xC2 always leads a character, so neither
+    // can be part of another character here.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (b == 0x7F) {
+            out += "\\u007f";
+        } else if (b == 0xC2 && next >= 0x80 && next < 0xA0) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(next));
+            out += escape;
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
 
 json ProgramToJson(const ProgramData& program, int opcode, int number)
 {
@@ -720,7 +745,9 @@ std::string UsageText()
            "  tonesmith-cli info FILE [--json]\n"
            "      what an item, library, bank, cache, dump-all or SysEx file holds: its format and\n"
            "      each record's index, kind, header number and name or label; refused records and a\n"
-           "      tail shorter than a record are named on stderr (in the JSON with --json), status 1\n"
+           "      tail shorter than a record are named on stderr (in the JSON with --json), status 1;\n"
+           "      the index counts once through the file, the JSON's section_index within the\n"
+           "      record's own section (a dump-all file has one per kind)\n"
            "  tonesmith-cli convert IN OUT [--kind K] [--drop-labels]\n"
            "      write IN's records as OUT, whose extension picks the format: a single item (.qsp\n"
            "      .qsm .qfx), a library (.qlp .qlm .lfx .qls), a bank (.qbp .qbm .bfx, exactly its\n"

@@ -45,6 +45,10 @@ private:
     int status_;
 };
 
+// `value` as JSON text, invalid UTF-8 replaced. Control characters are escaped, DEL and the C1
+// codes (128..159) a name can hold included: "\u007f" rather than a byte no reader sees.
+std::string JsonText(const Json& value, int indent = -1);
+
 // One JSON object per message of the catalogue (dumps, requests, mode selects, parameter edits);
 // anything else gives kind "unknown" with length and opcode.
 Json DecodeMessage(const SysexMessage& message);

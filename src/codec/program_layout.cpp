@@ -123,4 +123,22 @@ std::string NameText(std::span<const std::int16_t> name)
     return text;
 }
 
+std::string ShownText(std::string_view latin1)
+{
+    std::string text;
+    text.reserve(latin1.size());
+    for (const char c : latin1) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+            text += kNoGlyphMark;
+        } else if (code < 0x80) {
+            text.push_back(c);
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return text;
+}
+
 }  // namespace tonesmith

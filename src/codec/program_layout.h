@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "codec/bit_field.h"
 #include "codec/program_data.h"
@@ -37,6 +38,14 @@ std::string PeekProgramName(const SysexMessage& message);
 
 // Displayed text of a stored name (each code + 32; codes outside 0..127 are limited to it).
 std::string NameText(std::span<const std::int16_t> name);
+
+// What every window and the command line show for a character that has no glyph: the control
+// codes a name can hold (DEL, code 95 + 32, and 128..159 from codes 96..127) and stray control
+// bytes in labels. One mark everywhere, so a name never shows a box or loses a letter. UTF-8.
+inline constexpr std::string_view kNoGlyphMark = "\xC2\xB7";
+// Latin-1 text (a name, a label) as UTF-8 for showing: printable characters as they are, every
+// control code as kNoGlyphMark. Files and JSON keep the codes themselves.
+std::string ShownText(std::string_view latin1);
 
 // The displayed name of a dump whose `Header` table holds the name characters as fields 0..9, read
 // from just the packed bytes the table reaches; empty when the message is too short to hold them.

@@ -473,4 +473,19 @@ const SysexMessage& InitialEffectsDump()
     return dump;
 }
 
+std::string EffectSummary(const EffectsData& effects)
+{
+    const int configuration = effects[static_cast<std::size_t>(kEffectsConfigurationIndex)];
+    if (configuration < 0 || configuration >= kEffectsConfigurationCount) return {};
+    std::string text(kEffectsConfigurationNames[static_cast<std::size_t>(configuration)]);
+    for (const EffectBlock block : {EffectBlock::Reverb, EffectBlock::Pitch, EffectBlock::Delay}) {
+        const std::optional<EffectPanel> panel = EffectPanelOf(configuration, 0, block);
+        if (!panel || panel->types.empty() || panel->typeField < 0) continue;
+        const int type = effects[static_cast<std::size_t>(panel->typeField)];
+        if (type < 0 || static_cast<std::size_t>(type) >= panel->types.size()) return text;
+        return text + " / " + std::string(panel->types[static_cast<std::size_t>(type)]);
+    }
+    return text;
+}
+
 } // namespace tonesmith

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/effects_data.h"
 #include "midi/sysex_message.h"
 
 namespace tonesmith {
@@ -71,6 +72,10 @@ int EffectTabFor(int configuration, int current, bool lezlieTabShown);
 std::optional<EffectPanel> EffectPanelOf(int configuration, int send, EffectBlock block);
 // The rows a panel shows for type index `type` (the equaliser ignores it), ordered by slot.
 std::vector<EffectRow> EffectRows(int configuration, int send, EffectBlock block, int type);
+// What a list shows of an effect beside its label: the configuration's name and the type of its
+// main effect (the first send's reverb, else its first block with a type), "#1 1 Reverb / Hall".
+std::string EffectSummary(const EffectsData& effects);
+
 // The modulation rows (fields 82..87) shared by every send.
 struct ModulationRow {
     int sourceField;

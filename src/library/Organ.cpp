@@ -24,6 +24,7 @@
 
 #include "library/organize_dump.h"
 #include "midi/midi_link.h"
+#include "shell/display_name.h"
 #include "shell/message_windows.h"
 #include "shell/session.h"
 #include "shell/twips.h"
@@ -37,10 +38,7 @@ namespace {
 const QColor kTargetColour(255, 226, 140);
 const QColor kPreviewColour(110, 110, 110);
 
-QString FromLatin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromLatin1(const std::string& text) { return DisplayName(text); }
 
 std::string PathBytes(const QString& path)
 {

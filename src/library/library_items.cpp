@@ -5,6 +5,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/seven_bit_codec.h"
+#include "effects/effect_rows.h"
 #include "effects/effects_layout.h"
 #include "library/library_files.h"
 #include "library/program_library.h"
@@ -117,6 +118,8 @@ LibraryRow EffectsRow(const SysexMessage& item)
     EffectsData effects {};
     const auto body = ItemBody(RecordKind::Effects, item);
     DecodeEffects(SysexMessage::fromSpan(body), effects);
+    // Received banks are labelled by number only; the effect itself tells them apart.
+    row.cells.push_back(EffectSummary(effects));
     row.order = std::to_string(std::clamp<int>(effects[static_cast<std::size_t>(kEffectsConfigurationIndex)], 0, 9))
         + PaddedTo(row.name, 11);
     return row;

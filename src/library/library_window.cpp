@@ -57,10 +57,7 @@ QRect& RememberedPlacement()
     return placement;
 }
 
-QString FromLatin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromLatin1(const std::string& text) { return DisplayName(text); }
 
 std::string PathBytes(const QString& path)
 {
@@ -236,8 +233,8 @@ const LibraryKindView& EffectsView()
         v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}, {QStringLiteral("&Effect"), SortColumn::Configuration}};
         v.loadedWord.clear();
         v.libraryTail = QStringLiteral("lfx");
-        v.columnTwips = {390, 6000, 510, 250};
-        v.widthColumns = 4;
+        v.columnTwips = {390, 3000, 510, 250, 3600};
+        v.widthColumns = 5;
         v.searchTag = QStringLiteral("FX");
         v.searchPatterns = {QStringLiteral("*.lfx Programs Library"), QStringLiteral("*.bfx Program Bank "),
             QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};

@@ -21,6 +21,7 @@
 
 #include "library/patch_pages.h"
 #include "library/patch_texts.h"
+#include "shell/display_name.h"
 #include "shell/message_windows.h"
 #include "shell/session.h"
 #include "shell/twips.h"
@@ -136,7 +137,7 @@ void printers::showText(const std::string& text, const QString& title)
 {
     title_ = title;
     setWindowTitle(QStringLiteral("Patch View - ") + title);
-    Text1->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    Text1->setPlainText(DisplayName(text));
     updateEnabling();
     BringToFront(this);
 }

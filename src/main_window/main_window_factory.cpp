@@ -504,8 +504,6 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         window->registerWindow(window_key::MidiSetup, [setup] {
             BringToFront(setup);
         });
-        // F1 in the set-up window shows the same help window as F1 here.
-        QObject::connect(setup, &md::helpRequested, window, &oxmain::showHelp);
         // The troubleshooting window, made on first use; its check sees the ports as the set-up
         // window shows them and presses its "Start" for a fix.
         auto* trouble = new TroubleCheck(session, window);

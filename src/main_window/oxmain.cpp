@@ -82,6 +82,12 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     updateEditEntries();
 
     connect(&session_, &Session::statusText, this, [this](const QString& t) { setStatus(2, t); });
+    // A later message stays; only the failure itself goes.
+    connect(&session_, &Session::statusWithdrawn, this, [this](const QString& t) {
+        if (statusText(2) == t) setStatus(2, QString());
+    });
+    // F1 in any window of this session comes here.
+    connect(&session_, &Session::helpRequested, this, &oxmain::showHelpFor);
     connect(&session_, &Session::globalsChanged, this,
             [this] { setStatus(1, GlobalStatusText(session_.Globals)); });
     connect(&session_, &Session::mixDecoded, this,
@@ -298,10 +304,12 @@ void oxmain::buildMenus()
     connect(helpMenu_, &QMenu::aboutToShow, this, [this] { versionLine_->setText(versionCaption()); });
 }
 
-void oxmain::showHelp()
+void oxmain::showHelp() { showHelpFor(QString()); }
+
+void oxmain::showHelpFor(const QString& window)
 {
     if (!help_) help_ = new HelpWindow(this);
-    help_->showContents(session_.HelpFile);
+    help_->showSection(session_.HelpFile, window);
 }
 
 QString oxmain::versionCaption()

@@ -114,8 +114,10 @@ public:
     // The modal message window; start-up gives the shell's, tests their own.
     void setMessageWindow(std::function<void(const QString&)> show) { showMessage_ = std::move(show); }
 
-    // The built-in help at its contents page (F1 here and in the MIDI set-up window).
+    // The built-in help at its contents page (F1 here and the Help menu).
     void showHelp();
+    // The help at the section of the window with that objectName (F1 in every other window).
+    void showHelpFor(const QString& window);
 
     // The text shown by the Help menu's last line.
     static QString versionCaption();

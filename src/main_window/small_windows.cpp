@@ -6,9 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "perform/key_player.h"
 
 #include "shell/twips.h"
 #include "shell/widgets/bring_to_front.h"
@@ -96,6 +101,43 @@ bool helpr::event(QEvent* e)
     return QDialog::event(e);
 }
 
+namespace {
+
+// The pages with the player's keys written into them where the page marks their place.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource) return loaded;
+        QString page = loaded.typeId() == QMetaType::QString ? loaded.toString() : QString::fromUtf8(loaded.toByteArray());
+        if (!page.contains(QLatin1String(kPlayerKeysMark))) return loaded;
+        return page.replace(QLatin1String(kPlayerKeysMark), PlayerKeyRows());
+    }
+};
+
+}  // namespace
+
+QString PlayerKeyRows()
+{
+    QString rows;
+    for (const PlayerKeyLine& line : PlayerKeyLines())
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(line.keys.toHtmlEscaped(), line.does.toHtmlEscaped());
+    return rows;
+}
+
+bool HasAnchor(const QTextDocument& page, const QString& anchor)
+{
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().anchorNames().contains(anchor)) return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor)) return true;
+    }
+    return false;
+}
+
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     // The pages live in this library's resources; the set-up window's F1 may come before any main window.
@@ -104,17 +146,27 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("ToneSmith Help"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    browser_ = new QTextBrowser(this);
+    browser_ = new HelpBrowser(this);
     browser_->setObjectName(QStringLiteral("helpText"));
     browser_->setOpenExternalLinks(true);
     layout->addWidget(browser_);
     resize(twips::size(9000, 9000));
 }
 
-void HelpWindow::showContents(const QString& source)
+void HelpWindow::showContents(const QString& source) { showSection(source, QString()); }
+
+void HelpWindow::showSection(const QString& source, const QString& window)
 {
-    browser_->setSource(QUrl(source.isEmpty() ? QString::fromLatin1(kBuiltInHelp) : source));
+    // Shown first, so the page is laid out when it scrolls to the section.
     BringToFront(this);
+    const QUrl page(source.isEmpty() ? QString::fromLatin1(kBuiltInHelp) : source);
+    if (browser_->source().adjusted(QUrl::RemoveFragment) != page) browser_->setSource(page);
+    // A window the pages do not describe gets the contents rather than nothing.
+    QUrl at = page;
+    if (!window.isEmpty() && HasAnchor(*browser_->document(), window)) at.setFragment(window);
+    browser_->setSource(at);
+    if (at.hasFragment()) browser_->scrollToAnchor(window);
+    else browser_->verticalScrollBar()->setValue(0);
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* e)

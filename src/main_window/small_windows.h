@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QTextBrowser;
+class QTextDocument;
 
 namespace tonesmith {
 
@@ -54,6 +55,13 @@ protected:
 // The editor's help pages, compiled into the program.
 inline constexpr const char* kBuiltInHelp = "qrc:/help/index.html";
 
+// Where the pages want the player's keys; the viewer writes them there from the player's table.
+inline constexpr const char* kPlayerKeysMark = "<!-- player keys -->";
+// The rows of the keys table, one per line of PlayerKeyLines.
+QString PlayerKeyRows();
+// Whether a loaded page has a section of that name.
+bool HasAnchor(const QTextDocument& page, const QString& anchor);
+
 // The editor's own help, shipped inside the program: the one viewer behind every F1.
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -62,6 +70,8 @@ public:
 
     // The contents page of `source`, the built-in help when empty.
     void showContents(const QString& source = QString());
+    // The section of `source` named after a window's objectName; the contents when it has none.
+    void showSection(const QString& source, const QString& window);
     QTextBrowser* browser() const { return browser_; }
 
 protected:

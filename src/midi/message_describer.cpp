@@ -45,9 +45,10 @@ std::string Trimmed(std::string_view text)
     return std::string(text);
 }
 
-std::string Quoted(const std::string& name)
+// A name from a dump, as every window shows it.
+std::string Quoted(const std::string& latin1)
 {
-    return "\"" + name + "\"";
+    return "\"" + ShownText(latin1) + "\"";
 }
 
 // Makers by their one-byte identifier, and the three-byte ones beginning with 00.

@@ -260,7 +260,8 @@ void MidiLink::reportClosedOutput()
     if (closedOutputReported_)
         return;
     closedOutputReported_ = true;
-    emit s_.statusText(QStringLiteral(" ") + tagText(kOutTag) + QStringLiteral(": The MIDI output is not open."));
+    shownFailure_ = QStringLiteral(" ") + tagText(kOutTag) + QStringLiteral(": The MIDI output is not open.");
+    emit s_.statusText(shownFailure_);
 }
 
 void MidiLink::SendDump(const SysexMessage& message)
@@ -482,6 +483,9 @@ void MidiLink::noteRequestSent(const SysexMessage& request)
 
 void MidiLink::noteAnswer(const SysexMessage& message)
 {
+    // The module answers again: an old complaint about its silence no longer holds.
+    if (!shownFailure_.isEmpty() && message.dumpKind() != DumpKind::None)
+        emit s_.statusWithdrawn(std::exchange(shownFailure_, QString()));
     // A cut-short or garbled dump answers nothing: the editor drops it, so the wait goes on.
     if (awaited_.empty() || message.dumpKind() == DumpKind::None)
         return;
@@ -525,8 +529,9 @@ void MidiLink::RequestTimedOut()
     for (const AwaitedAnswer& a : missing)
         if (!names.contains(a.what))
             names << a.what;
-    emit s_.statusText(QStringLiteral(" No answer from the module: ") + names.join(QStringLiteral(", ")) +
-                       QStringLiteral(" not received!"));
+    shownFailure_ = QStringLiteral(" No answer from the module: ") + names.join(QStringLiteral(", ")) +
+                    QStringLiteral(" not received!");
+    emit s_.statusText(shownFailure_);
     for (const AwaitedAnswer& a : missing)
         emit s_.requestTimedOut(a.answerOpcode + 1, a.number, a.what);
 }
@@ -555,6 +560,7 @@ void MidiLink::ChainTimedOut()
         s_.Loader.LoaderChannel = 0;
         emit s_.loaderStatus(text);
     }
+    shownFailure_ = text;
     emit s_.statusText(text);
     emit s_.chainTimedOut(mode, missing);
 }

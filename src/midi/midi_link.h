@@ -176,6 +176,9 @@ private:
     int chainReSends_ = 0;
     bool testFromSetup_ = false;
     bool closedOutputReported_ = false;
+    // The last "no answer" or closed-output text this link put in the status bar; a later
+    // answer from the module withdraws it.
+    QString shownFailure_;
     bool stopped_ = false;  // closed on purpose ("Stop"), not failed
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 #include "midi/midi_link.h"
 #include "shell/option_names.h"
 #include "shell/session.h"
@@ -28,7 +30,88 @@ constexpr OctaveKey kOctaveKeys[] = {
     {'Y', 60, "Octave 3"}, {'U', 72, "Octave 4"},  {'I', 84, "Octave 5"}, {'O', 96, "Octave 6"},
 };
 
+// The windows F2, F3 and F4 show, in PlayerWindow order.
+constexpr const char* kPlayerWindowNames[] = {"piano", "joystick", "controllers"};
+
+QString joinedLabels(const std::vector<int>& codes)
+{
+    QStringList labels;
+    for (int code : codes) labels << PlayerKeyLabel(code);
+    return labels.join(QLatin1Char(' '));
+}
+
 }  // namespace
+
+QString PlayerKeyLabel(int code)
+{
+    if (code >= 'A' && code <= 'Z') return QString(QChar(code));
+    if (code >= player_key::FirstDigit && code < player_key::LastDigit) return QString::number(code - player_key::FirstDigit + 1);
+    switch (code) {
+    case player_key::LastDigit: return QStringLiteral("0");
+    case player_key::Space: return QStringLiteral("Space");
+    case player_key::Comma: return QStringLiteral(",");
+    case player_key::Period: return QStringLiteral(".");
+    case player_key::Multiply: return QStringLiteral("Keypad *");
+    case player_key::Divide: return QStringLiteral("Keypad /");
+    case player_key::Add: return QStringLiteral("Keypad +");
+    case player_key::Subtract: return QStringLiteral("Keypad -");
+    case player_key::F2: return QStringLiteral("F2");
+    case player_key::F3: return QStringLiteral("F3");
+    case player_key::F4: return QStringLiteral("F4");
+    default: return QString::number(code);
+    }
+}
+
+std::vector<PlayerKeyLine> PlayerKeyLines()
+{
+    std::vector<PlayerKeyLine> lines;
+    const std::vector<int> notes(KeyPlayer::kNoteKeys.begin(), KeyPlayer::kNoteKeys.end());
+    lines.push_back({notes, joinedLabels(notes),
+                     QStringLiteral("play notes: %1 plays the C of the chosen octave, each key after it one semitone "
+                                    "higher, up to the next C on %2; holding a key plays it once")
+                         .arg(PlayerKeyLabel(notes.front()), PlayerKeyLabel(notes.back()))});
+
+    std::vector<int> octaves;
+    QStringList octaveTexts;
+    for (const OctaveKey& k : kOctaveKeys) {
+        octaves.push_back(k.code);
+        octaveTexts << PlayerKeyLabel(k.code) + QStringLiteral(": ") + QString::fromLatin1(k.text);
+    }
+    lines.push_back({octaves, joinedLabels(octaves),
+                     QStringLiteral("choose the octave the note keys play (") + octaveTexts.join(QStringLiteral(", ")) +
+                         QStringLiteral(")")});
+
+    std::vector<int> digits;
+    for (int code = player_key::FirstDigit; code <= player_key::LastDigit; ++code) digits.push_back(code);
+    lines.push_back({digits, joinedLabels(digits),
+                     QStringLiteral("play drum pads %1 to %2 of the drum-kit table (Drum Calibration window), each "
+                                    "on its pad's channel")
+                         .arg(KeyPlayer::PadIndex(digits.front(), false) + 1)
+                         .arg(KeyPlayer::PadIndex(digits.back(), false) + 1)});
+    // The shifted digits reach the upper pads; the last few all land on the table's last pad.
+    QStringList shifted;
+    for (int code : digits)
+        shifted << QStringLiteral("Shift+%1: pad %2").arg(PlayerKeyLabel(code)).arg(KeyPlayer::PadIndex(code, true) + 1);
+    lines.push_back({digits, QStringLiteral("Shift + ") + joinedLabels(digits),
+                     QStringLiteral("play the upper drum pads (") + shifted.join(QStringLiteral(", ")) +
+                         QStringLiteral("), on the channel of the unshifted key's pad")});
+
+    lines.push_back({{'P'}, PlayerKeyLabel('P'),
+                     QStringLiteral("switch between playing the selected mix channel (\"Play Selected Channel!\") and "
+                                    "the module's mix group channel (\"Play Mix General Channel!\")")});
+    lines.push_back({{player_key::Multiply, player_key::Divide},
+                     joinedLabels({player_key::Multiply, player_key::Divide}),
+                     QStringLiteral("play on a channel of your own choice: * one channel up, / one channel down "
+                                    "(\"Play Channel: \" shows it)")});
+    lines.push_back({{player_key::Add, player_key::Subtract}, joinedLabels({player_key::Add, player_key::Subtract}),
+                     QStringLiteral("note velocity 5 up or down (\"Note Velocity: \" shows it)")});
+    lines.push_back({{player_key::Space}, PlayerKeyLabel(player_key::Space),
+                     QStringLiteral("all notes off on all sixteen channels")});
+    for (int code : {player_key::F2, player_key::F3, player_key::F4})
+        lines.push_back({{code}, PlayerKeyLabel(code),
+                         QStringLiteral("show the %1 window").arg(QLatin1String(kPlayerWindowNames[code - player_key::F2]))});
+    return lines;
+}
 
 KeyPlayer::KeyPlayer(Session& session, QObject* parent) : QObject(parent), s_(session)
 {
@@ -52,6 +135,12 @@ int KeyPlayer::NoteOffset(int code)
 {
     const auto it = std::find(kNoteKeys.begin(), kNoteKeys.end(), code);
     return it == kNoteKeys.end() ? -1 : static_cast<int>(it - kNoteKeys.begin());
+}
+
+int KeyPlayer::PadIndex(int code, bool shift)
+{
+    const int entry = code - player_key::FirstDigit;
+    return shift ? std::min(kDrumPadCount - 1, code - 40) : entry;
 }
 
 int KeyPlayer::layerChannel() const
@@ -139,8 +228,7 @@ int KeyPlayer::playNote(int code, int offset)
 int KeyPlayer::playPad(int code, bool shift)
 {
     const int entry = code - player_key::FirstDigit;
-    // With Shift the upper pads: the code minus 40, no further than the table's last entry.
-    const int padIndex = shift ? std::min(kDrumPadCount - 1, code - 40) : entry;
+    const int padIndex = PadIndex(code, shift);
     const DrumKitTable& kit = s_.DrumKit;
     const int channel = std::clamp<int>(kit.channels[static_cast<std::size_t>(entry)], 0, 15);
     const int note = std::clamp<int>(kit.notes[static_cast<std::size_t>(padIndex)], 0, 127);

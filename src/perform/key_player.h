@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "perform/key_codes.h"
 
@@ -19,6 +20,18 @@ class Session;
 
 // The windows F2, F3 and F4 bring up, as the main window's menu names them.
 enum class PlayerWindow { Piano = 0, Joystick = 1, Controllers = 2 };
+
+// One line of the help's keys section: the player codes it covers, the keys as printed on the
+// keyboard and what they do. Made from the player's own tables, so the help cannot miss a key.
+struct PlayerKeyLine {
+    std::vector<int> codes;
+    QString keys;
+    QString does;
+};
+std::vector<PlayerKeyLine> PlayerKeyLines();
+
+// A player code as printed on the keyboard: "X", ",", "Space", "Keypad *", "F2".
+QString PlayerKeyLabel(int code);
 
 class KeyPlayer : public QObject {
     Q_OBJECT
@@ -50,6 +63,9 @@ public:
 
     // The offset of a note key from KeyBaseNote, or -1.
     static int NoteOffset(int code);
+    // The drum-pad entry a digit key plays, with Shift the upper pads: the code minus 40, no
+    // further than the table's last entry.
+    static int PadIndex(int code, bool shift);
     int heldCount() const { return static_cast<int>(held_.size()); }
     bool isHeld(int code) const { return held_.count(code) != 0; }
 

@@ -164,6 +164,11 @@ sndsel::sndsel(Session& session, Senders& senders, QWidget* parent)
     fill();
 }
 
+QString sndsel::NoWaveFoundText(const QString& text)
+{
+    return QStringLiteral("No wave name holds \"%1\"").arg(text);
+}
+
 bool sndsel::searching() const
 {
     return !find_->text().isEmpty();
@@ -258,7 +263,13 @@ void sndsel::showSearch(const QString& text)
     groups_->setCurrentRow(p[kGroupField] >= 0 && p[kGroupField] < kKeyboardGroupCount ? p[kGroupField] : -1);
     voices_->clear();
     int current = -1;
-    for (const WaveMatch& m : FindWaves(text.toStdString())) {
+    const std::vector<WaveMatch> found = FindWaves(text.toStdString());
+    if (found.empty()) {
+        // Said in the list itself, where the waves would be; the line cannot be chosen.
+        auto* none = new QListWidgetItem(NoWaveFoundText(text), voices_);
+        none->setFlags(Qt::NoItemFlags);
+    }
+    for (const WaveMatch& m : found) {
         auto* item = new QListWidgetItem(QString::fromStdString(WaveMatchText(m)), voices_);
         item->setData(kGroupRole, m.group);
         item->setData(kVoiceRole, m.voice);
@@ -296,6 +307,7 @@ void sndsel::voiceChosen(int row)
     session_.CurrentSound = sound_;
     QListWidgetItem* item = voices_->item(row);
     if (searching() && item) {
+        if (!item->data(kGroupRole).isValid()) return;
         const int group = item->data(kGroupRole).toInt();
         const int voice = item->data(kVoiceRole).toInt();
         {
@@ -323,15 +335,23 @@ void sndsel::searchEdited(const QString& text)
 void sndsel::restore()
 {
     if (session_.refreshing()) return;
-    const EditHistory::Step step(session_.History, HistoryBuffer::Program, QStringLiteral("Restore Wave"));
-    if (searching()) {
+    session_.CurrentSound = sound_;
+    const Wave& w = snapshot_[static_cast<std::size_t>(sound_)];
+    {
+        // The lists first, quietly: choosing the group here would send a voice of its own.
         const RefreshGuard guard(session_);
         find_->clear();
-        showGroup(session_.Program.SoundParams[static_cast<std::size_t>(sound_)][kGroupField]);
+        groups_->setCurrentRow(w.group >= 0 && w.group < kKeyboardGroupCount ? w.group : -1);
+        voices_->clear();
+        for (const std::string& name : KeyboardVoiceNames(w.group))
+            voices_->addItem(QString::fromStdString(name));
+        setColumns(voices_, kVoiceColumns);
+        voices_->setCurrentRow(w.voice < voices_->count() ? w.voice : -1);
     }
-    const Wave& w = snapshot_[static_cast<std::size_t>(sound_)];
-    groups_->setCurrentRow(w.group);
-    voices_->setCurrentRow(w.voice < voices_->count() ? w.voice : -1);
+    // The group and the remembered voice, nothing between, undone together.
+    const EditHistory::Step step(session_.History, HistoryBuffer::Program, QStringLiteral("Restore Wave"));
+    senders_.SetVoiceGroup(w.group);
+    senders_.SetSoundParam(kVoiceField, w.voice);
 }
 
 void sndsel::toggleEnable(int sound)

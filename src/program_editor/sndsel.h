@@ -30,6 +30,8 @@ public:
     sndsel(Session& session, Senders& senders, QWidget* parent = nullptr);
 
     int shownSound() const { return sound_; }
+    // The voice list's only line when a search finds nothing.
+    static QString NoWaveFoundText(const QString& text);
     // Shows the window for `CurrentSound` and runs its activation (a drum sound keeps it hidden).
     void open();
     // Activation: takes `CurrentSound`, fills and snapshots every sound's group and voice.

@@ -15,6 +15,7 @@
 #include "shell/port_choice.h"
 #include "shell/session.h"
 #include "shell/settings_store.h"
+#include "shell/widgets/help_key.h"
 
 namespace tonesmith {
 namespace {
@@ -59,6 +60,7 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
 {
     setObjectName(QStringLiteral("md"));
     setWindowTitle(kCaption);
+    InstallHelpKey(this, session_);
 
     Frame1 = new QGroupBox(QStringLiteral("MIDI In (External Keyboard Controller)"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -316,10 +318,6 @@ void md::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         hide();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        emit helpRequested();
         return;
     }
     QWidget::keyPressEvent(e);

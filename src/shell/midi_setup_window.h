@@ -57,9 +57,6 @@ public:
     QLabel* helpLabel() const { return lblHelp; }
     QLabel* hintLabel() const { return lblHint; }
 
-signals:
-    void helpRequested();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;

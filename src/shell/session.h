@@ -186,6 +186,8 @@ signals:
     void effectsChanged();
     void globalsChanged();
     void statusText(const QString& text);
+    // A failure text shown earlier no longer holds; a status panel still showing it clears.
+    void statusWithdrawn(const QString& text);
     void messageToShow(const QString& text);
     // The ports were opened or closed (set-up window, troubleshooting).
     void portsChanged();
@@ -225,6 +227,8 @@ signals:
 
     // External keyboard pass-through.
     void playingText(const QString& text);  // main window status panel 2
+    // F1 in a window: the help opens at the section named by the window's objectName.
+    void helpRequested(const QString& window);
     void zoneLearnKey(int zone, int note, int velocity);
     void joystickMeter(int velocity);
     void drumPadHit(int note, int velocity);

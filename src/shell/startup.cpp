@@ -141,13 +141,13 @@ bool Editor::StartUp()
     return true;
 }
 
-void Editor::showHelp()
+void Editor::showHelp(const QString& window)
 {
     if (!help_) {
         help_ = new HelpWindow;
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    help_->showContents(session_->HelpFile);
+    help_->showSection(session_->HelpFile, window);
 }
 
 void Editor::splashTick(int count)
@@ -167,7 +167,7 @@ void Editor::splashTick(int count)
     } else {
         // The set-up window stands in for the main window, F1 included; a main window answers
         // the set-up window's F1 itself.
-        connect(setup_.get(), &md::helpRequested, this, &Editor::showHelp, Qt::UniqueConnection);
+        connect(session_.get(), &Session::helpRequested, this, &Editor::showHelp, Qt::UniqueConnection);
         setup_->installEventFilter(this);
         setup_->show();
     }

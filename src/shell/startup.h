@@ -79,7 +79,7 @@ private:
     void splashTick(int count);
     void showMessage(const QString& text);
     void showDeferredMessages();
-    void showHelp();
+    void showHelp(const QString& window);
     void endProgram();
 
     QStringList arguments_;

@@ -19,6 +19,7 @@
 #include "midi/midi_link.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/help_key.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/player_keys.h"
 #include "transfer/recpss.h"
@@ -322,7 +323,7 @@ void DumpAll::keyPressEvent(QKeyEvent* e)
 
 // ---- the transfer window ----------------------------------------------------------------------
 
-OXTran::OXTran(Session&, BankTransmit& transmit, QWidget* parent)
+OXTran::OXTran(Session& session, BankTransmit& transmit, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       transmit_(transmit),
       Panel_(new widgets::PanelLabel(QStringLiteral("TRANSMIT USER BANK DATA"), this)),
@@ -333,6 +334,7 @@ OXTran::OXTran(Session&, BankTransmit& transmit, QWidget* parent)
       SSExit_(new QPushButton(QStringLiteral("Exit"), this))
 {
     setObjectName(QStringLiteral("OXTran"));
+    InstallHelpKey(this, session);
     setWindowTitle(QStringLiteral("ToneSmith"));
     setFixedSize(twips::size(5400, 3600));
     Panel_->setObjectName(QStringLiteral("Panel"));

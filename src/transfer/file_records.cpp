@@ -216,7 +216,7 @@ std::string Latin1ToUtf8(std::string_view latin1)
     return text;
 }
 
-std::string LabelShown(std::string_view latin1)
+std::string LabelText(std::string_view latin1)
 {
     std::string kept;
     for (const char c : latin1)
@@ -224,8 +224,10 @@ std::string LabelShown(std::string_view latin1)
             kept.push_back(c);
     while (!kept.empty() && kept.back() == ' ')
         kept.pop_back();
-    return Latin1ToUtf8(kept);
+    return kept;
 }
+
+std::string LabelShown(std::string_view latin1) { return Latin1ToUtf8(LabelText(latin1)); }
 
 std::string RecordName(const FileRecord& record)
 {

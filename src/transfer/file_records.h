@@ -113,7 +113,9 @@ void CutRecords(RecordKind kind, std::span<const std::uint8_t> bytes, std::size_
 
 // The displayed form of a Latin-1 label: each byte one character, as UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1);
-// A label as shown in a list: zero bytes and trailing blanks left out, as UTF-8.
+// A label as shown in a list: zero bytes and trailing blanks left out, still Latin-1.
+std::string LabelText(std::string_view latin1);
+// The same as UTF-8, every code kept (JSON escapes what it must).
 std::string LabelShown(std::string_view latin1);
 
 // The name of a program or mix dump (ten characters, Latin-1), else empty.

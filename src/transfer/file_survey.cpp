@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "codec/program_layout.h"
 #include "library/library_files.h"
 #include "midi/sysex_scanner.h"
 #include "transfer/bank_files.h"
@@ -266,18 +267,20 @@ FileBytes ConvertContents(const FileContents& in, std::string_view outPath, cons
     return file;
 }
 
-std::string DescribeRecord(const FileRecord& record)
+std::string DescribeRecord(const FileRecord& record, std::optional<std::size_t> position)
 {
     char head[64];
+    const std::size_t index = position.value_or(record.index);
     if (record.kind == RecordKind::Sound)
-        std::snprintf(head, sizeof head, "%5zu  %-7s     -", record.index, std::string(KindName(record.kind)).c_str());
+        std::snprintf(head, sizeof head, "%5zu  %-7s     -", index, std::string(KindName(record.kind)).c_str());
     else
-        std::snprintf(head, sizeof head, "%5zu  %-7s  %4d", record.index, std::string(KindName(record.kind)).c_str(),
+        std::snprintf(head, sizeof head, "%5zu  %-7s  %4d", index, std::string(KindName(record.kind)).c_str(),
                       record.message.number());
     std::string line = head;
+    // The windows' mark for codes without a glyph: a DEL in a name must not vanish from the line.
     const std::string name = record.kind == RecordKind::Program || record.kind == RecordKind::Mix
-                                 ? Latin1ToUtf8(RecordName(record))
-                                 : LabelShown(record.label);
+                                 ? ShownText(RecordName(record))
+                                 : ShownText(LabelText(record.label));
     if (!name.empty())
         line += "  \"" + name + "\"";
     return line;

@@ -39,8 +39,9 @@ struct ConvertOptions {
 // outside ".qls", labels the output cannot keep without `dropLabels`, an output of another kind.
 FileBytes ConvertContents(const FileContents& in, std::string_view outPath, const ConvertOptions& options);
 
-// One line per record: "index kind number name-or-label"; used by the text output of info.
-std::string DescribeRecord(const FileRecord& record);
+// One line per record: "index kind number name-or-label"; used by the text output of info. The
+// index is `position`, the record's place in the whole file; without it, its place in its section.
+std::string DescribeRecord(const FileRecord& record, std::optional<std::size_t> position = std::nullopt);
 // "3 programs", "128 programs, 128 effects, 100 mixes, 1 global data" (in the file's order).
 std::string CountSummary(const FileContents& contents);
 

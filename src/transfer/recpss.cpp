@@ -5,6 +5,7 @@
 
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/widgets/help_key.h"
 #include "shell/widgets/panel_label.h"
 #include "transfer/user_banks.h"
 
@@ -20,6 +21,7 @@ RecPss::RecPss(Session& session, UserBanks& banks, QWidget* parent)
       SSCommand1_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("RecPss"));
+    InstallHelpKey(this, session_);
     setFixedSize(twips::size(5400, 1560));
     pbar_->setObjectName(QStringLiteral("pbar"));
     pbar_->setGeometry(twips::rect(150, 150, 5100, 300));

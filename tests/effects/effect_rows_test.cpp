@@ -327,5 +327,43 @@ TEST(EffectRowsTest, TheInitialDumpDecodes)
     EXPECT_LT(d[10], 5);
 }
 
+// The text a library row shows beside an effect's label, so a bank labelled "0".."127" can be
+// told apart.
+TEST(EffectSummary, ConfigurationAndMainEffectType)
+{
+    struct Case {
+        const char* proves;
+        int configuration;
+        int type;  // stored in the main effect's type field; -1: leave it 0
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"one reverb: its type", 0, 3, "#1 1 Reverb / Hall"},
+        {"type 0 is the list's first", 0, -1, "#1 1 Reverb / Plate 1"},
+        {"two reverbs: the first send's", 1, 6, "#2 2 Reverbs / Reverse"},
+        {"reverb and EQ", 3, 2, "#4 Reverb and EQ / Room"},
+        {"a type the list lacks shows the configuration alone", 0, 9, "#1 1 Reverb"},
+        {"no such configuration: nothing", 7, -1, ""},
+    };
+    for (const Case& c : cases) {
+        EffectsData effects {};
+        effects[static_cast<std::size_t>(kEffectsConfigurationIndex)] = static_cast<std::int16_t>(c.configuration);
+        if (c.type >= 0) {
+            const auto reverb = EffectPanelOf(c.configuration, 0, B::Reverb);
+            ASSERT_TRUE(reverb && reverb->typeField >= 0) << c.proves;
+            effects[static_cast<std::size_t>(reverb->typeField)] = static_cast<std::int16_t>(c.type);
+        }
+        EXPECT_EQ(EffectSummary(effects), c.expected) << c.proves;
+    }
+    // Every configuration of the module names itself and a main effect type.
+    for (int k = 0; k < kEffectsConfigurationCount; ++k) {
+        EffectsData effects {};
+        effects[static_cast<std::size_t>(kEffectsConfigurationIndex)] = static_cast<std::int16_t>(k);
+        const std::string text = EffectSummary(effects);
+        EXPECT_EQ(text.rfind(std::string(kEffectsConfigurationNames[static_cast<std::size_t>(k)]), 0), 0u) << k;
+        EXPECT_NE(text.find(" / "), std::string::npos) << text;
+    }
+}
+
 } // namespace
 } // namespace tonesmith

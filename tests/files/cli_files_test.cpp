@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "cli/cli_files.h"
@@ -201,6 +203,58 @@ TEST_F(CliFiles, InfoJson)
     const Result s = RunTool({"info", Path("s\xFF.qls"), "--json"});
     ASSERT_EQ(s.status, cli::kExitOk) << s.err;
     EXPECT_EQ(Json::parse(s.out)["records"][0]["label"], "Caf\xC3\xA9");
+}
+
+// A name holding DEL: the text shows the windows' mark where the letter is, the JSON keeps the
+// code itself as an escape.
+TEST_F(CliFiles, NamesWithCodesWithoutAGlyph)
+{
+    ProgramData program;
+    ASSERT_TRUE(UnpackProgram(Programs(1)[0], program));
+    const std::string name = "Odd\x7F" "Name  ";
+    for (std::size_t i = 0; i < program.ProgramName.size(); ++i)
+        program.ProgramName[i] = static_cast<std::int16_t>(name[i] - 32);
+    Write("odd.qlp", Library(RecordKind::Program, {PackProgram(program, 0x01, 0, 2)}));
+
+    const Result text = RunTool({"info", Path("odd.qlp")});
+    ASSERT_EQ(text.status, cli::kExitOk) << text.err;
+    EXPECT_NE(text.out.find("\"Odd\xC2\xB7Name  \""), std::string::npos) << text.out;
+
+    const Result json = RunTool({"info", Path("odd.qlp"), "--json"});
+    ASSERT_EQ(json.status, cli::kExitOk) << json.err;
+    EXPECT_NE(json.out.find("\"Odd\\u007fName  \""), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find('\x7F'), std::string::npos);
+    EXPECT_EQ(Json::parse(json.out)["records"][0]["name"], name);
+}
+
+// A dump-all file numbers its records once through; each keeps its place in its own section.
+TEST_F(CliFiles, InfoNumbersRecordsOnceThroughTheFile)
+{
+    Write("all._qs", DumpAll());
+    const Result r = RunTool({"info", Path("all._qs"), "--json"});
+    ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+    const Json j = Json::parse(r.out);
+    const Json& records = j["records"];
+    ASSERT_EQ(records.size(), 128u + 128u + 100u + 1u);
+    std::map<std::string, std::size_t> perKind;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i]["index"], i);
+        const std::string kind = records[i]["kind"];
+        EXPECT_EQ(records[i]["section_index"], perKind[kind]++) << i;
+    }
+    EXPECT_EQ(records[128]["section_index"], 0);
+    EXPECT_NE(records[128]["kind"], records[127]["kind"]);
+
+    // The text lines count the same way.
+    const Result t = RunTool({"info", Path("all._qs")});
+    std::istringstream lines(t.out);
+    std::string line;
+    std::getline(lines, line);  // the summary
+    for (std::size_t i = 0; std::getline(lines, line); ++i) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%5zu ", i);
+        EXPECT_EQ(line.substr(0, 6), head) << line;
+    }
 }
 
 TEST_F(CliFiles, InfoRefusals)

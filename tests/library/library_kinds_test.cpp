@@ -22,6 +22,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "effects/effects_layout.h"
 #include "library/library_files.h"
 #include "library/library_window.h"
 #include "main_window/main_window_factory.h"
@@ -165,7 +166,7 @@ struct KindCase {
 
 const KindCase kKinds[] = {
     {RecordKind::Mix, "LibMixes", "OX Mixes", "Load Mix(s) File", "a.qlm", 20, " 5 Mixes loaded ["},
-    {RecordKind::Effects, "LibEff", "OX Effects", "Load Effect(s) File", "a.lfx", 4, ""},
+    {RecordKind::Effects, "LibEff", "OX Effects", "Load Effect(s) File", "a.lfx", 5, ""},
     {RecordKind::Sound, "LibSnd", "OX Sounds", "Load OX Sound File", "a.qls", 3, ""},
 };
 
@@ -356,6 +357,16 @@ TEST(LibEff, AuditionAddCurrentAndReceivedBank)
     rig.window->Received_Bank();
     ASSERT_EQ(rig.rows(), 128);
     EXPECT_EQ(rig.name(5), "5");
+    // Beside the bare numbers, each effect's configuration and main effect type.
+    for (int row : {0, 5, 127}) {
+        EffectsData effects {};
+        ASSERT_TRUE(DecodeEffects(rig.sim().userEffects(row), effects));
+        const QString summary = rig.text(row, 4);
+        EXPECT_TRUE(summary.startsWith(QString::fromLatin1(
+            kEffectsConfigurationNames[static_cast<std::size_t>(effects[kEffectsConfigurationIndex])].data())))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral(" / "))) << summary.toStdString();
+    }
     EXPECT_EQ(rig.window->status(), "USER FX Data Received...");
     // "&Effect" sorts by configuration, ties by name.
     rig.action("mnuSort_1")->trigger();

@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include "codec/initial_data.h"
@@ -97,6 +99,10 @@ private slots:
     void widthIsLimited();
     void placementAndSettingsWrittenOnClose();
     void helpAndCompanions();
+    void f1OpensTheHelpAtTheWindowsSection_data();
+    void f1OpensTheHelpAtTheWindowsSection();
+    void everyWindowHasAHelpSection();
+    void helpListsThePlayersKeys();
 };
 
 void OxmainTest::startUpTalksToTheSimulatorInOrder_data()
@@ -688,6 +694,94 @@ void OxmainTest::helpAndCompanions()
 
     emit b.menu("mnuHelp")->aboutToShow();
     QVERIFY(b.action("mnuVersion")->text().contains(QRegularExpression(QStringLiteral("^TONESMITH Ver\\. \\d+\\.\\d+\\.\\d+$"))));
+}
+
+void OxmainTest::f1OpensTheHelpAtTheWindowsSection_data()
+{
+    // The menu key that opens the window, and the window's objectName, which names its section.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("window");
+    const std::pair<QString, const char*> rows[] = {
+        {window_key::EditSound1, "SoundA"},       {window_key::Modulation, "smodul"},
+        {window_key::EffectEditor, "fxf"},        {window_key::Globals, "Globals"},
+        {window_key::ProgramLibrary, "LibProg"},  {window_key::MixLibrary, "LibMixes"},
+        {window_key::EffectLibrary, "LibEff"},    {window_key::SoundLibrary, "LibSnd"},
+        {window_key::Organize, "Organ"},          {window_key::PatchView, "printers"},
+        {window_key::DumpAll, "DumpAll"},         {window_key::MixLoader, "MixQS"},
+        {window_key::Genetics, "SndMut"},         {window_key::Piano, "piano"},
+        {window_key::Joystick, "jsk"},            {window_key::Controllers, "sendCC"},
+        {window_key::DrumCalibration, "DrmCal"},  {window_key::DmEditor, "DMedit"},
+        {window_key::MidiMonitor, "MidiMonitor"}, {window_key::MidiSetup, "md"},
+    };
+    for (const auto& [key, window] : rows) QTest::newRow(window) << key << QString::fromLatin1(window);
+}
+
+void OxmainTest::f1OpensTheHelpAtTheWindowsSection()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, window);
+    QTemporaryDir dir;
+    Session session;
+    session.ProgramFolder = dir.path();
+    session.Settings.ModelChoice = "2";
+    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(1));
+    md setup(session);
+    std::unique_ptr<oxmain> main(BuildMainWindow(session, midi, &setup));
+    main->setMessageWindow([](const QString&) {});
+    main->show();
+    QAction* entry = main->actionFor(key);
+    QVERIFY(entry && entry->isEnabled());
+    entry->trigger();
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == window && w->isVisible()) shown = w;
+    QVERIFY2(shown, qPrintable(window + QStringLiteral(" did not open")));
+    QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_F1);
+    auto* help = main->findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->browser()->source().fragment(), window);
+    QVERIFY(HasAnchor(*help->browser()->document(), window));
+
+    // F1 in the main window itself opens the contents.
+    help->browser()->verticalScrollBar()->setValue(help->browser()->verticalScrollBar()->maximum());
+    main->showHelp();
+    QVERIFY(!help->browser()->source().hasFragment());
+    QCOMPARE(help->browser()->verticalScrollBar()->value(), 0);
+}
+
+void OxmainTest::everyWindowHasAHelpSection()
+{
+    // Windows the table above cannot open from a menu: they still carry the key, so each needs
+    // a section of its own name.
+    const char* windows[] = {"md",       "SoundA",  "SoundB",  "SoundC",  "SoundD",   "envelp",   "envelf",
+                             "envela",   "smodul",  "pointers", "sndsel", "selprgm",  "oxmix",    "MixGang",
+                             "mixzon",   "zon",     "MixQS",   "fxf",     "CopyFX",   "Globals",  "Drum_MST",
+                             "oxDrum",   "Dr_voice", "DrumG",  "DrmCal",  "LibProg",  "LibMixes", "LibEff",
+                             "LibSnd",   "Organ",   "WinSeek", "printers", "writePRG", "writeMIX", "writeFX",
+                             "DumpAll",  "OXTran",  "RecPss",  "SndMut",  "piano",    "jsk",      "sendCC",
+                             "Troubl",   "MidiMonitor", "DMedit", "Trig"};
+    HelpWindow help;
+    for (const char* w : windows) {
+        help.showSection(QString(), QString::fromLatin1(w));
+        QCOMPARE(help.browser()->source().fragment(), QString::fromLatin1(w));
+    }
+    // A window the pages do not know gets the contents.
+    help.showSection(QString(), QStringLiteral("NoSuchWindow"));
+    QVERIFY(!help.browser()->source().hasFragment());
+}
+
+void OxmainTest::helpListsThePlayersKeys()
+{
+    HelpWindow help;
+    help.showSection(QString(), QStringLiteral("playerkeys"));
+    const QString page = help.browser()->toPlainText();
+    QVERIFY(!page.contains(QLatin1String(kPlayerKeysMark)));
+    const std::vector<PlayerKeyLine> lines = PlayerKeyLines();
+    QVERIFY(lines.size() > 5);
+    for (const PlayerKeyLine& line : lines) {
+        QVERIFY2(page.contains(line.keys), qPrintable(line.keys));
+        QVERIFY2(page.contains(line.does), qPrintable(line.does));
+    }
 }
 
 QTEST_MAIN(OxmainTest)

@@ -24,6 +24,7 @@
 #include "main_window/oxmain.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
+#include "midi/receive_dispatcher.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
 #include "shell/settings_files.h"
@@ -360,6 +361,25 @@ void StartupRecoveryTest::programRequestWithoutAnswerKeepsStripsAndTabsTogether(
     auto* tabs = run.window()->findChild<QTabBar*>("TabChannel");
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(run.window()->soundnam()->currentIndex(), 0);
+
+    // The module answers again: the next program that arrives takes the complaint away.
+    ModuleSimulator& sim = run.editor->midi()->simulator();
+    run.editor->midi()->simulatorBackend().setModuleSink([&sim](const std::vector<std::uint8_t>& bytes) { sim.receive(bytes); });
+    run.window()->reselectProgramRow(2);
+    QTRY_COMPARE_WITH_TIMEOUT(s.CurrentChannel, 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramDumpChannel(s.CurrentProgramDump).value_or(-1), 2, 5000);
+    QCOMPARE(run.window()->statusText(2), QString());
+
+    // A message shown after the complaint is no complaint: it stays when the module answers.
+    run.editor->midi()->simulatorBackend().setModuleSink([](const std::vector<std::uint8_t>&) {});
+    run.window()->reselectProgramRow(3);
+    s.Link->RequestTimedOut();
+    QVERIFY(run.window()->statusText(2).startsWith(QStringLiteral(" No answer from the module: ")));
+    emit s.statusText(QStringLiteral(" Effect written"));
+    run.editor->midi()->simulatorBackend().setModuleSink([&sim](const std::vector<std::uint8_t>& bytes) { sim.receive(bytes); });
+    run.window()->reselectProgramRow(3);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramDumpChannel(s.CurrentProgramDump).value_or(-1), 3, 5000);
+    QCOMPARE(run.window()->statusText(2), QStringLiteral(" Effect written"));
     run.stillRunning();
 }
 

@@ -337,6 +337,30 @@ TEST_F(Link, ClosedOutputIsReportedOnceUntilItOpensAgain)
     EXPECT_EQ(boxes.count(), 0);
 }
 
+// A complaint about the module's silence is taken back by its next answer, once; a closed output
+// reported in the status bar is taken back the same way after it opens again.
+TEST_F(Link, LaterAnswerWithdrawsTheFailureText)
+{
+    QSignalSpy withdrawn(&s, &Session::statusWithdrawn);
+    link->RequestDump(2);
+    link->RequestTimedOut();
+    fromModule(familyMessage(0x02, 5, 407).bytes());  // cut short: no answer yet
+    EXPECT_EQ(withdrawn.count(), 0);
+    link->RequestDump(4);
+    fromModule(familyMessage(0x0A, 0, 31).bytes());
+    ASSERT_EQ(withdrawn.count(), 1);
+    EXPECT_EQ(withdrawn.at(0).at(0).toString(), QString(" No answer from the module: Current Mix not received!"));
+    fromModule(familyMessage(0x0A, 0, 31).bytes());
+    EXPECT_EQ(withdrawn.count(), 1) << "withdrawn once";
+
+    link->CloseOut();
+    link->SendSysex(GlobalRequest());
+    ASSERT_TRUE(link->OpenOut());
+    fromModule(familyMessage(0x0A, 0, 31).bytes());
+    ASSERT_EQ(withdrawn.count(), 2);
+    EXPECT_EQ(withdrawn.at(1).at(0).toString(), QString(" Midi Out - Orvolux Sysex: The MIDI output is not open."));
+}
+
 // Every single request outside a chain gets its answer or a message; a late or foreign answer
 // does not count for it.
 TEST_F(Link, SingleRequestsTimeOutWithAMessage)

@@ -1,12 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "codec/field_tables.h"
+#include "codec/program_layout.h"
 #include "main_window/preset_names.h"
 #include "program_editor/wave_names.h"
 #include "shell/option_names.h"
 
 namespace tonesmith {
 namespace {
+
+// Every window and the command line's text show names through ShownText: one mark for each
+// code that has no glyph, the rest as it is (Latin-1 letters of labels included).
+TEST(ShownText, OneMarkForCodesWithoutAGlyph)
+{
+    const std::string mark(kNoGlyphMark);
+    struct Case {
+        const char* proves;
+        std::string latin1;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain names unchanged", "Rave Knave", "Rave Knave"},
+        {"name code 95 (DEL) is the mark, not nothing", "Bass\x7F" "Lead", "Bass" + mark + "Lead"},
+        {"name codes 96..127 come out as 128..159: the mark", "A\x80" "B\x9F", "A" + mark + "B" + mark},
+        {"the last printable code stays", "~", "~"},
+        {"a stray control byte in a label", "Tab\tX", "Tab" + mark + "X"},
+        {"Latin-1 letters of a label stay letters, as UTF-8", "Caf\xE9", "Caf\xC3\xA9"},
+        {"no-break space and after are characters", "\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownText(c.latin1), c.shown) << c.proves;
+    // A stored name with DEL in it shows the mark where the letter is.
+    const std::array<std::int16_t, 3> name{'A' - 32, 95, 'B' - 32};
+    EXPECT_EQ(ShownText(NameText(name)), "A" + mark + "B");
+}
 
 TEST(WaveNames, HighestVoicePerGroup)
 {

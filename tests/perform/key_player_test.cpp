@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,39 @@ TEST_F(KeyPlayerTest, FunctionKeysOpenTheMenusWindows)
     EXPECT_EQ(opened, (std::vector<int>{2, 4}));
     EXPECT_TRUE(sim().channelMessages().empty());
     EXPECT_EQ(player->KeyDown('A', false), 'A') << "a key the player does not use is handed back";
+}
+
+// The help's keys section is made from PlayerKeyLines: every key the player takes must be on a
+// line, and every key on a line must be one the player takes.
+TEST_F(KeyPlayerTest, KeyLinesCoverEveryKeyThePlayerTakes)
+{
+    std::set<int> listed;
+    for (const PlayerKeyLine& line : PlayerKeyLines()) {
+        EXPECT_FALSE(line.keys.isEmpty());
+        EXPECT_FALSE(line.does.isEmpty()) << line.keys.toStdString();
+        for (int code : line.codes) {
+            listed.insert(code);
+            EXPECT_TRUE(line.keys.contains(PlayerKeyLabel(code))) << line.keys.toStdString() << " lacks " << code;
+        }
+    }
+    for (int code = 1; code < 256; ++code) {
+        for (const bool shift : {false, true}) {
+            const bool taken = player->KeyDown(code, shift) == 0;
+            player->ReleaseAll();
+            EXPECT_EQ(taken, listed.count(code) == 1) << "code " << code << (shift ? " with Shift" : "");
+        }
+    }
+    // The lines name the player's own texts and numbers, not copies of them.
+    const auto has = [](const QString& text) {
+        for (const PlayerKeyLine& line : PlayerKeyLines())
+            if (line.does.contains(text)) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(QStringLiteral("Q: Octave -2")));
+    EXPECT_TRUE(has(QStringLiteral("O: Octave 6")));
+    EXPECT_TRUE(has(QStringLiteral("Shift+1: pad 10")));
+    EXPECT_TRUE(has(QStringLiteral("Shift+9: pad 16")));
+    EXPECT_TRUE(has(QStringLiteral("drum pads 1 to 10")));
 }
 
 TEST(PlayerKeyCodes, DigitsCommaAndPeriodByPosition)

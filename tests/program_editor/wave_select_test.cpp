@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("across groups") << "harp"
                                        << QStringList {"Harpsicord (Pianos)", "VeAttklHarpsi (Pianos)",
                                               "HarpsiWave (Pianos)", "Nylon/Harp (Guitar)", "Harp (Strings)"};
-        QTest::newRow("nothing") << "qqq" << QStringList {};
+        QTest::newRow("nothing") << "qqq" << QStringList {sndsel::NoWaveFoundText(QStringLiteral("qqq"))};
     }
     void searchNarrowsPicksAndClears()
     {
@@ -220,11 +220,17 @@ private slots:
         QCOMPARE(texts(list(w, "SVlist")), shown);
         QCOMPARE(played, 0);
         QVERIFY(o.rig.received.empty());
-        if (shown.isEmpty()) return;
+        const std::vector<WaveMatch> found = FindWaves(text.toStdString());
+        if (found.empty()) {
+            // The line that says so cannot be picked: a click on it sends nothing.
+            clickRow(list(w, "SVlist"), 0);
+            QVERIFY(o.rig.received.empty());
+            QCOMPARE(list(w, "SVlist")->currentRow(), -1);
+            return;
+        }
 
         // A pick sends the group, then the voice, and shows the group.
         const int pick = int(shown.size()) - 1;
-        const std::vector<WaveMatch> found = FindWaves(text.toStdString());
         clickRow(list(w, "SVlist"), pick);
         const WaveMatch m = found[static_cast<std::size_t>(pick)];
         QCOMPARE(hexes(o.rig.received),
@@ -253,6 +259,44 @@ private slots:
         QCOMPARE(hexes(o.rig.received),
             (QStringList {
                 hex(VoiceGroupMessage(4, kSound, before.group)), hex(SoundParamMessage(4, kSound, 2, before.voice))}));
+        QVERIFY(o.rig.sameSounds());
+    }
+
+    void restoreSendsTheGroupAndTheRememberedVoiceOnly()
+    {
+        // The remembered wave sits in the group with the fewest voices; the wave before Restore
+        // has a voice that group lacks, so choosing the group alone would hold it at its last.
+        int small = 0;
+        for (int g = 0; g < kKeyboardGroupCount; ++g)
+            if (KeyboardHighestVoice(g) > 0 && KeyboardHighestVoice(g) < KeyboardHighestVoice(small)) small = g;
+        int big = 0;
+        for (int g = 0; g < kKeyboardGroupCount; ++g)
+            if (KeyboardHighestVoice(g) > KeyboardHighestVoice(big)) big = g;
+        QVERIFY(KeyboardHighestVoice(big) > KeyboardHighestVoice(small) + 1);
+        Opened o;
+        clickRow(list(o.w, "SGList"), small);
+        clickRow(list(o.w, "SVlist"), 1);
+        o.w->activate();
+        clickRow(list(o.w, "SGList"), big);
+        clickRow(list(o.w, "SVlist"), KeyboardHighestVoice(big));
+        EditHistory* h = o.rig.session.History;
+        const int steps = h->undoCount(HistoryBuffer::Program);
+        o.rig.received.clear();
+
+        QTest::mouseClick(o.w->findChild<QPushButton*>(QStringLiteral("SSCommand2")), Qt::LeftButton);
+        QCOMPARE(hexes(o.rig.received),
+            (QStringList {hex(VoiceGroupMessage(4, kSound, small)), hex(SoundParamMessage(4, kSound, 2, 1))}));
+        QCOMPARE(o.field(1), small);
+        QCOMPARE(o.field(2), 1);
+        QCOMPARE(list(o.w, "SGList")->currentRow(), small);
+        QCOMPARE(list(o.w, "SVlist")->currentRow(), 1);
+        QVERIFY(o.rig.sameSounds());
+
+        // One step: a single undo goes back to the wave before Restore.
+        QCOMPARE(h->undoCount(HistoryBuffer::Program), steps + 1);
+        h->undo(HistoryBuffer::Program);
+        QCOMPARE(o.field(1), big);
+        QCOMPARE(o.field(2), KeyboardHighestVoice(big));
         QVERIFY(o.rig.sameSounds());
     }
 

@@ -58,6 +58,8 @@ std::vector<Case> Cases()
             MessageKind::Dump, 4, "Dump: Program Chn 5 \"Rave Knave\""},
         {"user program dump", NamedProgram(opcode::UserProgramDump, 0, "Piano").bytes(), MessageKind::Dump, -1,
             "Dump: User Program 1 \"Piano     \""},
+        {"a name holding DEL shows the windows' mark", NamedProgram(opcode::UserProgramDump, 0, "A\x7F" "B").bytes(),
+            MessageKind::Dump, -1, "Dump: User Program 1 \"A\xC2\xB7" "B       \""},
         {"user mix dump", PackMix(mix, 4).bytes(), MessageKind::Dump, -1, "Dump: User Mix 5 \"" + mixName + "\""},
         {"a dump without its F7", Bytes(program.begin(), program.end() - 1), MessageKind::Broken, -1,
             "SysEx without final F7, 407 bytes"},

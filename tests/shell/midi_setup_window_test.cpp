@@ -242,9 +242,10 @@ void MidiSetupWindowTest::helpLabelFollowsTheMouse()
         QApplication::sendEvent(w.helpLabel(), &back);
         QCOMPARE(w.helpLabel()->text(), QString("Press F1 for Help"));
     }
-    QSignalSpy help(&w, &md::helpRequested);
+    QSignalSpy help(&r.session, &Session::helpRequested);
     QTest::keyClick(&w, Qt::Key_F1);
     QCOMPARE(help.size(), 1);
+    QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("md"));
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
 }

@@ -15,6 +15,7 @@
 #include "perform/key_player.h"
 #include "shell/session.h"
 #include "shell/widgets/edit_shortcuts.h"
+#include "shell/widgets/help_key.h"
 
 namespace tonesmith {
 
@@ -93,6 +94,7 @@ void InstallPlayerKeys(QWidget* window, Session& session)
 {
     if (!window || !qApp) return;
     qApp->installEventFilter(new PlayerKeyFilter(window, session));
+    InstallHelpKey(window, session);
 }
 
 }  // namespace tonesmith
