@@ -425,18 +425,26 @@ bool Organ::openFile(RecordKind kind)
     request.defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
     for (const std::string& f : dialog.filters)
         request.filters << QString::fromStdString(f);
+    // A refused file is reported and changes nothing; the dialog comes back for another.
     QString path;
+    OrganizeRead read;
     for (;;) {
         path = choose(request);
         if (path.isEmpty()) return false;
         std::error_code error;
         const auto size = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
-        if (OrganizeAccepts(kind, PathBytes(path), error ? std::nullopt : std::optional<std::uintmax_t>(size))) break;
+        if (const std::string refusal
+            = OrganizeRefusal(kind, PathBytes(path), error ? std::nullopt : std::optional<std::uintmax_t>(size));
+            !refusal.empty()) {
+            message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
+            continue;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        read = ReadOrganizeFile(kind, PathBytes(path));
+        QApplication::restoreOverrideCursor();
+        if (!read.records.empty() || read.refused.empty()) break;
+        message(path + QStringLiteral("\r\n") + QString::fromStdString(read.refused));
     }
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    OrganizeRead read = ReadOrganizeFile(kind, PathBytes(path));
-    QApplication::restoreOverrideCursor();
     const std::size_t kept = read.records.size();
     kind_ = kind;
     setWindowTitle(QString::fromStdString(OrganizeCaption(kind)));
@@ -451,6 +459,7 @@ bool Organ::openFile(RecordKind kind)
     const int nameLength = static_cast<int>(OrganizeNameLength(kind));
     for (QLineEdit* text : texts_)
         text->setMaxLength(nameLength);
+    if (!read.refused.empty()) message(path + QStringLiteral("\r\n") + QString::fromStdString(read.refused));
     return true;
 }
 

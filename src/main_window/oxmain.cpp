@@ -38,6 +38,7 @@
 #include "midi/edit_history.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/unsaved_changes.h"
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/bring_to_front.h"
@@ -853,6 +854,11 @@ void oxmain::showEvent(QShowEvent* e)
 void oxmain::closeEvent(QCloseEvent* e)
 {
     if (!closing_) {
+        // Every window with unsaved work is asked first; one "Cancel" and the editor stays.
+        if (!SettleAllUnsavedWork()) {
+            e->ignore();
+            return;
+        }
         closing_ = true;
         // The module keeps the edit, not the program compare put there.
         EndCompare(session_);

@@ -559,6 +559,46 @@ TEST(Organ, OpeningAndSavingKeepTheUsersWork)
     EXPECT_EQ(rig.window->kind(), RecordKind::Mix);
 }
 
+TEST(Organ, RefusedFilesAreReportedPathFirstAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        const char* entry;
+        QString name;
+        std::vector<std::uint8_t> bytes;
+        QString complaint; // after the path and CR LF
+    };
+    const std::vector<Case> cases = {
+        {"a dump-all file for programs", "mnuOpenPrograms", "all.syx", std::vector<std::uint8_t>(79479, 0),
+            "is not a program library (\".qlp\") or a program bank (52224 bytes)"},
+        {"a single mix for mixes", "mnuOpenMixes", "one.syx", std::vector<std::uint8_t>(166, 0),
+            "is not a mix library (\".qlm\") or a mix bank (16600 bytes)"},
+        {"a program library for effects", "mnuOpenEffects", "p.qlp", std::vector<std::uint8_t>(408, 0),
+            "is not an effects library (\".lfx\")"},
+        {"a program library of noise", "mnuOpenPrograms", "noise.qlp", std::vector<std::uint8_t>(3 * 408, 0x55),
+            "3 records refused, 0 kept; the first: program record 0 refused: byte 0 is 0x55, not the 0xF0 of the "
+            "header F0 00 00 0E 0E"},
+    };
+    Rig rig;
+    const QString bank = rig.programBank();
+    rig.open("mnuOpenPrograms", bank);
+    ASSERT_EQ(rig.rows(0), 128);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = rig.writeFile(c.name, c.bytes);
+        rig.messages.clear();
+        const qsizetype dialogs = rig.dialogs.size();
+        rig.open(c.entry, path);
+        ASSERT_EQ(rig.messages.size(), 1);
+        EXPECT_EQ(rig.messages[0], path + "\r\n" + c.complaint);
+        // The dialog came back, and its Cancel left the window as it was.
+        EXPECT_EQ(rig.dialogs.size(), dialogs + 2);
+        EXPECT_EQ(rig.window->kind(), RecordKind::Program);
+        EXPECT_EQ(rig.rows(0), 128);
+        EXPECT_EQ(rig.window->panelText(2), bank);
+    }
+}
+
 TEST(Organ, MainWindowOpensItKeysPlayAndClosingHides)
 {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,14 +175,32 @@ private slots:
             // Straight to the window's handler: the offscreen platform runs no drag.
             static_cast<QObject*>(other.window.get())->event(&event);
         };
-        drop(rig.dir.filePath(QStringLiteral("missing.qmp")));
+        // A file it cannot take is said, path first, and changes nothing.
+        const QString missing = rig.dir.filePath(QStringLiteral("missing.qmp"));
+        drop(missing);
         QVERIFY(!other.window->loader().ready());
-        QVERIFY(other.messages.isEmpty());
+        QCOMPARE(other.messages.size(), 1);
+        QVERIFY2(other.messages[0].startsWith(QDir::toNativeSeparators(missing) + "\r\ncannot be read"),
+            qPrintable(other.messages[0]));
         drop(path);
         QVERIFY(other.window->loader().ready());
         QVERIFY(other.find<QPushButton>("SSCommand4")->isEnabled());
         QCOMPARE(other.find<QLabel>("SSp_0")->text(), rig.find<QLabel>("SSp_0")->text());
         QCOMPARE(other.find<QLineEdit>("MixCap")->text(), rig.find<QLineEdit>("MixCap")->text());
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const QString truncated = rig.dir.filePath(QStringLiteral("truncated.qmp"));
+        QFile cut(truncated);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() - 1));
+        cut.close();
+        const QString slot0 = other.find<QLabel>("SSp_0")->text();
+        drop(truncated);
+        QCOMPARE(other.messages.size(), 2);
+        QCOMPARE(other.messages[1], QDir::toNativeSeparators(truncated) + "\r\nis no mix bundle: 6776 bytes, not 6777");
+        QVERIFY(other.window->loader().ready());
+        QCOMPARE(other.find<QLabel>("SSp_0")->text(), slot0);
         QVERIFY(other.window->PRE_LOAD_ALL(QLatin1Char('"') + path + QLatin1Char('"')));
     }
 
