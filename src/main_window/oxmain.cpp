@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -854,9 +855,12 @@ void oxmain::showEvent(QShowEvent* e)
 void oxmain::closeEvent(QCloseEvent* e)
 {
     if (!closing_) {
-        // Every window with unsaved work is asked first; one "Cancel" and the editor stays.
-        if (!SettleAllUnsavedWork()) {
+        // Every window with unsaved work is asked first; one "Cancel" and the editor stays. After
+        // the answers the close starts again with nothing left to ask, so it ends the program the
+        // way a plain close does (the questions' own event loops ran past that).
+        if (AnyUnsavedWork()) {
             e->ignore();
+            if (SettleAllUnsavedWork()) QTimer::singleShot(0, this, &QWidget::close);
             return;
         }
         closing_ = true;

@@ -66,6 +66,13 @@ bool SettleUnsaved(const QString& wholeName, const SaveQuestion& ask, const std:
     return false;
 }
 
+bool AnyUnsavedWork()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* work = dynamic_cast<UnsavedWork*>(w); work && work->hasUnsavedChanges()) return true;
+    return false;
+}
+
 bool SettleAllUnsavedWork()
 {
     // Guarded: a save dialog may close other windows while the questions run.

@@ -37,6 +37,9 @@ public:
     virtual bool settleUnsavedChanges() = 0;
 };
 
+// Whether any window holds unsaved work.
+bool AnyUnsavedWork();
+
 // Exit: asks every window that holds unsaved work, one after the other; false as soon as one
 // answer keeps the work (the exit then stops).
 bool SettleAllUnsavedWork();

@@ -768,9 +768,11 @@ TEST(LibProg, ExitAsksTheLibraryFirstAndCancelKeepsTheEditorOpen)
     EXPECT_EQ(asked, QStringList {"Save changes to untitled?"});
     EXPECT_TRUE(library->isVisible());
     EXPECT_EQ(library->library().size(), 1u);
-    EXPECT_TRUE(main->close());
+    // "Discard": the close goes on and every window goes with it.
+    main->close();
     EXPECT_EQ(asked.size(), 2);
-    EXPECT_FALSE(library->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !library->isVisible(); }));
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
