@@ -289,7 +289,7 @@ void Organ::buildMenus()
     saveDestinationAct_ = entry(
         file, "mnuSaveDestination", QStringLiteral("Save Destination Bank As..."), [this] { saveList(kDestination); });
     file->addSeparator();
-    entry(file, "mnuExit", QStringLiteral("E&xit"), [this] { hide(); });
+    entry(file, "mnuExit", QStringLiteral("E&xit"), [this] { closeAsking(); });
 
     QMenu* midi = menuBar_->addMenu(QStringLiteral("&Midi"));
     midi->setObjectName(QStringLiteral("mnuMidi"));
@@ -403,20 +403,50 @@ void Organ::message(const QString& text)
 
 // ---- files --------------------------------------------------------------------------------------------
 
-bool Organ::settle(int which)
+QString Organ::listName(int which) const
 {
-    if (!lists_[static_cast<std::size_t>(which)].changed()) return true;
-    const QString text = which == kSource ? QStringLiteral("Save -Source Bank- first?")
-                                          : QStringLiteral("Save -Destination Bank- first?");
-    if (!ask(text)) return true;
-    return saveList(which);
+    const QString& path = paths_[static_cast<std::size_t>(which)];
+    if (!path.isEmpty()) return path;
+    return which == kSource ? QStringLiteral("the source bank") : QStringLiteral("the destination bank");
+}
+
+bool Organ::settle(int which, bool forget)
+{
+    OrganizeList& list = lists_[static_cast<std::size_t>(which)];
+    if (!list.changed()) return true;
+    const SaveQuestion ask = hooks_.askSave
+        ? hooks_.askSave
+        : SaveQuestion([this](const QString& text) { return AskSaveChanges(text, this); });
+    return SettleUnsaved(
+        listName(which), ask, [this, which] { return saveList(which); },
+        [&list, forget] {
+            if (forget) list.setChanged(false);
+        });
+}
+
+bool Organ::hasUnsavedChanges() const
+{
+    return lists_[kSource].changed() || lists_[kDestination].changed();
+}
+
+bool Organ::settleUnsavedChanges()
+{
+    return settle(kSource, true) && settle(kDestination, true);
+}
+
+bool Organ::closeAsking()
+{
+    if (!settleUnsavedChanges()) return false;
+    endDrag();
+    hide();
+    return true;
 }
 
 bool Organ::openFile(RecordKind kind)
 {
-    if (!settle(kSource)) return false;
+    if (!settle(kSource, false)) return false;
     const bool kindChanges = kind_ != kind;
-    if (kindChanges && !settle(kDestination)) return false;
+    if (kindChanges && !settle(kDestination, false)) return false;
 
     const OrganizeDialog dialog = OrganizeOpenDialog(kind);
     FileDialogRequest request;
@@ -450,8 +480,10 @@ bool Organ::openFile(RecordKind kind)
     setWindowTitle(QString::fromStdString(OrganizeCaption(kind)));
     panels_[1]->setText(QString::fromStdString(OrganizeLoadedText(PathBytes(path), kept, read.found)));
     lists_[kSource].load(kind, std::move(read.records));
+    paths_[kSource] = path;
     // The destination of another kind goes only now that the new kind's file is read.
     if (kindChanges) {
+        paths_[kDestination].clear();
         lists_[kDestination].load(kind, {});
         refill(kDestination);
     }
@@ -486,6 +518,7 @@ bool Organ::saveList(int which)
         return false;
     }
     lists_[static_cast<std::size_t>(which)].setChanged(false);
+    paths_[static_cast<std::size_t>(which)] = path;
     updateEnabling();
     return true;
 }
@@ -509,6 +542,7 @@ void Organ::deleteSelected()
 
 void Organ::clearDestination()
 {
+    paths_[kDestination].clear();
     lists_[kDestination].clear();
     refill(kDestination);
 }
@@ -613,7 +647,7 @@ void Organ::endDrag()
 bool Organ::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == panels_[2] && e->type() == QEvent::MouseButtonRelease) {
-        hide();
+        closeAsking();
         return true;
     }
     for (int w = 0; w < 2; ++w) {
@@ -679,16 +713,15 @@ void Organ::resizeEvent(QResizeEvent* e)
 
 void Organ::closeEvent(QCloseEvent* e)
 {
-    endDrag();
+    // Only ever hidden: the lists stay for the next opening.
     e->ignore();
-    hide();
+    closeAsking();
 }
 
 void Organ::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        endDrag();
-        hide();
+        closeAsking();
         return;
     }
     // The player's filter has taken its keys; the rest produce no typing.
