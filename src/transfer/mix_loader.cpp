@@ -131,6 +131,10 @@ QString MixLoader::missingText() const
 void MixLoader::endGet(bool complete, const QString& status)
 {
     ready_ = complete && bundle_.complete();
+    if (ready_) {
+        unsaved_ = true;
+        file_.clear();
+    }
     setActivity(Activity::Idle);
     emit statusText(status);
 }
@@ -178,6 +182,8 @@ BundleFault MixLoader::apply(std::span<const std::uint8_t> bytes, const QString&
     // Kept here and in the effects dump; the module gets them only through "Write".
     s_.EffectsDump = bundle_.effects;
     ready_ = true;
+    unsaved_ = false;
+    file_ = path;
     emit bundleChanged();
     return BundleFault::Fine;
 }
@@ -238,6 +244,8 @@ bool MixLoader::saveTo(const QString& path)
         emit message(QString::fromStdString(failure));
         return false;
     }
+    unsaved_ = false;
+    file_ = path;
     return true;
 }
 
@@ -278,12 +286,12 @@ void MixLoader::load()
     }
 }
 
-void MixLoader::save()
+bool MixLoader::save()
 {
-    if (!saveCheck()) return;
+    if (!saveCheck()) return false;
     const QString path = choose(BundleDialogRequest(true, name));
-    if (path.isEmpty()) return;
-    saveTo(path);
+    if (path.isEmpty()) return false;
+    return saveTo(path);
 }
 
 // ---- Write

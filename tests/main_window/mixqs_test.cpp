@@ -28,6 +28,7 @@
 #include "shell/display_name.h"
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
+#include "shell/unsaved_changes.h"
 #include "transfer/mix_loader.h"
 #include "support/shots.h"
 
@@ -43,6 +44,8 @@ struct Rig {
     std::unique_ptr<MixQS> window;
     int refreshes = 0;
     QStringList messages;
+    QList<SaveChoice> saveAnswers; // none left: "Discard"
+    QStringList saveQuestions;
     Rig()
     {
         s.ProgramFolder = dir.path();
@@ -52,6 +55,10 @@ struct Rig {
         window = std::make_unique<MixQS>(s, nullptr, names);
         window->refreshMainWindow = [this] { ++refreshes; };
         window->showMessage = [this](const QString& m) { messages << m; };
+        window->askSave = [this](const QString& text) {
+            saveQuestions << text;
+            return saveAnswers.isEmpty() ? SaveChoice::Discard : saveAnswers.takeFirst();
+        };
     }
     ModuleSimulator& sim() { return midi->simulator(); }
     template<class T> T* find(const QString& name) { return window->findChild<T*>(name); }
@@ -117,6 +124,63 @@ private slots:
         QVERIFY(rig.find<QLabel>("Stat")->text().startsWith(QStringLiteral(" Cancelled. Not received: Programs Chn ")));
         QVERIFY(!rig.find<QPushButton>("SSCommand5")->isEnabled());
         QCOMPARE(rig.s.ReceiveMode, 0);
+    }
+
+    void aReceivedBundleIsAskedAboutBeforeItIsLost()
+    {
+        Rig rig;
+        rig.window->open();
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.window->hasUnsavedChanges());
+        const QString question = "Save changes to " + rig.window->loader().name.trimmed() + "?";
+        const std::vector<std::uint8_t> received = rig.window->loader().saveBytes();
+        QStringList dialogs;
+        QString answer;
+        rig.window->loader().chooseFile = [&](const FileDialogRequest& request) {
+            dialogs << request.title;
+            return answer;
+        };
+
+        // "Cancel": the window stays, and neither "Load" nor "Get" starts.
+        rig.saveAnswers = {SaveChoice::Cancel, SaveChoice::Cancel, SaveChoice::Cancel, SaveChoice::Cancel};
+        rig.window->close();
+        QVERIFY(rig.window->isVisible());
+        rig.click("SSCommand2");
+        rig.click("SSCommand1");
+        QVERIFY(!rig.window->loader().busy());
+        QVERIFY(dialogs.isEmpty());
+        QVERIFY(!SettleAllUnsavedWork());
+        QCOMPARE(rig.saveQuestions, QStringList(4, question));
+        QCOMPARE(rig.window->loader().saveBytes(), received);
+
+        // "Save" whose dialog is cancelled is a "Cancel" too.
+        rig.saveAnswers = {SaveChoice::Save};
+        rig.window->close();
+        QVERIFY(rig.window->isVisible());
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(rig.window->hasUnsavedChanges());
+
+        // "Save": the file holds the bundle and the window closes.
+        const QString path = rig.dir.filePath(QStringLiteral("kept.qmp"));
+        answer = path;
+        rig.saveAnswers = {SaveChoice::Save};
+        rig.window->close();
+        QVERIFY(!rig.window->isVisible());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.size(), qint64(6777));
+        QVERIFY(!rig.window->hasUnsavedChanges());
+
+        // Received again, "Discard" lets "Load" replace it.
+        rig.window->open();
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        rig.saveAnswers = {SaveChoice::Discard};
+        rig.click("SSCommand2");
+        QCOMPARE(rig.window->loader().bundleFile(), path);
+        QVERIFY(!rig.window->hasUnsavedChanges());
+        QCOMPARE(rig.saveQuestions.size(), 7);
     }
 
     void destinationBlockAndName()
