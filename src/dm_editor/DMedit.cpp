@@ -234,11 +234,13 @@ void DMedit::build()
     outer->addLayout(bottom);
 
     connect(getProgram_, &QPushButton::clicked, this, [this] {
+        if (!settle(false)) return;
         for (PanelLabel* n : padNotes_)
             n->setText(QString());
         link_->getProgram();
     });
     connect(getSetup_, &QPushButton::clicked, this, [this] {
+        if (!settle(false)) return;
         for (auto& row : triggers_)
             for (PanelLabel* v : row)
                 v->setText(QString());
@@ -462,6 +464,7 @@ QString DMedit::choose(bool save)
 
 void DMedit::openFile()
 {
+    if (!settle(false)) return;
     for (;;) {
         const QString path = choose(false);
         if (path.isEmpty()) return;
@@ -471,16 +474,41 @@ void DMedit::openFile()
     }
 }
 
-void DMedit::saveFile()
+bool DMedit::saveFile()
 {
     if (!link_->bothHeld()) {
         say(QString::fromLatin1(kIncompleteText));
-        return;
+        return false;
     }
     const QString path = choose(true);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     const QString problem = link_->saveFile(path);
     if (!problem.isEmpty()) say(problem);
+    return problem.isEmpty();
+}
+
+bool DMedit::hasUnsavedChanges() const
+{
+    return link_->edited();
+}
+
+bool DMedit::settleUnsavedChanges()
+{
+    return settle(true);
+}
+
+bool DMedit::settle(bool forget)
+{
+    if (!link_->edited()) return true;
+    const SaveQuestion ask = dialogs_.askSave
+        ? dialogs_.askSave
+        : SaveQuestion([this](const QString& text) { return AskSaveChanges(text, this); });
+    const QString name = link_->fileName().isEmpty() ? QStringLiteral("the DM program and setup") : link_->fileName();
+    return SettleUnsaved(
+        name, ask, [this] { return saveFile(); },
+        [this, forget] {
+            if (forget) link_->forgetEdits();
+        });
 }
 
 void DMedit::say(const QString& text)
@@ -505,6 +533,10 @@ void DMedit::changeEvent(QEvent* e)
 
 void DMedit::closeEvent(QCloseEvent* e)
 {
+    if (!settleUnsavedChanges()) {
+        e->ignore();
+        return;
+    }
     link_->releasePad();
     trig_->close();
     if (listening_) {

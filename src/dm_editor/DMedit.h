@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "dm_editor/dm_layout.h"
+#include "shell/unsaved_changes.h"
 #include "transfer/single_items.h"
 
 class QAction;
@@ -31,7 +32,7 @@ namespace widgets {
 class PanelLabel;
 }
 
-class DMedit : public QWidget {
+class DMedit : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     // The dialogs; tests put their own in.
@@ -39,6 +40,7 @@ public:
         FileDialogHook chooseFile;
         std::function<void(const QString& text, QWidget* parent)> message;
         std::function<void()> showMidiSetup; // the keyboard input is needed but not open
+        SaveQuestion askSave; // "Save changes to ...?"; unset, the shared question window
     };
 
     DMedit(Session& session, MidiDeviceRegistry& registry, QWidget* parent = nullptr);
@@ -52,8 +54,12 @@ public:
 
     // The menu entries and the trigger window's button.
     void openFile();
-    void saveFile();
+    bool saveFile();
     void openTrigger(int trigger);
+
+    // Edited program or setup no file holds.
+    bool hasUnsavedChanges() const override;
+    bool settleUnsavedChanges() override;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -72,6 +78,9 @@ private:
     void editPadName(int pad);
     void highlightLearnPad(int pad);
     void say(const QString& text);
+    // Before "Get" or "&Open" replaces the held messages; a "Discard" leaves the edits marked
+    // until they are.
+    bool settle(bool forget);
     QString choose(bool save);
 
     Session& s_;

@@ -260,6 +260,7 @@ void DmLink::receive(const MidiBytes& message)
     switch (dm::Classify(message)) {
     case dm::Kind::Program:
         program_ = message;
+        keptProgram_ = message;
         programWait_.stop();
         undo_.clear();
         redo_.clear();
@@ -270,6 +271,7 @@ void DmLink::receive(const MidiBytes& message)
         break;
     case dm::Kind::Setup:
         setup_ = message;
+        keptSetup_ = message;
         setupWait_.stop();
         undo_.clear();
         redo_.clear();
@@ -376,6 +378,7 @@ QString DmLink::openFile(const QString& path)
     }
     receive(c.setup);
     receive(c.program);
+    file_ = path;
     return {};
 }
 
@@ -386,8 +389,19 @@ QString DmLink::saveFile(const QString& path)
     dm::Reseal(setup_);
     dm::Reseal(program_);
     const dm::Bytes file = dm::BuildFile(setup_, program_);
-    return WriteWholeFile(
+    const QString failure = WriteWholeFile(
         path, QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size())));
+    if (failure.isEmpty()) {
+        forgetEdits();
+        file_ = path;
+    }
+    return failure;
+}
+
+void DmLink::forgetEdits()
+{
+    keptProgram_ = program_;
+    keptSetup_ = setup_;
 }
 
 void DmLink::setPadName(int pad, const QString& name)

@@ -107,6 +107,12 @@ public:
     QString openFile(const QString& path);
     QString saveFile(const QString& path);
 
+    // Edits since the held messages were received, opened or saved (an edit undone is none).
+    bool edited() const { return program_ != keptProgram_ || setup_ != keptSetup_; }
+    void forgetEdits();
+    // The file last opened or saved; empty when there was none.
+    const QString& fileName() const { return file_; }
+
     // The drum calibration table: pad names, and the notes of pads 1..12.
     void setPadName(int pad, const QString& name);
     void applyPadNotes();
@@ -148,6 +154,9 @@ private:
     QMetaObject::Connection keyboardNotes_;
     dm::Bytes program_;
     dm::Bytes setup_;
+    dm::Bytes keptProgram_; // as received, opened or saved
+    dm::Bytes keptSetup_;
+    QString file_;
     QTimer programWait_;
     QTimer setupWait_;
     int programTries_ = 0;

@@ -287,7 +287,7 @@ void Organ::buildMenus()
     saveDestinationAct_ = entry(
         file, "mnuSaveDestination", QStringLiteral("Save Destination Bank As..."), [this] { saveList(kDestination); });
     file->addSeparator();
-    entry(file, "mnuExit", QStringLiteral("E&xit"), [this] { hide(); });
+    entry(file, "mnuExit", QStringLiteral("E&xit"), [this] { closeAsking(); });
 
     QMenu* midi = menuBar_->addMenu(QStringLiteral("&Midi"));
     midi->setObjectName(QStringLiteral("mnuMidi"));
@@ -401,20 +401,50 @@ void Organ::message(const QString& text)
 
 // ---- files --------------------------------------------------------------------------------------------
 
-bool Organ::settle(int which)
+QString Organ::listName(int which) const
 {
-    if (!lists_[static_cast<std::size_t>(which)].changed()) return true;
-    const QString text = which == kSource ? QStringLiteral("Save -Source Bank- first?")
-                                          : QStringLiteral("Save -Destination Bank- first?");
-    if (!ask(text)) return true;
-    return saveList(which);
+    const QString& path = paths_[static_cast<std::size_t>(which)];
+    if (!path.isEmpty()) return path;
+    return which == kSource ? QStringLiteral("the source bank") : QStringLiteral("the destination bank");
+}
+
+bool Organ::settle(int which, bool forget)
+{
+    OrganizeList& list = lists_[static_cast<std::size_t>(which)];
+    if (!list.changed()) return true;
+    const SaveQuestion ask = hooks_.askSave
+        ? hooks_.askSave
+        : SaveQuestion([this](const QString& text) { return AskSaveChanges(text, this); });
+    return SettleUnsaved(
+        listName(which), ask, [this, which] { return saveList(which); },
+        [&list, forget] {
+            if (forget) list.setChanged(false);
+        });
+}
+
+bool Organ::hasUnsavedChanges() const
+{
+    return lists_[kSource].changed() || lists_[kDestination].changed();
+}
+
+bool Organ::settleUnsavedChanges()
+{
+    return settle(kSource, true) && settle(kDestination, true);
+}
+
+bool Organ::closeAsking()
+{
+    if (!settleUnsavedChanges()) return false;
+    endDrag();
+    hide();
+    return true;
 }
 
 bool Organ::openFile(RecordKind kind)
 {
-    if (!settle(kSource)) return false;
+    if (!settle(kSource, false)) return false;
     const bool kindChanges = kind_ != kind;
-    if (kindChanges && !settle(kDestination)) return false;
+    if (kindChanges && !settle(kDestination, false)) return false;
 
     const OrganizeDialog dialog = OrganizeOpenDialog(kind);
     FileDialogRequest request;
@@ -423,25 +453,35 @@ bool Organ::openFile(RecordKind kind)
     request.defaultSuffix = QString::fromStdString(dialog.defaultSuffix);
     for (const std::string& f : dialog.filters)
         request.filters << QString::fromStdString(f);
+    // A refused file is reported and changes nothing; the dialog comes back for another.
     QString path;
+    OrganizeRead read;
     for (;;) {
         path = choose(request);
         if (path.isEmpty()) return false;
         std::error_code error;
         const auto size = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
-        if (OrganizeAccepts(kind, PathBytes(path), error ? std::nullopt : std::optional<std::uintmax_t>(size))) break;
+        if (const std::string refusal
+            = OrganizeRefusal(kind, PathBytes(path), error ? std::nullopt : std::optional<std::uintmax_t>(size));
+            !refusal.empty()) {
+            message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
+            continue;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        read = ReadOrganizeFile(kind, PathBytes(path));
+        QApplication::restoreOverrideCursor();
+        if (!read.records.empty() || read.refused.empty()) break;
+        message(path + QStringLiteral("\r\n") + QString::fromStdString(read.refused));
     }
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    OrganizeRead read = ReadOrganizeFile(kind, PathBytes(path));
-    QApplication::restoreOverrideCursor();
     const std::size_t kept = read.records.size();
     kind_ = kind;
     setWindowTitle(QString::fromStdString(OrganizeCaption(kind)));
     panels_[1]->setText(QString::fromStdString(OrganizeLoadedText(PathBytes(path), kept, read.found)));
     lists_[kSource].load(kind, std::move(read.records));
+    paths_[kSource] = path;
     // The destination of another kind goes only now that the new kind's file is read.
     if (kindChanges) {
+        paths_[kDestination].clear();
         lists_[kDestination].load(kind, {});
         refill(kDestination);
     }
@@ -449,6 +489,7 @@ bool Organ::openFile(RecordKind kind)
     const int nameLength = static_cast<int>(OrganizeNameLength(kind));
     for (QLineEdit* text : texts_)
         text->setMaxLength(nameLength);
+    if (!read.refused.empty()) message(path + QStringLiteral("\r\n") + QString::fromStdString(read.refused));
     return true;
 }
 
@@ -475,6 +516,7 @@ bool Organ::saveList(int which)
         return false;
     }
     lists_[static_cast<std::size_t>(which)].setChanged(false);
+    paths_[static_cast<std::size_t>(which)] = path;
     updateEnabling();
     return true;
 }
@@ -498,6 +540,7 @@ void Organ::deleteSelected()
 
 void Organ::clearDestination()
 {
+    paths_[kDestination].clear();
     lists_[kDestination].clear();
     refill(kDestination);
 }
@@ -602,7 +645,7 @@ void Organ::endDrag()
 bool Organ::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == panels_[2] && e->type() == QEvent::MouseButtonRelease) {
-        hide();
+        closeAsking();
         return true;
     }
     for (int w = 0; w < 2; ++w) {
@@ -668,16 +711,15 @@ void Organ::resizeEvent(QResizeEvent* e)
 
 void Organ::closeEvent(QCloseEvent* e)
 {
-    endDrag();
+    // Only ever hidden: the lists stay for the next opening.
     e->ignore();
-    hide();
+    closeAsking();
 }
 
 void Organ::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        endDrag();
-        hide();
+        closeAsking();
         return;
     }
     // The player's filter has taken its keys; the rest produce no typing.

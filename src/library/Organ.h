@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "library/organize_bank.h"
+#include "shell/unsaved_changes.h"
 #include "transfer/single_items.h"
 
 class QAction;
@@ -53,7 +54,7 @@ private:
     QString preview_;
 };
 
-class Organ : public QWidget {
+class Organ : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     static constexpr int kSource = 0;
@@ -62,6 +63,7 @@ public:
     struct Hooks {
         FileDialogHook chooseFile; // open and save dialogs
         std::function<bool(const QString& text)> ask; // "OK" true, "Cancel" false
+        SaveQuestion askSave; // "Save changes to ...?"
         std::function<void(const QString& text)> message; // one-button message
         std::function<void(int channel)> markChannelLoaded; // the main window's bank list "LF"
     };
@@ -91,6 +93,12 @@ public:
     // Sets which controls are enabled from the state; run after every change.
     void updateEnabling();
 
+    bool hasUnsavedChanges() const override;
+    // Discarding clears the marks; the lists stay until something replaces them.
+    bool settleUnsavedChanges() override;
+    // "E&xit", the "Exit" panel, Escape and the frame: asks about unsaved lists, then hides.
+    bool closeAsking();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -104,8 +112,12 @@ private:
     void layoutControls();
     void refill(int which);
     void showName(int which);
-    // Asks to save a changed list first; false when the user's save was cancelled or failed.
-    bool settle(int which);
+    // Asks to save a changed list first; false on "Cancel" or when the user's save was cancelled
+    // or failed. `forget`: a "Discard" clears the list's mark at once (closing), else the list
+    // keeps it until new content replaces it.
+    bool settle(int which, bool forget);
+    // The whole name a question gives a list: the file it was read from or saved to.
+    QString listName(int which) const;
     QString choose(FileDialogRequest request);
     bool ask(const QString& text);
     void message(const QString& text);
@@ -120,6 +132,7 @@ private:
     std::array<OrganizeList, 2> lists_;
     std::optional<RecordKind> kind_;
     QString directory_;
+    std::array<QString, 2> paths_; // where each list was last read from or saved to
 
     int dragList_ = -1;
     int dragRow_ = -1;

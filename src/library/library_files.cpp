@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/library_items.h"
 #include "transfer/bank_files.h"
 #include "transfer/file_paths.h"
 
@@ -15,6 +16,16 @@ constexpr std::size_t kMaxLibraryBytes = 64u * 1024 * 1024;
 constexpr std::size_t kMaxListBytes = 4u * 1024 * 1024;
 
 std::string LibraryName(RecordKind kind) { return std::string(KindName(kind)) + " library"; }
+
+std::string NotALibrary(RecordKind kind)
+{
+    std::string expected = "a " + LibraryName(kind) + " (\"" + std::string(LibraryExtension(kind)) + "\")";
+    if (kind != RecordKind::Sound)
+        expected += ", a " + std::string(KindName(kind)) + " bank (" +
+                    std::to_string(BankCount(kind) * ItemSize(kind)) + " bytes) or a dump-all file (" +
+                    std::to_string(kDumpAllLength) + " bytes)";
+    return "is not " + expected;
+}
 
 // Why item k cannot go into a library of `kind`, or empty.
 std::string ItemRefusal(RecordKind kind, std::size_t k, const FileRecord& item)
@@ -108,11 +119,7 @@ LibraryRead ReadLibrary(RecordKind kind, std::string_view path, std::span<const 
                 r.label = EffectsIndexLabel(r.index);
         return read;
     }
-    std::string expected = "a " + LibraryName(kind) + " (\"" + std::string(LibraryExtension(kind)) + "\")";
-    if (kind != RecordKind::Sound)
-        expected += ", a " + std::string(KindName(kind)) + " bank (" + std::to_string(bankLength) +
-                    " bytes) or a dump-all file (" + std::to_string(kDumpAllLength) + " bytes)";
-    read.problems.push_back({0, std::nullopt, "is not " + expected});
+    read.problems.push_back({0, std::nullopt, NotALibrary(kind)});
     return read;
 }
 
@@ -125,6 +132,46 @@ LibraryRead ReadLibraryFile(RecordKind kind, const std::string& path)
         return read;
     }
     return ReadLibrary(kind, path, file.bytes);
+}
+
+std::string RefusalText(const RecordsRead& read)
+{
+    if (read.problems.empty())
+        return {};
+    if (read.records.empty() && read.problems.size() == 1)
+        return read.problems.front().text;
+    std::size_t refused = 0;
+    const FileProblem* first = nullptr;
+    const FileProblem* other = nullptr;
+    for (const FileProblem& p : read.problems) {
+        if (p.index) {
+            ++refused;
+            if (!first)
+                first = &p;
+        } else if (!other) {
+            other = &p;
+        }
+    }
+    std::string text;
+    if (refused != 0)
+        text = std::to_string(refused) + (refused == 1 ? " record" : " records") + " refused, " +
+               std::to_string(read.records.size()) + " kept; the first: " + first->text;
+    if (other)
+        text += (text.empty() ? "" : "; ") + other->text;
+    if (text.empty())
+        text = read.problems.front().text;
+    return text;
+}
+
+std::string LibraryRefusal(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize)
+{
+    if (kind == RecordKind::Global)
+        return "the global data has no library";
+    if (LibraryAccepts(kind, path, fileSize))
+        return {};
+    if (!fileSize)
+        return "cannot be read";
+    return NotALibrary(kind);
 }
 
 // ---- labels -----------------------------------------------------------------------------------

@@ -41,6 +41,15 @@ LibraryRead ReadLibrary(RecordKind kind, std::string_view path, std::span<const 
 // The same from a file (at most 64 MB of it).
 LibraryRead ReadLibraryFile(RecordKind kind, const std::string& path);
 
+// What a window says about a read, after the path: empty when nothing was refused. A read that
+// kept no record gives its first complaint; one that kept some says how many records (and which
+// tail) it refused and why the first was.
+std::string RefusalText(const RecordsRead& read);
+
+// Why the `kind` window does not take a file into its list (its name and size judged, nothing
+// read), or empty when it does. No size: the file could not be looked at.
+std::string LibraryRefusal(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);
+
 // ---- labels -----------------------------------------------------------------------------------
 
 // `text` left-aligned in `width` bytes, padded with blanks; nothing when it is longer.

@@ -600,7 +600,8 @@ void LibraryWindow::buildMenus()
     optionsMenu_ = menuBar_->addMenu(QStringLiteral("&Options"));
     optionsMenu_->setObjectName(QStringLiteral("mnuOptions"));
     receiveAct_ = entry(optionsMenu_, "mnuReceive", view_.receiveEntry, [this] {
-        if (hooks_.receiveBank) hooks_.receiveBank();
+        // Asked before the receive starts, so a "Cancel" leaves the module alone too.
+        if (hooks_.receiveBank && settleUnsavedChanges()) hooks_.receiveBank();
     });
     receiveAct_->setVisible(!view_.receiveEntry.isEmpty());
     if (view_.sorts.empty()) {
@@ -730,6 +731,10 @@ void LibraryWindow::open()
 
 void LibraryWindow::closeEvent(QCloseEvent* e)
 {
+    if (!settleUnsavedChanges()) {
+        e->ignore();
+        return;
+    }
     writeListFile();
     open_ = false;
     QWidget::closeEvent(e);
@@ -830,10 +835,35 @@ bool LibraryWindow::LoadTOLib(const QString& path)
     std::error_code error;
     const auto bytes = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
     if (!error) size = bytes;
-    if (!LibraryAccepts(view_.kind, PathBytes(path), size)) return false;
+    if (const std::string refusal = LibraryRefusal(view_.kind, PathBytes(path), size); !refusal.empty()) {
+        message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
+        return false;
+    }
     files_ << path;
     rebuildFileList();
     return true;
+}
+
+void LibraryWindow::takeFile(const QString& path)
+{
+    if (path.isEmpty()) return;
+    if (!files_.contains(path)) {
+        // Read before listing: a file that gives nothing never joins the list.
+        readList();
+        std::error_code error;
+        const auto size = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
+        if (const std::string refusal = LibraryRefusal(view_.kind, PathBytes(path),
+                                                       error ? std::nullopt : std::optional<std::uintmax_t>(size));
+            !refusal.empty()) {
+            message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
+            return;
+        }
+        if (!readOrRefuse(path) || !LoadTOLib(path)) return;
+    }
+    const int row = static_cast<int>(files_.indexOf(path));
+    ComboFil->setCurrentRow(row);
+    ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
+    openEntry(row);
 }
 
 void LibraryWindow::addFile()
@@ -844,14 +874,15 @@ void LibraryWindow::addFile()
     request.defaultSuffix = view_.addSuffix;
     request.filters = view_.addFilters;
     const bool shown = isVisible();
+    // Hidden while the dialog is open, then back where the user left it.
+    const QPoint place = pos();
     hide();
     const QString path = choose(request);
-    if (shown) show();
-    if (path.isEmpty() || !LoadTOLib(path)) return;
-    const int row = static_cast<int>(files_.indexOf(path));
-    ComboFil->setCurrentRow(row);
-    ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
-    openEntry(row);
+    if (shown) {
+        move(place);
+        show();
+    }
+    takeFile(path);
 }
 
 void LibraryWindow::dropFiles(QDropEvent* e)
@@ -860,10 +891,7 @@ void LibraryWindow::dropFiles(QDropEvent* e)
     if (urls.isEmpty()) return;
     const QString path = urls.first().toLocalFile();
     e->acceptProposedAction();
-    if (!LoadTOLib(path)) return;
-    const int row = static_cast<int>(files_.indexOf(path));
-    ComboFil->setCurrentRow(row);
-    openEntry(row);
+    takeFile(path);
 }
 
 void LibraryWindow::removeFile()
@@ -880,11 +908,18 @@ void LibraryWindow::removeFile()
     updateEnabling();
 }
 
-bool LibraryWindow::settleChanges(const QString& entry)
+bool LibraryWindow::hasUnsavedChanges() const
+{
+    return library_.changed();
+}
+
+bool LibraryWindow::settleUnsavedChanges()
 {
     if (!library_.changed()) return true;
-    if (!ask(QStringLiteral("Save changes in ") + entry)) return true;
-    return saveAs();
+    const SaveQuestion ask = hooks_.askSave ? hooks_.askSave
+                                            : SaveQuestion([this](const QString& text) { return AskSaveChanges(text, this); });
+    return SettleUnsaved(
+        current_, ask, [this] { return saveAs(); }, [this] { library_.setChanged(false); });
 }
 
 void LibraryWindow::openEntry(int row)
@@ -893,26 +928,43 @@ void LibraryWindow::openEntry(int row)
     const QString path = files_[row];
     const int previous = static_cast<int>(files_.indexOf(current_));
     auto restoreSelection = [this, previous] { ComboFil->setCurrentRow(previous); };
-    if (path == current_) {
-        if (!library_.changed()) return;
-        if (!ask(QStringLiteral("Revert to saved ") + entryText(path) + QStringLiteral("?"))) return;
-    } else if (library_.changed()) {
-        if (!settleChanges(entryText(current_))) {
+    if (path == current_ && !library_.changed()) return;
+    // The file is judged before anything is asked or replaced.
+    std::optional<LibraryRead> read;
+    if (QFileInfo::exists(path)) {
+        read = readOrRefuse(path);
+        if (!read) {
             restoreSelection();
             return;
         }
+    }
+    if (path == current_) {
+        if (!ask(QStringLiteral("Revert to saved ") + entryText(path) + QStringLiteral("?"))) return;
+    } else if (!settleUnsavedChanges()) {
+        restoreSelection();
+        return;
     }
     library_.setChanged(false);
     current_ = path;
     ComboFil->setCurrentRow(row);
     if (hooks_.showCurrentFile) hooks_.showCurrentFile(path);
-    readFile(path);
+    readFile(path, read);
 }
 
-void LibraryWindow::readFile(const QString& path)
+std::optional<LibraryRead> LibraryWindow::readOrRefuse(const QString& path)
+{
+    LibraryRead read = ReadLibraryFile(view_.kind, PathBytes(path));
+    if (read.records.empty() && !read.problems.empty()) {
+        message(path + QStringLiteral("\r\n") + QString::fromStdString(RefusalText(read)));
+        return std::nullopt;
+    }
+    return read;
+}
+
+void LibraryWindow::readFile(const QString& path, const std::optional<LibraryRead>& read)
 {
     if (!view_.loadedWord.isEmpty()) setStat(QStringLiteral(" NO %1 LOADED").arg(view_.loadedWord.toUpper()));
-    if (!QFileInfo::exists(path)) {
+    if (!read) {
         library_.clear();
         refill();
         message(path + QStringLiteral("\r\nNot Found!"));
@@ -924,19 +976,20 @@ void LibraryWindow::readFile(const QString& path)
         return;
     }
     GridX->hide();
-    const LibraryRead read = ReadLibraryFile(view_.kind, PathBytes(path));
-    library_.load(read.records);
+    library_.load(read->records);
     model_->forgetInserted();
     refill();
     GridX->show();
     if (!view_.loadedWord.isEmpty())
         setStat(QStringLiteral(" %1 %2 loaded [%3]").arg(library_.size()).arg(view_.loadedWord).arg(path));
     updateEnabling();
+    // Some records refused: the rest is shown, and the user told what was left out.
+    if (!read->problems.empty()) message(path + QStringLiteral("\r\n") + QString::fromStdString(RefusalText(*read)));
 }
 
 bool LibraryWindow::newLibrary()
 {
-    if (library_.changed() && !settleChanges(entryText(current_))) return false;
+    if (!settleUnsavedChanges()) return false;
     library_.clear();
     model_->forgetInserted();
     refill();

@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "library/library_files.h"
 #include "library/program_library.h"
+#include "shell/unsaved_changes.h"
 #include "transfer/dump_all_manager.h"
 #include "transfer/single_items.h"
 
@@ -117,7 +119,7 @@ private:
     QPixmap duplicateMark_;
 };
 
-class LibraryWindow : public QWidget {
+class LibraryWindow : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     static constexpr int kNumberColumnTwips = 390;
@@ -125,6 +127,7 @@ public:
     struct Hooks {
         FileDialogHook chooseFile; // open and save dialogs
         std::function<bool(const QString& text)> ask; // "OK" true, "Cancel" false
+        SaveQuestion askSave; // "Save changes to ...?"
         std::function<void(const QString& text)> message; // one-button message
         std::function<void(const QString& path)> showCurrentFile; // the main window's third panel
         std::function<void(int channel)> markChannelLoaded; // the bank list's "LF"
@@ -203,6 +206,10 @@ public:
     // Sets which controls are enabled from the state; run after every change.
     void updateEnabling();
 
+    bool hasUnsavedChanges() const override;
+    // Discarding clears the changed flag; the items stay until something replaces them.
+    bool settleUnsavedChanges() override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -219,9 +226,12 @@ private:
     void layoutControls();
     void rebuildFileList();
     QString entryText(const QString& path) const;
-    // Asks to save unsaved changes; false when the user's save was cancelled or failed.
-    bool settleChanges(const QString& entry);
-    void readFile(const QString& path);
+    // Lists a file the user chose or dropped and opens it; a file the window cannot take is
+    // reported and changes nothing.
+    void takeFile(const QString& path);
+    // Reads a listed file; a file that gives no item is reported and nothing changes.
+    std::optional<LibraryRead> readOrRefuse(const QString& path);
+    void readFile(const QString& path, const std::optional<LibraryRead>& read);
     // The list file, read once (opening the window or listing a saved file, whichever comes first).
     void readList();
     void refill();

@@ -248,10 +248,30 @@ bool OrganizeAccepts(RecordKind kind, std::string_view path, std::optional<std::
     }
 }
 
+std::string OrganizeRefusal(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize)
+{
+    if (OrganizeAccepts(kind, path, fileSize))
+        return {};
+    if (!fileSize)
+        return "cannot be read";
+    switch (kind) {
+    case RecordKind::Program:
+        return "is not a program library (\".qlp\") or a program bank (" + std::to_string(kProgramBankLength) +
+               " bytes)";
+    case RecordKind::Mix:
+        return "is not a mix library (\".qlm\") or a mix bank (" + std::to_string(kMixBankLength) + " bytes)";
+    case RecordKind::Effects:
+        return "is not an effects library (\".lfx\")";
+    default:
+        return "cannot be organized";
+    }
+}
+
 OrganizeRead ReadOrganizeFile(RecordKind kind, const std::string& path)
 {
     OrganizeRead read;
     const LibraryRead file = ReadLibraryFile(kind, path);
+    read.refused = RefusalText(file);
     read.found = file.records.size();
     const std::size_t keep = kind == RecordKind::Effects ? read.found : std::min(read.found, OrganizeCapacity(kind));
     for (std::size_t k = 0; k < keep; ++k)

@@ -86,10 +86,13 @@ private:
 // Whether the open dialog takes a file: programs a ".qlp" name or 52,224 bytes, mixes a ".qlm"
 // name or 16,600 bytes, effects a ".lfx" name; names compared without regard to case.
 bool OrganizeAccepts(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);
+// Why the open dialog does not take a file, for a message after its path; empty when it does.
+std::string OrganizeRefusal(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);
 
 struct OrganizeRead {
     std::vector<OrganizeRecord> records; // at most 128 programs or 100 mixes; every effect
     std::size_t found = 0; // records the file held
+    std::string refused; // what the reader refused (RefusalText), empty when nothing
 };
 // The records of a file the open dialog took, in file order.
 OrganizeRead ReadOrganizeFile(RecordKind kind, const std::string& path);

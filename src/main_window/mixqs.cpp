@@ -103,8 +103,12 @@ void MixQS::build()
     SSCommand4 = button("SSCommand4", "Write", "Send and Write Mix with all Programs and Effect to OX", 2880, 60, 900);
     SSCommand4->setStyleSheet(
         QStringLiteral("QPushButton { font-weight: bold; } QPushButton:enabled { color: #C00000; }"));
-    connect(SSCommand1, &QPushButton::clicked, loader_, &MixLoader::get);
-    connect(SSCommand2, &QPushButton::clicked, loader_, &MixLoader::load);
+    connect(SSCommand1, &QPushButton::clicked, this, [this] {
+        if (settle(false)) loader_->get();
+    });
+    connect(SSCommand2, &QPushButton::clicked, this, [this] {
+        if (settle(false)) loader_->load();
+    });
     connect(SSCommand5, &QPushButton::clicked, loader_, &MixLoader::save);
     connect(SSCommand4, &QPushButton::clicked, loader_, &MixLoader::write);
 
@@ -290,8 +294,34 @@ void MixQS::updateControls()
 
 bool MixQS::PRE_LOAD_ALL(const QString& path)
 {
-    if (loader_->busy()) return false;
+    if (loader_->busy() || !settle(false)) return false;
     return loader_->loadFile(path);
+}
+
+bool MixQS::hasUnsavedChanges() const
+{
+    return loader_->unsaved();
+}
+
+bool MixQS::settleUnsavedChanges()
+{
+    return settle(true);
+}
+
+bool MixQS::settle(bool forget)
+{
+    if (!loader_->unsaved() || loader_->busy()) return true;
+    const SaveQuestion ask
+        = askSave ? askSave : SaveQuestion([this](const QString& text) { return AskSaveChanges(text, this); });
+    // A received bundle has no file yet: it goes by its mix's name.
+    QString name = loader_->bundleFile();
+    if (name.isEmpty()) name = loader_->name.trimmed();
+    if (name.isEmpty()) name = QStringLiteral("the received mix");
+    return SettleUnsaved(
+        name, ask, [this] { return loader_->save(); },
+        [this, forget] {
+            if (forget) loader_->forgetUnsaved();
+        });
 }
 
 void MixQS::open()
@@ -327,6 +357,7 @@ void MixQS::closeEvent(QCloseEvent* e)
 {
     // Hidden, not unloaded: the bundle and the destinations stay for the next opening.
     e->ignore();
+    if (!settleUnsavedChanges()) return;
     hide();
     if (loader_->marked()) {
         loader_->clearMark();

@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+#include "shell/unsaved_changes.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,7 +26,7 @@ class PresetNames;
 class Session;
 class UserWrites;
 
-class MixQS : public QWidget {
+class MixQS : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     MixQS(Session& session, UserWrites* writes, PresetNames& names, QWidget* parent = nullptr);
@@ -39,6 +41,12 @@ public:
     // Message windows, and what closing after a Get or a Write does to the main window.
     std::function<void(const QString&)> showMessage;
     std::function<void()> refreshMainWindow;
+    // "Save changes to ...?"; unset, the shared question window.
+    SaveQuestion askSave;
+
+    // A received bundle no file holds yet.
+    bool hasUnsavedChanges() const override;
+    bool settleUnsavedChanges() override;
 
     int selectedRow() const { return selectedRow_; }
     void selectRow(int row);
@@ -57,6 +65,8 @@ private:
     void refreshHeader();
     void updateControls();
     void chooseDestination(int entry);
+    // Before "Get", "Load" or a drop replaces the bundle; a "Discard" leaves the mark until it is.
+    bool settle(bool forget);
 
     Session& s_;
     PresetNames& names_;

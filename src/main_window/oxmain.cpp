@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,6 +39,7 @@
 #include "midi/edit_history.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/unsaved_changes.h"
 #include "shell/widgets/edit_shortcuts.h"
 #include "shell/widgets/player_keys.h"
 #include "shell/widgets/bring_to_front.h"
@@ -862,6 +864,14 @@ void oxmain::showEvent(QShowEvent* e)
 void oxmain::closeEvent(QCloseEvent* e)
 {
     if (!closing_) {
+        // Every window with unsaved work is asked first; one "Cancel" and the editor stays. After
+        // the answers the close starts again with nothing left to ask, so it ends the program the
+        // way a plain close does (the questions' own event loops ran past that).
+        if (AnyUnsavedWork()) {
+            e->ignore();
+            if (SettleAllUnsavedWork()) QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
         closing_ = true;
         // The module keeps the edit, not the program compare put there.
         EndCompare(session_);

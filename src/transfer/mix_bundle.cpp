@@ -40,16 +40,29 @@ std::vector<std::uint8_t> MixBundle::bytes() const
     return out;
 }
 
+std::string BundleSizeRefusal(std::uintmax_t size)
+{
+    if (size == kMixBundleLength)
+        return {};
+    return "is no mix bundle: " + std::to_string(size) + (size == 1 ? " byte" : " bytes") + ", not " +
+           std::to_string(kMixBundleLength);
+}
+
 BundleRead ReadMixBundle(std::span<const std::uint8_t> bytes)
 {
     BundleRead read;
     if (bytes.size() != kMixBundleLength) {
         read.fault = BundleFault::WrongLength;
+        read.refusal = BundleSizeRefusal(bytes.size());
         return read;
     }
     auto refuse = [&read](int record) {
         read.fault = BundleFault::BadRecord;
         read.badRecord = record;
+        const std::string which = record < 0 ? std::string("the mix")
+                                  : record >= kBundleChannels ? std::string("the effects")
+                                                              : "the program of channel " + std::to_string(record + 1);
+        read.refusal = "is no mix bundle: " + which + " is not a complete dump of its kind.";
         return read;
     };
     MixBundle bundle;

@@ -41,9 +41,13 @@ struct BundleRead {
     std::optional<MixBundle> bundle;
     // The first refused record: -1 the mix, 0..15 a program, 16 the effects.
     int badRecord = -1;
+    // Why the file is no bundle, for a message after its path; empty when it is one.
+    std::string refusal;
 };
 
 BundleRead ReadMixBundle(std::span<const std::uint8_t> bytes);
+// The refusal of a file of `size` bytes, when that is not a bundle's size; else empty.
+std::string BundleSizeRefusal(std::uintmax_t size);
 
 // The mix record under the edit-mix header with `name` (ten characters of codes 32..127, as the
 // module stores them) and, when given, the effects channel and per-channel bank and program.

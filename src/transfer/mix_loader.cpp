@@ -24,13 +24,6 @@ namespace {
 
 constexpr int kFxChannelPot = 3;
 
-QString RecordName(int record)
-{
-    if (record < 0) return QStringLiteral("the mix");
-    if (record >= kBundleChannels) return QStringLiteral("the effects");
-    return QStringLiteral("the program of channel %1").arg(record + 1);
-}
-
 } // namespace
 
 MixLoader::MixLoader(Session& session, UserWrites* writes, PresetNames* names, QObject* parent)
@@ -138,6 +131,10 @@ QString MixLoader::missingText() const
 void MixLoader::endGet(bool complete, const QString& status)
 {
     ready_ = complete && bundle_.complete();
+    if (ready_) {
+        unsaved_ = true;
+        file_.clear();
+    }
     setActivity(Activity::Idle);
     emit statusText(status);
 }
@@ -167,10 +164,8 @@ BundleFault MixLoader::apply(std::span<const std::uint8_t> bytes, const QString&
 {
     if (busy()) return BundleFault::WrongLength;
     const BundleRead read = ReadMixBundle(bytes);
-    if (read.fault == BundleFault::WrongLength) return read.fault;
-    if (read.fault == BundleFault::BadRecord) {
-        emit message(QDir::toNativeSeparators(path) + QStringLiteral("\r\nis no mix bundle: ")
-            + RecordName(read.badRecord) + QStringLiteral(" is not a complete dump of its kind."));
+    if (read.fault != BundleFault::Fine) {
+        emit message(QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + QString::fromStdString(read.refusal));
         return read.fault;
     }
     MixBundle b = *read.bundle;
@@ -187,6 +182,8 @@ BundleFault MixLoader::apply(std::span<const std::uint8_t> bytes, const QString&
     // Kept here and in the effects dump; the module gets them only through "Write".
     s_.EffectsDump = bundle_.effects;
     ready_ = true;
+    unsaved_ = false;
+    file_ = path;
     emit bundleChanged();
     return BundleFault::Fine;
 }
@@ -198,7 +195,16 @@ bool MixLoader::loadFile(QString path)
         if (path.endsWith(QLatin1Char('"'))) path.chop(1);
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(kMixBundleLength)) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        emit message(QDir::toNativeSeparators(path) + QStringLiteral("\r\ncannot be read (") + file.errorString()
+            + QStringLiteral(")"));
+        return false;
+    }
+    // A file far from a bundle's size is judged by its size alone, never read whole.
+    if (const std::string refusal = BundleSizeRefusal(static_cast<std::uintmax_t>(file.size())); !refusal.empty()) {
+        emit message(QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + QString::fromStdString(refusal));
+        return false;
+    }
     const QByteArray data = file.readAll();
     const auto* first = reinterpret_cast<const std::uint8_t*>(data.constData());
     return apply(std::span<const std::uint8_t>(first, static_cast<std::size_t>(data.size())), path)
@@ -238,6 +244,8 @@ bool MixLoader::saveTo(const QString& path)
         emit message(QString::fromStdString(failure));
         return false;
     }
+    unsaved_ = false;
+    file_ = path;
     return true;
 }
 
@@ -273,19 +281,17 @@ void MixLoader::load()
     for (;;) {
         const QString path = choose(BundleDialogRequest(false, QString()));
         if (path.isEmpty()) return;
-        if (QFileInfo(path).size() == static_cast<qint64>(kMixBundleLength)) {
-            loadFile(path);
-            return;
-        }
+        // A refused file is reported, and the dialog comes back for another.
+        if (loadFile(path)) return;
     }
 }
 
-void MixLoader::save()
+bool MixLoader::save()
 {
-    if (!saveCheck()) return;
+    if (!saveCheck()) return false;
     const QString path = choose(BundleDialogRequest(true, name));
-    if (path.isEmpty()) return;
-    saveTo(path);
+    if (path.isEmpty()) return false;
+    return saveTo(path);
 }
 
 // ---- Write

@@ -54,6 +54,11 @@ public:
     bool ready() const { return ready_; }
     Activity activity() const { return activity_; }
     bool busy() const { return activity_ != Activity::Idle; }
+    // A bundle received by "Get" that no file holds yet.
+    bool unsaved() const { return unsaved_; }
+    void forgetUnsaved() { unsaved_ = false; }
+    // The file the bundle was last loaded from or saved to; empty for a received one.
+    const QString& bundleFile() const { return file_; }
     // Closing the window refreshes the main window after a Get or a Write.
     bool marked() const { return marked_; }
     void clearMark() { marked_ = false; }
@@ -86,8 +91,8 @@ public:
     std::function<void(int number, const SysexMessage& program)> storeUserProgram;
     // "Load": asks again until a 6777-byte file is chosen or the dialog is cancelled.
     void load();
-    // "Save": the check, the dialog proposing MixCap's name, the file.
-    void save();
+    // "Save": the check, the dialog proposing MixCap's name, the file; true when it was written.
+    bool save();
 
     // Written and verified items so far in the running or last Write.
     const QStringList& writtenItems() const { return written_; }
@@ -141,6 +146,8 @@ private:
     MixBundle bundle_;
     bool ready_ = false;
     bool marked_ = false;
+    bool unsaved_ = false;
+    QString file_;
     Activity activity_ = Activity::Idle;
     int offset_ = 0;
 

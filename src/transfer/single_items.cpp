@@ -135,8 +135,11 @@ bool SingleItems::loadMix()
             return false;
         // Any 166 bytes are not a mix: only a whole, well-formed one goes to the module.
         const ItemRead read = ReadItemFile(RecordKind::Mix, QFile::encodeName(path).toStdString());
-        if (!read.item)
+        if (!read.item) {
+            // Said, then the dialog comes back for another file; nothing was changed.
+            emit s_.messageToShow(path + QStringLiteral("\r\n") + QString::fromStdString(read.problem));
             continue;
+        }
         s_.MixDump = read.item->retargeted(opcode::MixDump, kEditMixNumber);
         if (s_.Link)
             s_.Link->SendDump(s_.MixDump);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "midi/midi_system.h"
 #include "shell/option_names.h"
 #include "shell/session.h"
+#include "shell/unsaved_changes.h"
 #include "shell/widgets/panel_label.h"
 #include "simulator/dm_simulator.h"
 #include "simulator/module_simulator.h"
@@ -53,6 +55,8 @@ struct Rig {
     QStringList paths; // the file dialogs' answers, in turn
     int dialogs = 0;
     QStringList messages;
+    QList<SaveChoice> saveAnswers; // none left: "Discard"
+    QStringList saveQuestions;
 
     explicit Rig(std::uint32_t seed = 7, const QString& folder = {})
     {
@@ -68,6 +72,10 @@ struct Rig {
             return paths.isEmpty() ? QString() : paths.takeFirst();
         };
         d.message = [this](const QString& t, QWidget*) { messages << t; };
+        d.askSave = [this](const QString& text) {
+            saveQuestions << text;
+            return saveAnswers.isEmpty() ? SaveChoice::Discard : saveAnswers.takeFirst();
+        };
         window->setDialogs(d);
         window->open();
     }
@@ -115,6 +123,7 @@ private slots:
     void saveOpenAndSendToAnotherModule();
     void refusedFilesReopenTheDialog();
     void saveNeedsBothMessages();
+    void editsAreAskedAboutBeforeTheyAreLost();
     void undoAndRedoHeldBytes();
     void padLearning();
     void pacedAndFaultyModule();
@@ -609,6 +618,55 @@ void DmEditorTest::screenshots()
     rig.window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/DMedit.png"));
     rig.click(QStringLiteral("Gain_2"));
     rig.window->triggerWindow()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/Trig.png"));
+}
+
+void DmEditorTest::editsAreAskedAboutBeforeTheyAreLost()
+{
+    Rig rig;
+    rig.getBoth();
+    QVERIFY(!rig.window->hasUnsavedChanges());
+    const std::vector<std::uint8_t> received = rig.dm5().program();
+    auto* name = rig.find<QLineEdit>(QStringLiteral("DMName"));
+    auto rename = [&](const QString& to) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, to);
+        QVERIFY(rig.window->hasUnsavedChanges());
+    };
+    rename(QStringLiteral("Mine"));
+    const QString question = QStringLiteral("Save changes to the DM program and setup?");
+
+    // "Cancel": the window stays, nothing is asked of the module and no file is opened.
+    rig.saveAnswers = {SaveChoice::Cancel, SaveChoice::Cancel, SaveChoice::Cancel, SaveChoice::Cancel};
+    rig.window->close();
+    QVERIFY(rig.window->isVisible());
+    rig.find<QPushButton>(QStringLiteral("GetProgram"))->click();
+    QVERIFY(!rig.link().awaitingProgram());
+    rig.window->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+    QCOMPARE(rig.dialogs, 0);
+    QVERIFY(!SettleAllUnsavedWork());
+    QCOMPARE(rig.saveQuestions, QStringList(4, question));
+    QVERIFY(rig.window->hasUnsavedChanges());
+
+    // "Discard" lets the module's program replace the edit.
+    rig.saveAnswers = {SaveChoice::Discard};
+    rig.find<QPushButton>(QStringLiteral("GetProgram"))->click();
+    QTRY_VERIFY(!rig.link().awaitingProgram());
+    QVERIFY(!rig.window->hasUnsavedChanges());
+    QVERIFY(rig.link().program() == received);
+
+    // "Save" whose dialog is cancelled keeps the window; "Save" to a file closes it.
+    rename(QStringLiteral("Kept"));
+    rig.saveAnswers = {SaveChoice::Save};
+    rig.window->close();
+    QVERIFY(rig.window->isVisible());
+    const QString path = rig.dir.filePath(QStringLiteral("kept.dms"));
+    rig.paths << path;
+    rig.saveAnswers = {SaveChoice::Save};
+    rig.window->close();
+    QVERIFY(!rig.window->isVisible());
+    QCOMPARE(QFileInfo(path).size(), qint64(412));
+    QCOMPARE(rig.saveQuestions.size(), 7);
 }
 
 QTEST_MAIN(DmEditorTest)

@@ -28,6 +28,7 @@
 #include "midi/midi_system.h"
 #include "shell/session.h"
 #include "shell/twips.h"
+#include "shell/unsaved_changes.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "transfer/bank_files.h"
@@ -59,6 +60,9 @@ struct Rig {
     QList<bool> answers; // for the questions, in order (none left: OK)
     QStringList questions;
     QStringList messages;
+    QList<SaveChoice> saveAnswers; // for "Save changes to ...?", in order (none left: Cancel)
+    QStringList saveQuestions;
+    int receives = 0;
     int writeOpened = 0;
     std::vector<int> lf;
 
@@ -94,6 +98,11 @@ struct Rig {
             return answers.isEmpty() ? true : answers.takeFirst();
         };
         hooks.message = [this](const QString& text) { messages << text; };
+        hooks.askSave = [this](const QString& text) {
+            saveQuestions << text;
+            return saveAnswers.isEmpty() ? SaveChoice::Cancel : saveAnswers.takeFirst();
+        };
+        hooks.receiveBank = [this] { ++receives; };
         hooks.openWrite = [this] { ++writeOpened; };
         hooks.markChannelLoaded = [this](int ch) { lf.push_back(ch); };
         window->setHooks(hooks);
@@ -403,17 +412,19 @@ TEST(LibProg, CancelledSaveKeepsTheItems)
     rig.clickEntry(0);
     EXPECT_EQ(rig.questions.back(), "Revert to saved a?");
     EXPECT_EQ(rig.grid()->model()->rowCount(), 2);
-    // "Save changes in a": OK, then the dialog is cancelled: nothing is lost, b is not opened.
+    // "Save changes to <a>?": Save, then the dialog is cancelled: nothing is lost, b is not opened.
+    rig.saveAnswers << SaveChoice::Save;
     rig.clickEntry(1);
-    EXPECT_EQ(rig.questions.back(), "Save changes in a");
+    EXPECT_EQ(rig.saveQuestions.back(), "Save changes to " + a + "?");
     EXPECT_EQ(rig.window->currentFile(), a);
     EXPECT_EQ(rig.grid()->model()->rowCount(), 2);
     EXPECT_TRUE(rig.window->library().changed());
     // "&New" with the same answers keeps them too.
+    rig.saveAnswers << SaveChoice::Save;
     rig.action("mnuNew")->trigger();
     EXPECT_EQ(rig.grid()->model()->rowCount(), 2);
-    // "Cancel" to the question discards the changes and opens b.
-    rig.answers << false;
+    // "Discard" drops the changes and opens b.
+    rig.saveAnswers << SaveChoice::Discard;
     rig.clickEntry(1);
     EXPECT_EQ(rig.grid()->model()->rowCount(), 6);
     EXPECT_FALSE(rig.window->library().changed());
@@ -511,6 +522,257 @@ TEST(LibProg, FilesDropOnTheGridOnly)
     // The grid ends 1,000 twips above the window's bottom.
     rig.window->resize(rig.window->width(), 500);
     EXPECT_EQ(rig.grid()->geometry().bottom() + 1, 500 - twips::toPx(1000));
+}
+
+std::vector<std::uint8_t> BytesOf(const std::vector<SysexMessage>& items)
+{
+    std::vector<std::uint8_t> out;
+    for (const SysexMessage& m : items)
+        out.insert(out.end(), m.bytes().begin(), m.bytes().end());
+    return out;
+}
+
+QString WriteBytes(const Rig& rig, const QString& name, const std::vector<std::uint8_t>& bytes)
+{
+    QFile f(rig.path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return rig.path(name);
+}
+
+// A real program with a byte that is no data byte at `at`.
+std::vector<std::uint8_t> Damaged(std::size_t at)
+{
+    std::vector<std::uint8_t> bytes = Numbered(1)[0].bytes();
+    bytes[at] = 0x93;
+    return bytes;
+}
+
+const QString kNotAProgramLibrary
+    = "is not a program library (\".qlp\"), a program bank (52224 bytes) or a dump-all file (79479 bytes)";
+
+TEST(LibProg, RefusedFilesAreReportedPathFirstAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        std::vector<std::uint8_t> bytes;
+        QString complaint; // after the path and CR LF
+    };
+    const std::vector<Case> cases = {
+        {"a 50,000-byte sysex file", "big.syx", std::vector<std::uint8_t>(50000, 0xF0), kNotAProgramLibrary},
+        {"a single program holding 0x93", "one.syx", Damaged(100), kNotAProgramLibrary},
+        {"an empty sysex file", "empty.syx", {}, kNotAProgramLibrary},
+        {"a library of twelve records of noise", "noise.qlp", std::vector<std::uint8_t>(12 * 408, 0x55),
+            "12 records refused, 0 kept; the first: program record 0 refused: byte 0 is 0x55, not the 0xF0 of the "
+            "header F0 00 00 0E 0E"},
+        {"a library whose only record holds 0x93", "bad.qlp", Damaged(100),
+            "program record 0 refused: byte 100 is 0x93, not a data byte"},
+        {"a library shorter than a record", "short.qlp", std::vector<std::uint8_t>(407, 0),
+            "a tail of 407 bytes is shorter than a record (408 bytes)"},
+    };
+    for (const bool dropped : {false, true}) {
+        Rig rig;
+        const QString a = rig.writeLibrary("a.qlp", Numbered(5));
+        rig.addFile(a);
+        // An unsaved edit, which must survive too.
+        rig.clickCell(0, 1);
+        rig.key(Qt::Key_Delete, Qt::ShiftModifier);
+        const QString status = rig.window->status();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (dropped ? " (dropped)" : " (added)"));
+            const QString path = WriteBytes(rig, c.name, c.bytes);
+            rig.messages.clear();
+            if (dropped) {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(path)});
+                const QPoint at = rig.grid()->viewport()->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(rig.grid()->viewport(), &enter);
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(rig.grid()->viewport(), &drop);
+            } else {
+                rig.addFile(path);
+            }
+            ASSERT_EQ(rig.messages.size(), 1);
+            EXPECT_EQ(rig.messages[0], path + "\r\n" + c.complaint);
+            EXPECT_EQ(rig.list()->count(), 1);
+            EXPECT_EQ(rig.window->currentFile(), a);
+            EXPECT_EQ(rig.grid()->model()->rowCount(), 4);
+            EXPECT_TRUE(rig.window->library().changed());
+            EXPECT_EQ(rig.window->status(), status);
+            EXPECT_TRUE(rig.saveQuestions.isEmpty());
+        }
+    }
+}
+
+TEST(LibProg, RefusedRecordsAreCountedAndTheRestLoaded)
+{
+    Rig rig;
+    std::vector<std::uint8_t> bytes = BytesOf(Numbered(2));
+    const std::vector<std::uint8_t> bad = Damaged(100);
+    bytes.insert(bytes.end(), bad.begin(), bad.end());
+    const std::vector<std::uint8_t> good = BytesOf(Numbered(1));
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    bytes.insert(bytes.end(), 10, 0xF7);
+    const QString mixed = WriteBytes(rig, "mixed.qlp", bytes);
+    rig.addFile(mixed);
+    ASSERT_EQ(rig.messages.size(), 1);
+    EXPECT_EQ(rig.messages[0],
+        mixed + "\r\n1 record refused, 3 kept; the first: program record 2 refused: byte 100 is 0x93, not a data "
+                "byte; a tail of 10 bytes is shorter than a record (408 bytes)");
+    EXPECT_EQ(rig.grid()->model()->rowCount(), 3);
+    EXPECT_EQ(rig.window->status(), " 3 Programs loaded [" + mixed + "]");
+    EXPECT_EQ(rig.list()->count(), 1);
+
+    // A listed file that went bad since is reported when clicked; what is shown stays.
+    const QString a = rig.writeLibrary("a.qlp", Numbered(5));
+    rig.addFile(a);
+    WriteBytes(rig, "mixed.qlp", std::vector<std::uint8_t>(408, 0x55));
+    rig.messages.clear();
+    rig.clickEntry(0);
+    ASSERT_EQ(rig.messages.size(), 1);
+    EXPECT_EQ(rig.messages[0], mixed + "\r\nprogram record 0 refused: byte 0 is 0x55, not the 0xF0 of the header F0 00 00 0E 0E");
+    EXPECT_EQ(rig.window->currentFile(), a);
+    EXPECT_EQ(rig.grid()->model()->rowCount(), 5);
+    EXPECT_EQ(rig.list()->currentRow(), 1);
+}
+
+TEST(LibProg, UnsavedChangesAreAskedAboutBeforeTheyAreLost)
+{
+    enum class Step { Close, Exit, OpenOther, Receive, New };
+    struct Case {
+        const char* what;
+        Step step;
+        SaveChoice answer;
+        bool saveDialogGivesAPath;
+    };
+    const std::vector<Case> cases = {
+        {"close, Save", Step::Close, SaveChoice::Save, true},
+        {"close, Save cancelled in its dialog", Step::Close, SaveChoice::Save, false},
+        {"close, Discard", Step::Close, SaveChoice::Discard, false},
+        {"close, Cancel", Step::Close, SaveChoice::Cancel, false},
+        {"exit, Save", Step::Exit, SaveChoice::Save, true},
+        {"exit, Discard", Step::Exit, SaveChoice::Discard, false},
+        {"exit, Cancel", Step::Exit, SaveChoice::Cancel, false},
+        {"another file, Save", Step::OpenOther, SaveChoice::Save, true},
+        {"another file, Save cancelled in its dialog", Step::OpenOther, SaveChoice::Save, false},
+        {"another file, Discard", Step::OpenOther, SaveChoice::Discard, false},
+        {"another file, Cancel", Step::OpenOther, SaveChoice::Cancel, false},
+        {"receive, Save", Step::Receive, SaveChoice::Save, true},
+        {"receive, Discard", Step::Receive, SaveChoice::Discard, false},
+        {"receive, Cancel", Step::Receive, SaveChoice::Cancel, false},
+        {"new, Discard", Step::New, SaveChoice::Discard, false},
+        {"new, Cancel", Step::New, SaveChoice::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        const QString a = rig.writeLibrary("a.qlp", Numbered(4));
+        const QString b = rig.writeLibrary("b.qlp", Numbered(2));
+        rig.addFile(b);
+        rig.addFile(a);
+        rig.clickCell(0, 1);
+        rig.key(Qt::Key_Delete, Qt::ShiftModifier);
+        ASSERT_EQ(rig.grid()->model()->rowCount(), 3);
+        rig.saveAnswers << c.answer;
+        if (c.saveDialogGivesAPath) rig.chosen << a;
+        bool wentOn = false;
+        switch (c.step) {
+        case Step::Close:
+            rig.window->close();
+            wentOn = !rig.window->isVisible();
+            break;
+        case Step::Exit:
+            wentOn = SettleAllUnsavedWork();
+            break;
+        case Step::OpenOther:
+            rig.clickEntry(0);
+            wentOn = rig.window->currentFile() == b;
+            break;
+        case Step::Receive:
+            rig.action("mnuReceive")->trigger();
+            wentOn = rig.receives == 1;
+            break;
+        case Step::New:
+            rig.action("mnuNew")->trigger();
+            wentOn = rig.window->currentFile() == "untitled";
+            break;
+        }
+        ASSERT_EQ(rig.saveQuestions, QStringList {"Save changes to " + a + "?"});
+        const bool expectOn = c.answer == SaveChoice::Discard || (c.answer == SaveChoice::Save && c.saveDialogGivesAPath);
+        EXPECT_EQ(wentOn, expectOn);
+        EXPECT_EQ(QFileInfo(a).size(), (c.answer == SaveChoice::Save && c.saveDialogGivesAPath ? 3 : 4) * 408);
+        EXPECT_EQ(rig.window->library().changed(), !expectOn);
+        if (!expectOn) {
+            EXPECT_EQ(rig.window->currentFile(), a);
+            EXPECT_EQ(rig.grid()->model()->rowCount(), 3);
+            EXPECT_EQ(rig.receives, 0);
+            EXPECT_EQ(rig.list()->currentRow(), 1);
+        }
+        // Asked once: nothing asks again for the same changes.
+        rig.window->close();
+        EXPECT_EQ(rig.saveQuestions.size(), expectOn ? 1 : 2);
+        rig.saveAnswers << SaveChoice::Discard;
+        rig.window->close();
+    }
+}
+
+TEST(LibProg, AReceivedBankIsAskedAboutByItsWholeName)
+{
+    Rig rig;
+    for (int k = 0; k < 128; ++k)
+        rig.session.UserProgramBank[static_cast<std::size_t>(k)] = rig.midi->simulator().userProgram(k);
+    rig.window->Received_Bank();
+    rig.action("mnuReceive")->trigger();
+    EXPECT_EQ(rig.saveQuestions, QStringList {"Save changes to untitled?"});
+    EXPECT_EQ(rig.receives, 0);
+    EXPECT_EQ(rig.grid()->model()->rowCount(), 128);
+}
+
+TEST(LibProg, AddingAFileKeepsTheWindowWhereItWas)
+{
+    Rig rig;
+    rig.window->move(137, 91);
+    QApplication::processEvents();
+    const QPoint place = rig.window->pos();
+    rig.addFile(rig.writeLibrary("a.qlp", Numbered(3)));
+    rig.addFile(rig.writeLibrary("b.qlp", Numbered(2)));
+    QApplication::processEvents();
+    EXPECT_EQ(rig.window->pos(), place);
+}
+
+TEST(LibProg, ExitAsksTheLibraryFirstAndCancelKeepsTheEditorOpen)
+{
+    QTemporaryDir dir;
+    Session session;
+    session.ProgramFolder = dir.path();
+    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
+    midi.link().OpenPorts();
+    std::unique_ptr<oxmain> main(BuildMainWindow(session, midi, nullptr));
+    main->setMessageWindow([](const QString&) {});
+    main->load();
+    main->actionFor(window_key::ProgramLibrary)->trigger();
+    auto* library = main->findChild<LibProg*>(QStringLiteral("LibProg"));
+    ASSERT_NE(library, nullptr);
+    library->PasteAdd(RealPrograms()[0]);
+    QList<SaveChoice> answers {SaveChoice::Cancel, SaveChoice::Discard};
+    QStringList asked;
+    LibraryWindow::Hooks hooks;
+    hooks.askSave = [&](const QString& text) {
+        asked << text;
+        return answers.takeFirst();
+    };
+    library->setHooks(hooks);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(asked, QStringList {"Save changes to untitled?"});
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_EQ(library->library().size(), 1u);
+    // "Discard": the close goes on and every window goes with it.
+    main->close();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !library->isVisible(); }));
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)

@@ -33,6 +33,7 @@
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "shell/session.h"
+#include "shell/unsaved_changes.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "transfer/bank_files.h"
@@ -62,6 +63,7 @@ struct Rig {
     QStringList chosen; // paths the file dialogs give, in order (none left: Cancel)
     QList<FileDialogRequest> dialogs;
     QList<bool> answers; // for the questions, in order (none left: OK)
+    int cancels = 0; // the next questions answered "Cancel"
     QStringList questions;
     QStringList messages;
     std::vector<int> lf;
@@ -89,6 +91,15 @@ struct Rig {
         hooks.ask = [this](const QString& text) {
             questions << text;
             return answers.isEmpty() ? true : answers.takeFirst();
+        };
+        // "Save changes to ...?": true is "Save", false "Discard"; "Cancel" comes from `cancels`.
+        hooks.askSave = [this](const QString& text) {
+            questions << text;
+            if (cancels > 0) {
+                --cancels;
+                return SaveChoice::Cancel;
+            }
+            return answers.isEmpty() || answers.takeFirst() ? SaveChoice::Save : SaveChoice::Discard;
         };
         hooks.message = [this](const QString& text) { messages << text; };
         hooks.markChannelLoaded = [this](int ch) { lf.push_back(ch); };
@@ -465,7 +476,7 @@ TEST(Organ, MixesAndEffectsToo)
     const int questionsBefore = static_cast<int>(rig.questions.size());
     rig.answers << false; // the changed source is not saved
     rig.open("mnuOpenEffects", rig.effectsLibrary(12));
-    EXPECT_EQ(rig.questions.mid(questionsBefore), QStringList {"Save -Source Bank- first?"});
+    EXPECT_EQ(rig.questions.mid(questionsBefore), QStringList {"Save changes to " + rig.path("module.qbm") + "?"});
     EXPECT_EQ(rig.window->windowTitle(), "Organize Effects");
     EXPECT_EQ(rig.rows(1), 0);
     ASSERT_EQ(rig.rows(0), 12);
@@ -503,7 +514,7 @@ TEST(Organ, OpeningAndSavingKeepTheUsersWork)
     // Another kind, its question cancelled and then its dialog: the destination stays.
     rig.answers << false;
     rig.open("mnuOpenMixes", QString());
-    EXPECT_EQ(rig.questions.last(), "Save -Destination Bank- first?");
+    EXPECT_EQ(rig.questions.last(), "Save changes to the destination bank?");
     EXPECT_EQ(rig.rows(1), 2);
     EXPECT_EQ(rig.window->kind(), RecordKind::Program);
 
@@ -512,7 +523,7 @@ TEST(Organ, OpeningAndSavingKeepTheUsersWork)
     const int dialogsBefore = static_cast<int>(rig.dialogs.size());
     rig.answers << true;
     rig.open("mnuOpenPrograms", QString());
-    EXPECT_EQ(rig.questions.last(), "Save -Source Bank- first?");
+    EXPECT_EQ(rig.questions.last(), "Save changes to " + rig.path("module.qbp") + "?");
     ASSERT_EQ(rig.dialogs.size(), dialogsBefore + 1);
     EXPECT_TRUE(rig.dialogs.last().save);
     EXPECT_EQ(rig.rows(0), 128);
@@ -557,6 +568,126 @@ TEST(Organ, OpeningAndSavingKeepTheUsersWork)
     rig.open("mnuOpenMixes", rig.mixBank());
     EXPECT_EQ(rig.rows(1), 0);
     EXPECT_EQ(rig.window->kind(), RecordKind::Mix);
+}
+
+TEST(Organ, RefusedFilesAreReportedPathFirstAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        const char* entry;
+        QString name;
+        std::vector<std::uint8_t> bytes;
+        QString complaint; // after the path and CR LF
+    };
+    const std::vector<Case> cases = {
+        {"a dump-all file for programs", "mnuOpenPrograms", "all.syx", std::vector<std::uint8_t>(79479, 0),
+            "is not a program library (\".qlp\") or a program bank (52224 bytes)"},
+        {"a single mix for mixes", "mnuOpenMixes", "one.syx", std::vector<std::uint8_t>(166, 0),
+            "is not a mix library (\".qlm\") or a mix bank (16600 bytes)"},
+        {"a program library for effects", "mnuOpenEffects", "p.qlp", std::vector<std::uint8_t>(408, 0),
+            "is not an effects library (\".lfx\")"},
+        {"a program library of noise", "mnuOpenPrograms", "noise.qlp", std::vector<std::uint8_t>(3 * 408, 0x55),
+            "3 records refused, 0 kept; the first: program record 0 refused: byte 0 is 0x55, not the 0xF0 of the "
+            "header F0 00 00 0E 0E"},
+    };
+    Rig rig;
+    const QString bank = rig.programBank();
+    rig.open("mnuOpenPrograms", bank);
+    ASSERT_EQ(rig.rows(0), 128);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = rig.writeFile(c.name, c.bytes);
+        rig.messages.clear();
+        const qsizetype dialogs = rig.dialogs.size();
+        rig.open(c.entry, path);
+        ASSERT_EQ(rig.messages.size(), 1);
+        EXPECT_EQ(rig.messages[0], path + "\r\n" + c.complaint);
+        // The dialog came back, and its Cancel left the window as it was.
+        EXPECT_EQ(rig.dialogs.size(), dialogs + 2);
+        EXPECT_EQ(rig.window->kind(), RecordKind::Program);
+        EXPECT_EQ(rig.rows(0), 128);
+        EXPECT_EQ(rig.window->panelText(2), bank);
+    }
+}
+
+TEST(Organ, UnsavedListsAreAskedAboutBeforeTheyAreLost)
+{
+    enum class Step { Frame, ExitEntry, Escape, EditorExit, OpenAnother };
+    struct Case {
+        const char* what;
+        Step step;
+        SaveChoice answer;
+        bool saveDialogGivesAPath;
+    };
+    const std::vector<Case> cases = {
+        {"frame, Save", Step::Frame, SaveChoice::Save, true},
+        {"frame, Save cancelled in its dialog", Step::Frame, SaveChoice::Save, false},
+        {"frame, Discard", Step::Frame, SaveChoice::Discard, false},
+        {"frame, Cancel", Step::Frame, SaveChoice::Cancel, false},
+        {"E&xit, Cancel", Step::ExitEntry, SaveChoice::Cancel, false},
+        {"E&xit, Discard", Step::ExitEntry, SaveChoice::Discard, false},
+        {"Escape, Cancel", Step::Escape, SaveChoice::Cancel, false},
+        {"the editor's exit, Save", Step::EditorExit, SaveChoice::Save, true},
+        {"the editor's exit, Cancel", Step::EditorExit, SaveChoice::Cancel, false},
+        {"another file, Save", Step::OpenAnother, SaveChoice::Save, true},
+        {"another file, Save cancelled in its dialog", Step::OpenAnother, SaveChoice::Save, false},
+        {"another file, Discard", Step::OpenAnother, SaveChoice::Discard, false},
+        {"another file, Cancel", Step::OpenAnother, SaveChoice::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        const QString bank = rig.programBank();
+        rig.open("mnuOpenPrograms", bank);
+        rig.exchange(0, 0, 1);
+        ASSERT_TRUE(rig.window->list(Organ::kSource).changed());
+        const std::vector<std::uint8_t> before = rig.readFile(bank);
+        const QString saved = rig.path("saved.qbp");
+        std::vector<FileRecord> three(3);
+        for (std::size_t k = 0; k < three.size(); ++k)
+            three[k].message = rig.sim().userProgram(static_cast<int>(k));
+        const QString other = rig.path("three.qlp");
+        ASSERT_EQ(WriteLibraryFile(RecordKind::Program, QFile::encodeName(other).toStdString(), three), "");
+        if (c.answer == SaveChoice::Cancel) rig.cancels = 1;
+        else rig.answers << (c.answer == SaveChoice::Save);
+        if (c.answer == SaveChoice::Save) rig.chosen << (c.saveDialogGivesAPath ? saved : QString());
+        rig.chosen << other; // only an open dialog that comes takes it
+        const qsizetype asked = rig.questions.size();
+        bool wentOn = false;
+        switch (c.step) {
+        case Step::Frame:
+            rig.window->close();
+            wentOn = !rig.window->isVisible();
+            break;
+        case Step::ExitEntry:
+            rig.action("mnuExit")->trigger();
+            wentOn = !rig.window->isVisible();
+            break;
+        case Step::Escape:
+            QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+            wentOn = !rig.window->isVisible();
+            break;
+        case Step::EditorExit:
+            wentOn = SettleAllUnsavedWork();
+            break;
+        case Step::OpenAnother:
+            rig.action("mnuOpenPrograms")->trigger();
+            wentOn = rig.rows(0) == 3;
+            break;
+        }
+        EXPECT_EQ(rig.questions.mid(asked), QStringList {"Save changes to " + bank + "?"});
+        const bool saves = c.answer == SaveChoice::Save && c.saveDialogGivesAPath;
+        EXPECT_EQ(wentOn, saves || c.answer == SaveChoice::Discard);
+        EXPECT_EQ(rig.readFile(bank), before);
+        EXPECT_EQ(rig.readFile(saved).size(), saves ? 52224u : 0u);
+        if (!wentOn) {
+            EXPECT_TRUE(rig.window->list(Organ::kSource).changed());
+            EXPECT_EQ(rig.rows(0), 128);
+            EXPECT_EQ(rig.window->panelText(2), bank);
+        } else {
+            EXPECT_FALSE(rig.window->list(Organ::kSource).changed());
+        }
+    }
 }
 
 TEST(Organ, MainWindowOpensItKeysPlayAndClosingHides)

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include "shell/display_name.h"
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
+#include "shell/unsaved_changes.h"
 #include "transfer/mix_loader.h"
 #include "support/shots.h"
 
@@ -42,6 +44,8 @@ struct Rig {
     std::unique_ptr<MixQS> window;
     int refreshes = 0;
     QStringList messages;
+    QList<SaveChoice> saveAnswers; // none left: "Discard"
+    QStringList saveQuestions;
     Rig()
     {
         s.ProgramFolder = dir.path();
@@ -51,6 +55,10 @@ struct Rig {
         window = std::make_unique<MixQS>(s, nullptr, names);
         window->refreshMainWindow = [this] { ++refreshes; };
         window->showMessage = [this](const QString& m) { messages << m; };
+        window->askSave = [this](const QString& text) {
+            saveQuestions << text;
+            return saveAnswers.isEmpty() ? SaveChoice::Discard : saveAnswers.takeFirst();
+        };
     }
     ModuleSimulator& sim() { return midi->simulator(); }
     template<class T> T* find(const QString& name) { return window->findChild<T*>(name); }
@@ -118,6 +126,63 @@ private slots:
         QCOMPARE(rig.s.ReceiveMode, 0);
     }
 
+    void aReceivedBundleIsAskedAboutBeforeItIsLost()
+    {
+        Rig rig;
+        rig.window->open();
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        QVERIFY(rig.window->hasUnsavedChanges());
+        const QString question = "Save changes to " + rig.window->loader().name.trimmed() + "?";
+        const std::vector<std::uint8_t> received = rig.window->loader().saveBytes();
+        QStringList dialogs;
+        QString answer;
+        rig.window->loader().chooseFile = [&](const FileDialogRequest& request) {
+            dialogs << request.title;
+            return answer;
+        };
+
+        // "Cancel": the window stays, and neither "Load" nor "Get" starts.
+        rig.saveAnswers = {SaveChoice::Cancel, SaveChoice::Cancel, SaveChoice::Cancel, SaveChoice::Cancel};
+        rig.window->close();
+        QVERIFY(rig.window->isVisible());
+        rig.click("SSCommand2");
+        rig.click("SSCommand1");
+        QVERIFY(!rig.window->loader().busy());
+        QVERIFY(dialogs.isEmpty());
+        QVERIFY(!SettleAllUnsavedWork());
+        QCOMPARE(rig.saveQuestions, QStringList(4, question));
+        QCOMPARE(rig.window->loader().saveBytes(), received);
+
+        // "Save" whose dialog is cancelled is a "Cancel" too.
+        rig.saveAnswers = {SaveChoice::Save};
+        rig.window->close();
+        QVERIFY(rig.window->isVisible());
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(rig.window->hasUnsavedChanges());
+
+        // "Save": the file holds the bundle and the window closes.
+        const QString path = rig.dir.filePath(QStringLiteral("kept.qmp"));
+        answer = path;
+        rig.saveAnswers = {SaveChoice::Save};
+        rig.window->close();
+        QVERIFY(!rig.window->isVisible());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.size(), qint64(6777));
+        QVERIFY(!rig.window->hasUnsavedChanges());
+
+        // Received again, "Discard" lets "Load" replace it.
+        rig.window->open();
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        rig.saveAnswers = {SaveChoice::Discard};
+        rig.click("SSCommand2");
+        QCOMPARE(rig.window->loader().bundleFile(), path);
+        QVERIFY(!rig.window->hasUnsavedChanges());
+        QCOMPARE(rig.saveQuestions.size(), 7);
+    }
+
     void destinationBlockAndName()
     {
         Rig rig;
@@ -174,14 +239,32 @@ private slots:
             // Straight to the window's handler: the offscreen platform runs no drag.
             static_cast<QObject*>(other.window.get())->event(&event);
         };
-        drop(rig.dir.filePath(QStringLiteral("missing.qmp")));
+        // A file it cannot take is said, path first, and changes nothing.
+        const QString missing = rig.dir.filePath(QStringLiteral("missing.qmp"));
+        drop(missing);
         QVERIFY(!other.window->loader().ready());
-        QVERIFY(other.messages.isEmpty());
+        QCOMPARE(other.messages.size(), 1);
+        QVERIFY2(other.messages[0].startsWith(QDir::toNativeSeparators(missing) + "\r\ncannot be read"),
+            qPrintable(other.messages[0]));
         drop(path);
         QVERIFY(other.window->loader().ready());
         QVERIFY(other.find<QPushButton>("SSCommand4")->isEnabled());
         QCOMPARE(other.find<QLabel>("SSp_0")->text(), rig.find<QLabel>("SSp_0")->text());
         QCOMPARE(other.find<QLineEdit>("MixCap")->text(), rig.find<QLineEdit>("MixCap")->text());
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const QString truncated = rig.dir.filePath(QStringLiteral("truncated.qmp"));
+        QFile cut(truncated);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() - 1));
+        cut.close();
+        const QString slot0 = other.find<QLabel>("SSp_0")->text();
+        drop(truncated);
+        QCOMPARE(other.messages.size(), 2);
+        QCOMPARE(other.messages[1], QDir::toNativeSeparators(truncated) + "\r\nis no mix bundle: 6776 bytes, not 6777");
+        QVERIFY(other.window->loader().ready());
+        QCOMPARE(other.find<QLabel>("SSp_0")->text(), slot0);
         QVERIFY(other.window->PRE_LOAD_ALL(QLatin1Char('"') + path + QLatin1Char('"')));
     }
 

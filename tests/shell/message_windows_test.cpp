@@ -5,6 +5,7 @@
 #include "shell/message_windows.h"
 #include "shell/session.h"
 #include "shell/splash.h"
+#include "shell/unsaved_changes.h"
 #include "ui_driver.h"
 
 using namespace tonesmith;
@@ -23,6 +24,8 @@ private slots:
     void modelDialogOffersOnlyOrvolux();
     void modelDialogClosedByFrameKeepsAnEditableModel();
     void splashVersionTicksAndEarlyHide();
+    void saveChangesQuestion_data();
+    void saveChangesQuestion();
 };
 
 void MessageWindowsTest::showMessageShowsTextAndClosesOnOk()
@@ -160,6 +163,45 @@ void MessageWindowsTest::splashVersionTicksAndEarlyHide()
     other.load();
     QTest::mouseDClick(other.findChild<QWidget*>("Picture1"), Qt::LeftButton);
     QVERIFY(!other.isVisible());
+}
+
+void MessageWindowsTest::saveChangesQuestion_data()
+{
+    QTest::addColumn<QString>("button"); // empty: closed by its frame
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<int>("saves");
+    QTest::addColumn<bool>("saveWorks");
+    QTest::newRow("Save, and the save works") << "cmdSave" << int(SaveChoice::Save) << true << 1 << true;
+    QTest::newRow("Save whose save fails or is cancelled keeps the work")
+        << "cmdSave" << int(SaveChoice::Save) << false << 1 << false;
+    QTest::newRow("Discard goes on unsaved") << "cmdDiscard" << int(SaveChoice::Discard) << true << 0 << true;
+    QTest::newRow("Cancel keeps the work") << "cmdCancel" << int(SaveChoice::Cancel) << false << 0 << true;
+    QTest::newRow("the frame is Cancel") << QString() << int(SaveChoice::Cancel) << false << 0 << true;
+}
+
+void MessageWindowsTest::saveChangesQuestion()
+{
+    QFETCH(QString, button);
+    QFETCH(int, choice);
+    QFETCH(bool, goesOn);
+    QFETCH(int, saves);
+    QFETCH(bool, saveWorks);
+    const QString name = "/home/me/OX libraries/very long library name that is not cut.qlp";
+    auto seen = clickWhenShown("SaveChanges", button);
+    QCOMPARE(int(AskSaveChanges(SaveChangesText(name))), choice);
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->text, "Save changes to " + name + "?");
+
+    // The shared steps over the real window.
+    int saved = 0;
+    int discarded = 0;
+    seen = clickWhenShown("SaveChanges", button);
+    const bool on = SettleUnsaved(name, nullptr, [&] { ++saved; return saveWorks; }, [&] { ++discarded; });
+    QVERIFY(seen->shown);
+    QCOMPARE(on, goesOn);
+    QCOMPARE(saved, saves);
+    QCOMPARE(discarded, choice == int(SaveChoice::Discard) ? 1 : 0);
 }
 
 QTEST_MAIN(MessageWindowsTest)

@@ -206,7 +206,11 @@ TEST(SingleItems, LoadMixTakesOnlyAWellFormedMixAndSendsItToTheEditMix)
     EXPECT_EQ(rig.sim().editMix(), expected) << "the module's edit mix holds the file's data";
     EXPECT_EQ(rig.s.UserMixBank, userMixesBefore) << "a mix from a file is no user mix";
     EXPECT_EQ(NameText(rig.s.Mix.MixName), PeekMixName(source));
-    EXPECT_EQ(shown.count(), 0);
+    // Each refused file was said, path first, before the dialog came back.
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown[0][0].toString(),
+              shortFile + QStringLiteral("\r\nis not a single mix: 165 bytes, not the 166 of a mix dump"));
+    EXPECT_EQ(shown[1][0].toString(), unframed + QStringLiteral("\r\nis not a single mix: ends in 0x00, not F7"));
 
     // Cancel ends the command.
     EXPECT_FALSE(rig.items->loadMix());
