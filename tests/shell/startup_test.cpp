@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -59,6 +61,7 @@ private slots:
     void settingsThatCannotBeWrittenAreShown();
     void f1InTheSetupWindowShowsTheHelp();
     void startClearsLeftoversAndKeepsDialogStateInTheProgramFolder();
+    void theProgramEndsOnlyOnceItsMainWindowHasGone();
 };
 
 static void MidiSetupLoadedAfterModel(Editor& editor, bool* setupExistedDuringModel)
@@ -334,6 +337,63 @@ void StartUpTest::startClearsLeftoversAndKeepsDialogStateInTheProgramFolder()
         dialog.reject();
     }
     QVERIFY(QFile::exists(dialogState));
+}
+
+namespace {
+
+// A main window that can refuse to close (an unsaved-changes question answered "Cancel").
+class RefusingWindow : public QWidget {
+public:
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+}  // namespace
+
+void StartUpTest::theProgramEndsOnlyOnceItsMainWindowHasGone()
+{
+    QTemporaryDir dir;
+    EditorSettings working;
+    working.ModelChoice = "2";
+    working.SysexInEnabled = working.OutEnabled = true;
+    QCOMPARE(WriteSettingsFile(dir.filePath("tonesmith.ini"), working), QString());
+    QPointer<RefusingWindow> window;
+    StartUpHooks hooks;
+    hooks.loadMainWindow = [&](StartUpContext&) -> QWidget* {
+        window = new RefusingWindow;
+        window->setObjectName("oxmain");
+        return window;
+    };
+    StartUpOptions options = simulatorOnly();
+    int ended = 0;
+    options.endProgram = [&] { ++ended; };
+    Editor editor(args(dir), hooks, options);
+    QSignalSpy started(&editor, &Editor::started);
+    QVERIFY(editor.StartUp());
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
+    QVERIFY(window && window->isVisible());
+
+    // Refused: the editor goes on; minimised: too.
+    window->refuse = true;
+    window->close();
+    window->showMinimized();
+    QTest::qWait(20);
+    QCOMPARE(ended, 0);
+    window->showNormal();
+    // Closed: it ends, once.
+    window->refuse = false;
+    window->close();
+    QTRY_COMPARE(ended, 1);
+    QTest::qWait(20);
+    QCOMPARE(ended, 1);
 }
 
 QTEST_MAIN(StartUpTest)
