@@ -159,6 +159,46 @@ TEST(LibraryReader, DamagedRecordsAreRefusedAndTheRestKept)
     EXPECT_EQ(ProblemIndexes(read), (std::vector<std::optional<std::size_t>>{1}));
 }
 
+// What a window says after the path: the files and records a library window refuses, and why.
+TEST(LibraryReader, RefusalsAreSaidInOneText)
+{
+    struct Case {
+        const char* what;
+        RecordKind kind;
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string text;
+    };
+    std::vector<std::uint8_t> twoBad = LibraryOf(RecordKind::Program, 4);
+    twoBad[408 + 100] = 0x93;
+    twoBad[3 * 408] = 0x00;
+    twoBad.insert(twoBad.end(), 5, 0x7F);
+    std::vector<std::uint8_t> allBad(3 * 408, 0x55);
+    const std::vector<Case> cases = {
+        {"nothing refused", RecordKind::Program, "x.qlp", LibraryOf(RecordKind::Program, 2), ""},
+        {"an empty library", RecordKind::Program, "x.qlp", {}, ""},
+        {"some records and a tail refused", RecordKind::Program, "x.qlp", twoBad,
+            "2 records refused, 2 kept; the first: program record 1 refused: byte 100 is 0x93, not a data byte; "
+            "a tail of 5 bytes is shorter than a record (408 bytes)"},
+        {"every record refused", RecordKind::Program, "x.qlp", allBad,
+            "3 records refused, 0 kept; the first: program record 0 refused: byte 0 is 0x55, not the 0xF0 of the "
+            "header F0 00 00 0E 0E"},
+        {"no library, bank or dump-all", RecordKind::Mix, "x.syx", std::vector<std::uint8_t>(50000),
+            "is not a mix library (\".qlm\"), a mix bank (16600 bytes) or a dump-all file (79479 bytes)"},
+        {"sounds come only as a library", RecordKind::Sound, "x.qbs", std::vector<std::uint8_t>(240),
+            "is not a sound library (\".qls\")"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RefusalText(ReadLibrary(c.kind, c.name, c.bytes)), c.text) << c.what;
+
+    // Judged by name and size before a byte is read: the same words.
+    EXPECT_EQ(LibraryRefusal(RecordKind::Effects, "x.LFX", 1), "");
+    EXPECT_EQ(LibraryRefusal(RecordKind::Effects, "x.syx", kEffectsBankLength), "");
+    EXPECT_EQ(LibraryRefusal(RecordKind::Program, "x.syx", 408),
+        "is not a program library (\".qlp\"), a program bank (52224 bytes) or a dump-all file (79479 bytes)");
+    EXPECT_EQ(LibraryRefusal(RecordKind::Program, "x.syx", std::nullopt), "cannot be read");
+}
+
 TEST(LibraryReader, HeadersOpcodeAndNumberAreNotJudged)
 {
     std::vector<SysexMessage> programs = Programs(3);

@@ -730,6 +730,8 @@ TEST(LibProg, AReceivedBankIsAskedAboutByItsWholeName)
     EXPECT_EQ(rig.grid()->model()->rowCount(), 128);
 }
 
+// The offscreen platform never moves a window; under X with a window manager the hidden and
+// shown window used to come back higher up each time.
 TEST(LibProg, AddingAFileKeepsTheWindowWhereItWas)
 {
     Rig rig;

@@ -66,6 +66,11 @@ struct Rig {
             questions << text;
             return answers.isEmpty() ? true : answers.takeFirst();
         };
+        // "Save changes to ...?": true is "Save", false "Discard".
+        hooks.askSave = [this](const QString& text) {
+            questions << text;
+            return answers.isEmpty() || answers.takeFirst() ? SaveChoice::Save : SaveChoice::Discard;
+        };
         hooks.message = [this](const QString& text) { messages << text; };
         hooks.openWrite = [this] { ++writeOpened; };
         window->setHooks(hooks);
@@ -312,7 +317,7 @@ TEST(LibMixes, AddCurrentUpAndReceivedBank)
     // The received user bank: a new library of the 100 mixes.
     for (int k = 0; k < 100; ++k)
         rig.session.UserMixBank[static_cast<std::size_t>(k)] = rig.sim().userMix(k);
-    rig.answers << false; // "Save changes in ...": no
+    rig.answers << false; // "Save changes to ...?": "Discard"
     rig.window->Received_Bank();
     EXPECT_EQ(rig.rows(), 100);
     EXPECT_EQ(rig.window->status(), "USER MIX Data Received...");

@@ -291,13 +291,16 @@ TEST(MixLoader, RefusedFilesAndFailedSavesSendAndChangeNothing)
     LoaderRig b(11);
     const SysexMessage mixBefore = b.s.MixDump;
     b.sent.clear();
-    EXPECT_FALSE(b.loader.loadFile(write("short.qmp", shortFile)));
-    EXPECT_TRUE(b.messages.empty());
+    // Each refused file is said, path first.
+    const QString shortPath = write("short.qmp", shortFile);
+    EXPECT_FALSE(b.loader.loadFile(shortPath));
+    ASSERT_EQ(b.messages.size(), 1u);
+    EXPECT_EQ(b.messages[0], QDir::toNativeSeparators(shortPath) + QStringLiteral("\r\nis no mix bundle: 6776 bytes, not 6777"));
     const QString brokenPath = write("broken.qmp", broken);
     EXPECT_FALSE(b.loader.loadFile(brokenPath));
-    ASSERT_EQ(b.messages.size(), 1u);
-    EXPECT_TRUE(b.messages[0].startsWith(QDir::toNativeSeparators(brokenPath)));
-    EXPECT_TRUE(b.messages[0].contains(QStringLiteral("channel 8")));
+    ASSERT_EQ(b.messages.size(), 2u);
+    EXPECT_EQ(b.messages[1], QDir::toNativeSeparators(brokenPath)
+            + QStringLiteral("\r\nis no mix bundle: the program of channel 8 is not a complete dump of its kind."));
     EXPECT_TRUE(b.sent.empty());
     EXPECT_EQ(b.s.MixDump, mixBefore);
     EXPECT_FALSE(b.loader.ready());
