@@ -129,7 +129,9 @@ std::string ShownText(std::string_view latin1)
     text.reserve(latin1.size());
     for (const char c : latin1) {
         const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+        // Line breaks and tabs lay out a text of many names (the patch view); they stay.
+        const bool layout = code == '\t' || code == '\n' || code == '\r';
+        if ((code < 0x20 && !layout) || (code >= 0x7F && code < 0xA0)) {
             text += kNoGlyphMark;
         } else if (code < 0x80) {
             text.push_back(c);

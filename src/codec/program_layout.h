@@ -43,8 +43,9 @@ std::string NameText(std::span<const std::int16_t> name);
 // codes a name can hold (DEL, code 95 + 32, and 128..159 from codes 96..127) and stray control
 // bytes in labels. One mark everywhere, so a name never shows a box or loses a letter. UTF-8.
 inline constexpr std::string_view kNoGlyphMark = "\xC2\xB7";
-// Latin-1 text (a name, a label) as UTF-8 for showing: printable characters as they are, every
-// control code as kNoGlyphMark. Files and JSON keep the codes themselves.
+// Latin-1 text (names, labels, a list of them) as UTF-8 for showing: printable characters, tabs
+// and line breaks as they are, every other control code as kNoGlyphMark. Files and JSON keep the
+// codes themselves.
 std::string ShownText(std::string_view latin1);
 
 // The displayed name of a dump whose `Header` table holds the name characters as fields 0..9, read

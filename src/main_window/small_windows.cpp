@@ -131,7 +131,7 @@ QString PlayerKeyRows()
 bool HasAnchor(const QTextDocument& page, const QString& anchor)
 {
     for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().anchorNames().contains(anchor)) return true;
+        if (block.charFormat().anchorNames().contains(anchor)) return true;
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().anchorNames().contains(anchor)) return true;
     }

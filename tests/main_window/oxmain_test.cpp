@@ -434,7 +434,9 @@ void OxmainTest::programsMenuPastesToTheCurrentChannel()
     QCOMPARE(b.sent.size(), std::size_t(1));
     QCOMPARE(int(b.sent[0][5]), 0x02);
     QCOMPARE(int(b.sent[0][6]), 5);
-    QCOMPARE(b.window->soundnam()->itemText(4), QString::fromLatin1(PeekProgramName(MakeInitialProgram())));
+    // Its name is ten DEL codes, shown as the one mark for codes without a glyph.
+    QCOMPARE(PeekProgramName(MakeInitialProgram()), std::string(10, '\x7F'));
+    QCOMPARE(b.window->soundnam()->itemText(4), QString(10, QChar(0x00B7)));
 
     // Receive = choosing the current row again.
     b.requests.clear();

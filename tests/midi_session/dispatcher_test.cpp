@@ -295,13 +295,14 @@ TEST_F(Dispatch, LoaderSlotNameKeepsCharactersPastAscii)
     QSignalSpy slotSpy(&s, &Session::loaderSlotReceived);
     d->StartMixLoader();
     d->DispatchReceived(mix);
-    // Name code 127 (shown as character 159) in the first name character's bits.
+    // Name code 127 (character 159, which has no glyph) in the first name character's bits: the
+    // slot shows the windows' one mark for it.
     SysexMessage dump = program("edit-program-purestereo.syx", 1);
     dump.bytes()[8] = static_cast<std::uint8_t>(dump[8] | 0x7E);
     dump.bytes()[9] = static_cast<std::uint8_t>(dump[9] | 0x01);
     d->DispatchReceived(dump);
     ASSERT_EQ(slotSpy.count(), 1);
-    EXPECT_EQ(slotSpy[0][1].toString(), QChar(0x9F) + QStringLiteral("ureStereo "));
+    EXPECT_EQ(slotSpy[0][1].toString(), QChar(0x00B7) + QStringLiteral("ureStereo "));
 }
 
 TEST_F(Dispatch, ReceiveLoopFeedsTheDispatcher)

@@ -27,7 +27,8 @@ TEST(ShownText, OneMarkForCodesWithoutAGlyph)
         {"name code 95 (DEL) is the mark, not nothing", "Bass\x7F" "Lead", "Bass" + mark + "Lead"},
         {"name codes 96..127 come out as 128..159: the mark", "A\x80" "B\x9F", "A" + mark + "B" + mark},
         {"the last printable code stays", "~", "~"},
-        {"a stray control byte in a label", "Tab\tX", "Tab" + mark + "X"},
+        {"a stray control byte in a label", "Ctl\x01X", "Ctl" + mark + "X"},
+        {"tabs and line breaks of a list of names stay", "A\tB\r\nC", "A\tB\r\nC"},
         {"Latin-1 letters of a label stay letters, as UTF-8", "Caf\xE9", "Caf\xC3\xA9"},
         {"no-break space and after are characters", "\xA0\xFF", "\xC2\xA0\xC3\xBF"},
     };

@@ -378,7 +378,8 @@ private slots:
         m[3][14] = kUserBank;
         m[3][13] = 5;
         rig.mix->RefreshMixStrip();
-        const QString name = QStringLiteral("Lead") + QChar(0x84) + QChar(0x9F);
+        // Codes 132 and 159 have no glyph: each shows as the windows' one mark, not as a box.
+        const QString name = QStringLiteral("Lead") + QChar(0x00B7) + QChar(0x00B7);
         QCOMPARE(rig.list("C_MixPrg")->text(3), QStringLiteral("05  ") + name + QStringLiteral("    "));
         rig.session.CurrentChannel = 3;
         selprgm* w = rig.mix->programSelection();
