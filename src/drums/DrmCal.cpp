@@ -97,6 +97,8 @@ DrmCal::DrmCal(Session& session, QWidget* parent) : QMainWindow(parent, Qt::Wind
     setWindowTitle(QStringLiteral("Drum Calibration"));
     setCentralWidget(new QWidget(this));
     centralWidget()->installEventFilter(this);
+    // A click anywhere outside a text box ends its editing, so the digit keys play pads again.
+    centralWidget()->setFocusPolicy(Qt::ClickFocus);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -217,6 +219,9 @@ void DrmCal::buildColumn(int p)
     small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2.5));
     c.name->setFont(small);
     c.name->setTextMargins(0, 0, 0, 0);
+    // Only a click starts editing a name: the window opens with the keys on the player.
+    c.name->setFocusPolicy(Qt::ClickFocus);
+    connect(c.name, &QLineEdit::returnPressed, this, &DrmCal::endEditing);
     connect(c.name, &QLineEdit::textEdited, this, [this, p](const QString& text) {
         QString clean = text;
         clean.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
@@ -234,6 +239,8 @@ void DrmCal::buildColumn(int p)
     c.note->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), c.note));
     c.note->setGeometry(twips::rect(x, kMeterTop + kMeterHeight + 60, w, 300));
     c.note->setContextMenuPolicy(Qt::NoContextMenu);
+    c.note->setFocusPolicy(Qt::ClickFocus);
+    connect(c.note, &QLineEdit::returnPressed, this, &DrmCal::endEditing);
     c.note->installEventFilter(this);
     c.note->setMouseTracking(true);
     connect(c.note, &QLineEdit::textEdited, this, [this, p](const QString& text) {
@@ -255,6 +262,12 @@ void DrmCal::open()
     BringToFront(this);
     fill();
     listen(true);
+    endEditing();
+}
+
+void DrmCal::endEditing()
+{
+    centralWidget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool DrmCal::event(QEvent* e)
@@ -377,6 +390,7 @@ void DrmCal::openChannelList(int pad)
 void DrmCal::chooseNote(int pad, int note)
 {
     noteList_->hide();
+    endEditing();
     if (pad < 0 || pad >= kPads || note < 0 || note > 127) return;
     setPadNote(pad, note);
     finishNote();
@@ -399,6 +413,7 @@ void DrmCal::finishNote()
 void DrmCal::chooseChannel(int pad, int entry)
 {
     channelList_->hide();
+    endEditing();
     if (entry < 0 || entry >= 32) return;
     if (entry < 16) {
         if (pad < 0 || pad >= kPads) return;
@@ -492,6 +507,26 @@ bool DrmCal::eventFilter(QObject* watched, QEvent* e)
     }
     if ((watched == noteList_ || watched == channelList_) && t == QEvent::FocusOut) {
         static_cast<QWidget*>(watched)->hide();
+        return false;
+    }
+    if ((watched == noteList_ || watched == channelList_) && t == QEvent::KeyPress) {
+        // Return chooses as a click does; Esc closes the list, not the window.
+        auto* list = static_cast<QListWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (list->currentRow() >= 0) {
+                if (list == noteList_)
+                    chooseNote(listPad_, list->currentRow());
+                else
+                    chooseChannel(listPad_, list->currentRow());
+            }
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            list->hide();
+            endEditing();
+            return true;
+        }
         return false;
     }
     for (int p = 0; p < kPads; ++p) {

@@ -74,6 +74,8 @@ public:
     QTimer& noteOffTimer() { return noteOff_; }
     void loadFromDialog();
     void saveFromDialog();
+    // No text box is edited any more: the keys go to the player.
+    void endEditing();
 
 protected:
     bool event(QEvent* e) override;

@@ -83,6 +83,9 @@ DrumToolBase::DrumToolBase(Session& session, Senders& senders, QWidget* parent)
     connect(&session_, &Session::drumParamStored, this, [this](int sound, int, int entry) {
         if (isVisible() && sound == sound_ && entry != kDrumSelectEntry) follow();
     });
+    connect(&senders, &Senders::drumSelected, this, [this](int sound, int drum) {
+        if (isVisible() && isDrumSound(sound) && drum >= 0 && drum < kDrumCount) showSelected(sound, drum);
+    });
     connect(&session_, &Session::programParamStored, this, [this](int sound, int field) {
         if (!isVisible() || sound != sound_ || field != kTypeField) return;
         if (!drumSound()) hide();
@@ -144,8 +147,13 @@ void DrumToolBase::hideEvent(QHideEvent* e)
 
 bool DrumToolBase::drumSound() const
 {
-    return sound_ >= 0 && sound_ < kSoundCount
-        && session_.Program.SoundParams[static_cast<std::size_t>(sound_)][kTypeField] == 1;
+    return isDrumSound(sound_);
+}
+
+bool DrumToolBase::isDrumSound(int sound) const
+{
+    return sound >= 0 && sound < kSoundCount
+        && session_.Program.SoundParams[static_cast<std::size_t>(sound)][kTypeField] == 1;
 }
 
 const DrumEntries& DrumToolBase::entries(int drum) const
@@ -278,6 +286,20 @@ void oxDrum::activate()
     edits_.select(sound_, drum_);
     session_.ActiveSubEditor = 0;
     fill();
+    takeSnapshot();
+}
+
+void oxDrum::showSelected(int sound, int drum)
+{
+    if (sound == sound_ && drum == drum_) return;
+    sound_ = sound;
+    drum_ = drum;
+    fill();
+    takeSnapshot();
+}
+
+void oxDrum::takeSnapshot()
+{
     const DrumEntries& e = entries(drum_);
     Snapshot s;
     for (int i = 0; i < kSliderCount; ++i)
@@ -434,7 +456,19 @@ void Dr_voice::activate()
         hide();
         return;
     }
-    drum_ = std::clamp(session_.CurrentDrum, 0, kDrumCount - 1);
+    showDrum(std::clamp(session_.CurrentDrum, 0, kDrumCount - 1));
+}
+
+void Dr_voice::showSelected(int sound, int drum)
+{
+    if (sound == sound_ && drum == drum_) return;
+    sound_ = sound;
+    showDrum(drum);
+}
+
+void Dr_voice::showDrum(int drum)
+{
+    drum_ = drum;
     setWindowTitle(QStringLiteral("SOUND: %1 DRUM: %2").arg(sound_ + 1).arg(drum_ + 1));
     slots_.reset();
     fill();
@@ -597,6 +631,15 @@ void DrumG::activate()
         return;
     }
     open_ = true;
+    setWindowTitle(QStringLiteral("%1 Drum Gang Edit").arg(sound_ + 1));
+    fill();
+}
+
+void DrumG::showSelected(int sound, int)
+{
+    // All ten drums are on show; only another sound changes the window.
+    if (sound == sound_) return;
+    sound_ = sound;
     setWindowTitle(QStringLiteral("%1 Drum Gang Edit").arg(sound_ + 1));
     fill();
 }

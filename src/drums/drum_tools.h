@@ -2,7 +2,9 @@
 // The drum tools beside the drum master grid: the single-drum window `oxDrum`, the drum voices
 // window `Dr_voice` and the gang edit `DrumG`. Each edits the drum it shows (making it current, so
 // the module edits that drum too), follows the session under the refresh guard and hides itself for
-// a keyboard sound. Every edit goes through DrumEdits, one undo step per gesture or choice.
+// a keyboard sound. A drum selected anywhere else is shown at once, so an edit never goes to a drum
+// other than the one in the title. Every edit goes through DrumEdits, one undo step per gesture or
+// choice.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -52,8 +54,11 @@ protected:
     void hideEvent(QHideEvent* e) override;
     // Refills from the session (a stored change, an undo, a new program).
     virtual void follow() = 0;
+    // The module now has drum `drum` of `sound` selected: the window shows it before any edit.
+    virtual void showSelected(int sound, int drum) = 0;
 
     bool drumSound() const;
+    bool isDrumSound(int sound) const;
     const drum_grid::DrumEntries& entries(int drum) const;
     // Makes the shown sound and `drum` current before an edit.
     void makeCurrent(int drum);
@@ -83,6 +88,7 @@ signals:
 
 protected:
     void follow() override;
+    void showSelected(int sound, int drum) override;
 
 private:
     struct Snapshot {
@@ -90,6 +96,7 @@ private:
         int bus = 0, curve = 0, note = 0, noteRange = 0, output = 0, mute = 0;
     };
     void fill();
+    void takeSnapshot();
     void sliderMoved(int i, int value);
     void listChosen(int field, int index);
     void stepBus();
@@ -127,10 +134,13 @@ public:
 
 protected:
     void follow() override;
+    void showSelected(int sound, int drum) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Shows drum `drum` afresh: title, lists, and what Restore and Compare start from.
+    void showDrum(int drum);
     void fill();
     void listVoices(int group, int voice);
 
@@ -159,6 +169,7 @@ public:
 
 protected:
     void follow() override;
+    void showSelected(int sound, int drum) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

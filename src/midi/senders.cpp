@@ -167,9 +167,15 @@ void Senders::SetDrumParam(int entry, int value)
     if (!inRange(sound, 0, kSoundCount - 1) || !inRange(drum, 0, kDrumCount - 1) || programLocked())
         return;
     int& selected = moduleDrum_[static_cast<std::size_t>(s_.CurrentChannel & 15)][static_cast<std::size_t>(sound)];
-    if (entry != kDrumSelectEntry && selected != drum)
+    if (entry != kDrumSelectEntry && selected != drum) {
         emitEdit(DrumParamMessage(s_.CurrentChannel, sound, kDrumSelectEntry, drum), true);
-    selected = entry == kDrumSelectEntry ? (inRange(value, 0, kDrumCount - 1) ? value : -1) : drum;
+        selected = drum;
+        emit drumSelected(sound, drum);
+    }
+    if (entry == kDrumSelectEntry) {
+        selected = inRange(value, 0, kDrumCount - 1) ? value : -1;
+        if (selected >= 0) emit drumSelected(sound, selected);
+    }
     if (inRange(entry, 0, kDrumEntryCount - 1)) {
         std::int16_t& slot = s_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)]
                                                   [static_cast<std::size_t>(entry)];

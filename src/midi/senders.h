@@ -88,6 +88,11 @@ public:
     // A batch is being built or is on its way out.
     bool batchBusy() const { return BatchSending || batchRunning_; }
 
+signals:
+    // The module was told to select drum `drum` of `sound` (by any window, an undo, or an edit of
+    // another drum): the open drum tools show that drum before anything else is edited.
+    void drumSelected(int sound, int drum);
+
 private:
     void emitEdit(const std::optional<SysexMessage>& message, bool batchable);
     // Field `field` of the current sound: stored, then `message` for the current channel and sound sent.

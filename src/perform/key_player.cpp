@@ -1,5 +1,7 @@
 #include "perform/key_player.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 #include <QStringList>
@@ -157,7 +159,7 @@ void KeyPlayer::send(int status, int data1, int data2)
 
 void KeyPlayer::show(const QString& text) { emit s_.playingText(text); }
 
-int KeyPlayer::KeyDown(int code, bool shift, bool autoRepeat)
+int KeyPlayer::KeyDown(int code, bool shift, bool autoRepeat, unsigned long stamp)
 {
     if (code == 0) return 0;
     s_.LayerChannel[0] = s_.CurrentChannel;
@@ -169,8 +171,18 @@ int KeyPlayer::KeyDown(int code, bool shift, bool autoRepeat)
     const bool pad = code >= player_key::FirstDigit && code <= player_key::LastDigit;
     const int offset = NoteOffset(code);
     if (offset >= 0 || pad) {
-        // Held already (keyboard auto-repeat): nothing more to play.
-        if (autoRepeat || held_.count(code)) return 0;
+        if (autoRepeat) return 0;
+        if (const auto r = releasing_.find(code); r != releasing_.end()) {
+            // The press of a repeat's pair: the key never went up.
+            if (stamp != 0 && r->second.stamp == stamp) {
+                releasing_.erase(r);
+                return 0;
+            }
+            // Pressed again for real: the old note ends before the new one starts.
+            finishRelease(code);
+        }
+        // Held already (keyboard auto-repeat, marked or not): nothing more to play.
+        if (held_.count(code)) return 0;
         return offset >= 0 ? playNote(code, offset) : playPad(code, shift);
     }
     for (const OctaveKey& k : kOctaveKeys) {
@@ -240,9 +252,24 @@ int KeyPlayer::playPad(int code, bool shift)
     return 0;
 }
 
-void KeyPlayer::KeyUp(int code, bool autoRepeat)
+void KeyPlayer::KeyUp(int code, bool autoRepeat, unsigned long stamp)
 {
-    if (autoRepeat) return;
+    if (autoRepeat || !held_.count(code)) return;
+    if (stamp == 0) {
+        finishRelease(code);
+        return;
+    }
+    const int generation = ++releaseGeneration_;
+    releasing_[code] = {stamp, generation};
+    QTimer::singleShot(kRepeatGraceMs, this, [this, code, generation] {
+        const auto r = releasing_.find(code);
+        if (r != releasing_.end() && r->second.generation == generation) finishRelease(code);
+    });
+}
+
+void KeyPlayer::finishRelease(int code)
+{
+    releasing_.erase(code);
     const auto it = held_.find(code);
     if (it == held_.end()) return;
     const Sounding sounding = it->second;
@@ -250,9 +277,15 @@ void KeyPlayer::KeyUp(int code, bool autoRepeat)
     send(kNoteOff + sounding.channel, sounding.note, 0);
 }
 
+void KeyPlayer::SettleReleases()
+{
+    while (!releasing_.empty()) finishRelease(releasing_.begin()->first);
+}
+
 void KeyPlayer::ReleaseAll()
 {
-    while (!held_.empty()) KeyUp(held_.begin()->first);
+    releasing_.clear();
+    while (!held_.empty()) finishRelease(held_.begin()->first);
 }
 
 }  // namespace tonesmith

@@ -53,11 +53,19 @@ public:
     // no opener and its key does nothing (the controllers for now).
     void setWindowOpener(PlayerWindow window, std::function<void()> open);
 
+    // How long a release with a time stamp waits for the press that would make it a repeat.
+    static constexpr int kRepeatGraceMs = 40;
+
     // A key went down (player code, key_codes.h). Returns the code, or 0 when the player used it.
-    // An auto-repeated press of a key that is already down sends nothing.
-    int KeyDown(int code, bool shift, bool autoRepeat = false);
-    // A key came up. Auto-repeat releases are not releases.
-    void KeyUp(int code, bool autoRepeat = false);
+    // A press of a key that is already down is a repeat, marked or not, and sends nothing.
+    // `stamp` is the window system's time of the event, 0 where it gives none.
+    int KeyDown(int code, bool shift, bool autoRepeat = false, unsigned long stamp = 0);
+    // A key came up. Auto-repeat releases are not releases. A release with a time stamp waits
+    // kRepeatGraceMs for a press of the same key with the same stamp: X11 sends a held key's
+    // repeats as such a pair, unmarked, and the key then stays held.
+    void KeyUp(int code, bool autoRepeat = false, unsigned long stamp = 0);
+    // The releases still waiting for a repeat end now (what their timers do).
+    void SettleReleases();
     // The focus left the window the keys were pressed in: every held key is let go.
     void ReleaseAll();
 
@@ -87,10 +95,17 @@ private:
     void show(const QString& text);
     int playNote(int code, int offset);
     int playPad(int code, bool shift);
+    void finishRelease(int code);
 
     Session& s_;
     ShortSender send_;
     std::map<int, Sounding> held_;  // by player code
+    struct Releasing {
+        unsigned long stamp;
+        int generation;  // which release a grace timer was started for
+    };
+    std::map<int, Releasing> releasing_;  // held keys whose release may still be a repeat
+    int releaseGeneration_ = 0;
     std::array<std::function<void()>, 3> openers_;
 };
 

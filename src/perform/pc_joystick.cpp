@@ -21,6 +21,7 @@ bool PcJoystick::setEnabled(bool on)
         // A stick switched off while held lets go, as an unplugged one does.
         if (armed_) release();
         last_ = AxisState {};
+        missing_ = false;
         emit lineChanged(line());
         return false;
     }
@@ -36,14 +37,14 @@ bool PcJoystick::setEnabled(bool on)
     }
     timer_.start();
     poll();
-    return true;
+    return enabled();
 }
 
 QString PcJoystick::line() const
 {
     if (!available()) return QStringLiteral("PC joystick unavailable: ") + failure_;
+    if (missing_) return kNoPcJoystickText;
     if (!enabled()) return QString();
-    if (!last_.connected) return kNoPcJoystickText;
     return QStringLiteral("PC joystick: ") + last_.name;
 }
 
@@ -64,12 +65,18 @@ void PcJoystick::setState(const AxisState& state)
     const bool lineMoves = state.connected != last_.connected || state.name != last_.name;
     const AxisState before = last_;
     last_ = state;
-    if (lineMoves) emit lineChanged(line());
-
     if (!state.connected) {
+        // Nothing to read: the stick is off again and the line says why, so the box never stays
+        // ticked beside "no joystick".
+        timer_.stop();
+        missing_ = true;
         if (armed_) release();
+        emit lineChanged(line());
         return;
     }
+    missing_ = false;
+    if (lineMoves) emit lineChanged(line());
+
     const bool held1 = state.button1, held2 = state.button2;
     if (armed_ && !(armed_ == 1 ? held1 : held2)) {
         release();

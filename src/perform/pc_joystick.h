@@ -2,8 +2,9 @@
 // The PC joystick as the joystick window uses it: enabled by its box, read every 10 ms while
 // enabled. Pressing button 1 or 2 arms the stick (2 is the fine mode); while armed each movement
 // becomes the two axis values. Releasing the button, or unplugging the device, disarms it, and with
-// AutoReset on sets both axes back to 0. Without a device, or without SDL, nothing fails: the line
-// says why the stick does nothing.
+// AutoReset on sets both axes back to 0. It is enabled only while a device is there: enabling with
+// none, or unplugging it, switches it off again and the line says so. Without SDL nothing fails
+// either: the line says why the stick does nothing.
 
 #include <QObject>
 #include <QString>
@@ -32,7 +33,8 @@ public:
     bool available() const { return failure_.isEmpty(); }
     QString failure() const { return failure_; }
     bool enabled() const { return timer_.isActive(); }
-    // Enabling may fail (available() turns false); returns whether the stick is now read.
+    // Enabling may fail (available() turns false, or no device is plugged in); returns whether the
+    // stick is now read.
     bool setEnabled(bool on);
     // The button that armed the stick (1 or 2), 0 while not armed.
     int armedButton() const { return armed_; }
@@ -58,6 +60,8 @@ private:
     QString failure_;
     AxisState last_;
     int armed_ = 0;
+    // The last try to read found no device (the line says so until the box is used again).
+    bool missing_ = false;
 };
 
 } // namespace tonesmith

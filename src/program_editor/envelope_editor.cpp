@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
@@ -47,7 +48,9 @@ constexpr int kWindowWidth = kGraphWidth + 2 * kMargin;
 
 }  // namespace
 
-// One drag handle `lab(i)`; it forwards the press, every move and the release to its editor.
+// One drag handle `lab(i)`; it forwards the press, every move and the release to its editor. The
+// handle moves by as much as the pointer does from where it took hold, so the grip inside the
+// small square never counts as a move, and a sideways drag keeps the level the handle stands at.
 class EnvelopeEditorHandle : public QWidget {
 public:
     EnvelopeEditorHandle(int index, EnvelopeEditor& editor, QWidget* graph) : QWidget(graph), index_(index), editor_(editor)
@@ -70,14 +73,15 @@ protected:
     {
         if (e->button() != Qt::LeftButton) return;
         dragging_ = true;
+        grip_ = e->position() + QPointF(pos());
         update();
         editor_.beginDrag(index_);
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
-        const QPointF inGraph = e->position() + QPointF(pos());
-        editor_.dragTo(index_, inGraph.x() * twips::kPerPixel, inGraph.y() * twips::kPerPixel);
+        const QPointF moved = e->position() + QPointF(pos()) - grip_;
+        editor_.dragBy(index_, moved.x() * twips::kPerPixel, moved.y() * twips::kPerPixel);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -91,6 +95,7 @@ private:
     int index_;
     EnvelopeEditor& editor_;
     bool dragging_ = false;
+    QPointF grip_;  // where the press took hold, in the graph
 };
 
 // The graph `envp`: axis, baseline and the five segments `pline(0..4)`, whose ends are kept as
@@ -332,12 +337,20 @@ void EnvelopeEditor::restore()
     for (int r = 0; r < kRows; ++r) vt_[r]->setValue(row[r]);
 }
 
-void EnvelopeEditor::beginDrag(int)
+void EnvelopeEditor::beginDrag(int handle)
 {
+    if (handle >= 0 && handle < 5) dragStart_ = HandlePositions(values())[static_cast<std::size_t>(handle)];
     if (session_.History) {
         session_.History->beginStep(HistoryBuffer::Program);
         ++dragHistoryDepth_;
     }
+}
+
+void EnvelopeEditor::dragBy(int handle, double dxTwips, double dyTwips)
+{
+    // Pixel arithmetic leaves crumbs far below a twip; they must not tip a half over to the next value.
+    const auto tidy = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    dragTo(handle, dragStart_.x + tidy(dxTwips), dragStart_.y + tidy(dyTwips));
 }
 
 void EnvelopeEditor::dragTo(int handle, double xTwips, double yTwips)

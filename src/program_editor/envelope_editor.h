@@ -47,9 +47,11 @@ public:
     // The snapshot "Restore" goes back to, per sound.
     const std::array<std::array<int, envelope::kRows>, 4>& snapshot() const { return snapshot_; }
 
-    // Used by the graph's handles.
+    // Used by the graph's handles. A drag moves the handle's corner to (x, y), twips in the graph;
+    // dragBy moves it that far from where it stood when the drag began.
     void beginDrag(int handle);
     void dragTo(int handle, double xTwips, double yTwips);
+    void dragBy(int handle, double dxTwips, double dyTwips);
     void endDrag();
 
 signals:
@@ -86,6 +88,7 @@ private:
     QPushButton* done_ = nullptr;
     QLabel* stats_ = nullptr;
     int dragHistoryDepth_ = 0;
+    envelope::Point dragStart_;
 };
 
 }  // namespace tonesmith

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <set>
@@ -152,6 +153,107 @@ private slots:
         QVERIFY(!rig.sent.empty());
         QCOMPARE(static_cast<int>(rig.sent.back()[1]), 62);
         player->KeyUp(player_key::FirstDigit + 2);
+        QVERIFY(rig.sounding.empty());
+    }
+
+    // The player's keys play pads unless a text box is being edited: the window opens with the
+    // keys on the player, a click in a name or note box edits it, a click elsewhere or Return ends
+    // that, and Return chooses in the channel and note lists. Keys arrive as the window system
+    // delivers them, to whatever has the focus.
+    void digitKeysPlayPadsOutsideTheTextBoxes()
+    {
+        CalRig rig;
+        new KeyPlayer(rig.session, rig.window.get());
+        rig.session.DrumKit.names[0] = "Kick";
+        rig.window->open();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        QWindow* handle = rig.window->windowHandle();
+        auto* kick = rig.child<QLineEdit>(QStringLiteral("DrumName_0"));
+        QCOMPARE(kick->text(), QStringLiteral("Kick"));
+        auto played = [&] {
+            std::vector<int> notes;
+            for (const auto& m : rig.sent)
+                if ((m[0] & 0xF0) == 0x90 && m[2] > 0) notes.push_back(m[1]);
+            return notes;
+        };
+        auto click = [&](const QString& name) {
+            if (!name.isEmpty()) QTest::mouseClick(rig.child<QWidget>(name), Qt::LeftButton);
+        };
+        auto type = [&](const QString& keys) {
+            for (QChar c : keys)
+                QTest::keyClick(handle, c.toLatin1());
+        };
+
+        struct Case {
+            const char* what;
+            QString click;
+            QString keys;
+            std::vector<int> notes; // the pads' notes played
+            bool nameTyped;          // the keys went into the name box instead
+        };
+        const Case cases[] = {
+            {"just opened: 1 to 3 play pads 1 to 3", {}, QStringLiteral("123"), {36, 37, 38}, false},
+            {"a click in pad 1's name box: the keys type", QStringLiteral("DrumName_0"), QStringLiteral("12"), {},
+                true},
+            {"a click on a meter ends the editing", QStringLiteral("Meter_5"), QStringLiteral("123"), {36, 37, 38},
+                false},
+            {"editing again, then a click on a pad number", QStringLiteral("DrumName_0"), QStringLiteral("3"), {},
+                true},
+            {"a click on a pad number ends it too", QStringLiteral("PadNo_6"), QStringLiteral("21"), {37, 36}, false},
+        };
+        for (const Case& c : cases) {
+            const QString name = kick->text();
+            rig.sent.clear();
+            click(c.click);
+            type(c.keys);
+            QVERIFY2(played() == c.notes, c.what);
+            if (c.nameTyped)
+                QVERIFY2(kick->text().size() == name.size() + c.keys.size(), c.what);
+            else
+                QVERIFY2(kick->text() == name, c.what);
+            QCOMPARE(QString::fromStdString(rig.session.DrumKit.names[0]), kick->text());
+        }
+
+        // Return ends the editing of a note box as well.
+        click(QStringLiteral("NoteNo_1"));
+        rig.sent.clear();
+        type(QStringLiteral("1"));
+        QVERIFY(played().empty());
+        QTest::keyClick(handle, Qt::Key_Return);
+        type(QStringLiteral("3"));
+        QCOMPARE(played(), std::vector<int> {38});
+
+        // Return chooses in the channel list and in the note list; Esc closes a list alone.
+        click(QStringLiteral("ChLbl_3"));
+        auto* channels = rig.child<QListWidget>(QStringLiteral("ChannelList"));
+        QVERIFY(channels->isVisible());
+        const int channel = rig.session.DrumKit.channels[3];
+        QTest::keyClick(handle, Qt::Key_Down);
+        QTest::keyClick(handle, Qt::Key_Return);
+        QVERIFY(!channels->isVisible());
+        QCOMPARE(rig.session.DrumKit.channels[3], channel + 1);
+        QCOMPARE(rig.text(QStringLiteral("ChLbl_3")), QStringLiteral("Ch %1").arg(channel + 2));
+
+        click(QStringLiteral("NoteName_2"));
+        auto* notes = rig.child<QListWidget>(QStringLiteral("NoteChooser"));
+        QVERIFY(notes->isVisible());
+        rig.sent.clear();
+        QTest::keyClick(handle, Qt::Key_Up);
+        QTest::keyClick(handle, Qt::Key_Return);
+        QVERIFY(!notes->isVisible());
+        QCOMPARE(rig.session.DrumKit.notes[2], 37);
+        QCOMPARE(played(), std::vector<int> {37});
+        rig.window->finishNote();
+
+        click(QStringLiteral("ChLbl_4"));
+        QVERIFY(channels->isVisible());
+        QTest::keyClick(handle, Qt::Key_Escape);
+        QVERIFY(!channels->isVisible());
+        QVERIFY(rig.window->isVisible());
+        rig.sent.clear();
+        type(QStringLiteral("1"));
+        QCOMPARE(played(), std::vector<int> {36});
+        rig.session.Player->ReleaseAll();
         QVERIFY(rig.sounding.empty());
     }
 

@@ -3,6 +3,7 @@
 // voices window's group change and Compare, auditions that end, and undo/redo of it all.
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -245,7 +246,8 @@ private slots:
         const int level = before.DrumParams[ToolRig::kDrum][ToolRig::kSound][4];
         w->slider(0)->setValue((level + 5) % 32);
 
-        // The gang edit selects drum 10; the single-drum slider that follows edits drum 7 again.
+        // The gang edit selects drum 10: the single-drum window follows it, and its next edit goes
+        // to drum 10 with no selection of its own.
         rig.tools->open(drum_tool::Gang);
         DrumG* g = rig.tools->gang();
         g->chooseParameter(6); // "Amp Decay"
@@ -259,11 +261,14 @@ private slots:
         QCOMPARE(g->findChild<widgets::PanelLabel*>(QStringLiteral("sv_9"))->text(), QStringLiteral("G50"));
         QCOMPARE(rig.simDrum(9, 14), 110);
 
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("4 Drum No. 10 : ")));
+        QCOMPARE(w->slider(6)->value(), 110);
+        const int level10 = before.DrumParams[9][ToolRig::kSound][4];
         rig.log.clear();
-        w->slider(0)->setValue((level + 6) % 32);
-        QCOMPARE(rig.log, (QStringList {Select(ToolRig::kDrum), Msg(4, (level + 6) % 32)}));
-        QCOMPARE(rig.simDrum(ToolRig::kDrum, 4), (level + 6) % 32);
-        QCOMPARE(rig.simDrum(9, 4), before.DrumParams[9][ToolRig::kSound][4]);
+        w->slider(0)->setValue((level10 + 6) % 32);
+        QCOMPARE(rig.log, (QStringList {Msg(4, (level10 + 6) % 32)}));
+        QCOMPARE(rig.simDrum(9, 4), (level10 + 6) % 32);
+        QCOMPARE(rig.simDrum(ToolRig::kDrum, 4), (level + 5) % 32);
 
         const ProgramData after = rig.session.Program;
         EditHistory& h = *rig.session.History;
@@ -273,6 +278,8 @@ private slots:
             ++steps;
         }
         QCOMPARE(steps, 3);
+        // The last undo selected drum 7 again, and the window shows it.
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("4 Drum No. 7 : ")));
         for (int d = 0; d < kDrumCount; ++d) {
             QCOMPARE(Stored(rig.session.Program, d), Stored(before, d));
             QCOMPARE(Stored(rig.simProgram(), d), Stored(before, d));
@@ -284,6 +291,93 @@ private slots:
             QCOMPARE(Stored(rig.session.Program, d), Stored(after, d));
             QCOMPARE(Stored(rig.simProgram(), d), Stored(after, d));
         }
+    }
+
+    // Whoever selects another drum (the grid, the voices window, the gang edit, an undo), the open
+    // tools show it at once: title and values, and the next edit goes to the drum in the title.
+    void toolsShowTheDrumSelectedElsewhere()
+    {
+        ToolRig rig;
+        DrumMaster master(rig.session, rig.midi->senders(), nullptr);
+        master.open(ToolRig::kSound);
+        Drum_MST* grid = master.window();
+        QVERIFY(grid->isVisible());
+        auto rowOf = [&](int drum) {
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (grid->model()->row(r).sound == ToolRig::kSound && grid->model()->row(r).drum == drum) return r;
+            return -1;
+        };
+        auto doubleClick = [&](int drum, int column) {
+            const QModelIndex cell = grid->model()->index(rowOf(drum), column);
+            QTest::mouseDClick(grid->grid()->viewport(), Qt::LeftButton, {}, grid->grid()->visualRect(cell).center());
+            for (QMenu* m : grid->findChildren<QMenu*>())
+                m->hide();
+        };
+        // The single-drum window on drum 4, as a double click on its level opens it.
+        doubleClick(3, Level);
+        oxDrum* w = rig.tools->singleDrum();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("4 Drum No. 4 : ")));
+        rig.tools->open(drum_tool::Gang);
+        DrumG* gang = rig.tools->gang();
+        int highSawGroup = -1, highSaw = -1;
+        for (int g = 0; g < kDrumGroupCount && highSaw < 0; ++g) {
+            const auto names = DrumVoiceNames(g);
+            for (int v = 0; v < static_cast<int>(names.size()); ++v)
+                if (QString::fromStdString(names[static_cast<std::size_t>(v)]).trimmed() == QStringLiteral("High Saw"))
+                    highSawGroup = g, highSaw = v;
+        }
+        QVERIFY(highSaw >= 0);
+
+        struct Case {
+            const char* what;
+            std::function<void()> select;
+            int drum;
+        };
+        const Case cases[] = {
+            {"the grid: drum 5's voice cell, and High Saw chosen in the voices window",
+                [&] {
+                    doubleClick(4, Voice);
+                    Dr_voice* v = rig.tools->voices();
+                    QVERIFY(v->isVisible());
+                    QCOMPARE(v->windowTitle(), QStringLiteral("SOUND: 4 DRUM: 5"));
+                    v->chooseGroup(highSawGroup, highSaw);
+                },
+                4},
+            {"the grid: drum 9's pan cell", [&] { doubleClick(8, Pan); }, 8},
+            {"the gang edit: drum 2's slider taken", [&] { PressThumb(gang->slider(1)); }, 1},
+            {"undoing back to an edit of drum 5",
+                [&] {
+                    for (int i = 0; i < 3; ++i)
+                        rig.session.History->undo(HistoryBuffer::Program);
+                },
+                4},
+        };
+        int shown = 3;
+        for (const Case& c : cases) {
+            c.select();
+            const DrumEntries& e = rig.session.Program.DrumParams[static_cast<std::size_t>(c.drum)][ToolRig::kSound];
+            const QString title = QStringLiteral("4 Drum No. %1 : ").arg(c.drum + 1)
+                + QString::fromStdString(DrumGroupName(e[2])) + QStringLiteral(" / ")
+                + QString::fromStdString(DrumVoiceName(e[2], e[3]));
+            QVERIFY2(w->windowTitle() == title, qPrintable(QLatin1String(c.what) + QStringLiteral(": ") + w->windowTitle()));
+            QVERIFY2(w->slider(2)->value() == e[7], c.what);
+            QVERIFY2(rig.tools->voices()->windowTitle() == QStringLiteral("SOUND: 4 DRUM: %1").arg(c.drum + 1), c.what);
+            QVERIFY2(rig.tools->voices()->groupList()->currentRow() == e[2], c.what);
+
+            // The FX level dragged: the module has this drum selected already, and edits it.
+            const int before = rig.simDrum(shown, 7);
+            const int fx = (e[7] + 9) % 64;
+            rig.log.clear();
+            w->slider(2)->setValue(fx);
+            QVERIFY2(rig.log == QStringList {Msg(7, fx)}, c.what);
+            QVERIFY2(rig.simDrum(c.drum, 7) == fx, c.what);
+            if (shown != c.drum) QVERIFY2(rig.simDrum(shown, 7) == before, c.what);
+            QVERIFY2(rig.drum(c.drum, 7) == fx, c.what);
+            shown = c.drum;
+        }
+        QCOMPARE(gang->windowTitle(), QStringLiteral("4 Drum Gang Edit"));
+        QVERIFY(rig.sounding.empty());
     }
 
     void voicesKeepAValidVoiceAndCompare()

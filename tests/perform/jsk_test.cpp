@@ -402,12 +402,20 @@ void JskTest::pcJoystickThroughTheInterface()
     QCOMPARE(shared->starts, 0);
     QCOMPARE(line->text(), QString());
 
+    // Nothing plugged in: the box does not stay ticked, the line says why.
     enable->click();
-    QVERIFY(stick.enabled());
+    QVERIFY(!stick.enabled());
+    QVERIFY(!enable->isChecked());
     QCOMPARE(shared->starts, 1);
     QCOMPARE(line->text(), kNoPcJoystickText);
 
     const AxisRange sdl {-32768, 32767};
+    shared->state = AxisState {true, QStringLiteral("Scripted Pad"), 0, 0, sdl, sdl, false, false};
+    enable->click();
+    QVERIFY(stick.enabled());
+    QVERIFY(enable->isChecked());
+    QCOMPARE(line->text(), QStringLiteral("PC joystick: Scripted Pad"));
+
     struct Step {
         const char* what;
         bool connected, b1, b2;
@@ -440,8 +448,13 @@ void JskTest::pcJoystickThroughTheInterface()
         QVERIFY2(stick.armedButton() == s.armed, s.what);
         QVERIFY2(
             line->text() == (s.connected ? QStringLiteral("PC joystick: Scripted Pad") : kNoPcJoystickText), s.what);
+        QVERIFY2(enable->isChecked() == s.connected, s.what);
+        QVERIFY2(stick.enabled() == s.connected, s.what);
     }
-    // Switched off: the line clears and nothing is read.
+    // Plugged in again and ticked, then switched off: the line clears and nothing is read.
+    shared->state = AxisState {true, QStringLiteral("Scripted Pad"), 0, 0, sdl, sdl, false, false};
+    enable->click();
+    QVERIFY(stick.enabled());
     enable->click();
     QVERIFY(!stick.enabled());
     QCOMPARE(line->text(), QString());
@@ -477,8 +490,10 @@ void JskTest::virtualGameController()
     auto* enable = child<QCheckBox>(w, "EnablePcJoystick");
     auto* line = child<widgets::PanelLabel>(w, "JoystickLine");
     enable->click();
-    if (!enable->isChecked()) QSKIP(qPrintable(QStringLiteral("SDL did not start: ") + w.pcJoystick().failure()));
+    if (!w.pcJoystick().available())
+        QSKIP(qPrintable(QStringLiteral("SDL did not start: ") + w.pcJoystick().failure()));
     QCOMPARE(line->text(), kNoPcJoystickText);
+    QVERIFY(!enable->isChecked());
     test::SaveShot(&w, QStringLiteral("jsk_no_joystick.png"));
 
     SDL_VirtualJoystickDesc desc;
@@ -492,7 +507,9 @@ void JskTest::virtualGameController()
     if (index < 0) QSKIP(qPrintable(QStringLiteral("no SDL virtual joystick: ") + QString::fromUtf8(SDL_GetError())));
     SDL_Joystick* pad = SDL_JoystickOpen(index);
     QVERIFY(pad);
+    enable->click();
     QTRY_VERIFY(line->text().startsWith(QStringLiteral("PC joystick: ")));
+    QVERIFY(enable->isChecked());
     QVERIFY2(SDL_IsGameController(index), "the virtual device is a mapped game controller");
     rig.take();
 
@@ -529,6 +546,7 @@ void JskTest::virtualGameController()
     SDL_JoystickClose(pad);
     QVERIFY(SDL_JoystickDetachVirtual(index) == 0);
     QTRY_COMPARE(line->text(), kNoPcJoystickText);
+    QVERIFY(!enable->isChecked());
     QCOMPARE(stick.armedButton(), 0);
     QTRY_COMPARE(rig.sim().channelMessages().size(), std::size_t(2));
     QCOMPARE(rig.take(), (Messages {cc(10, 0), cc(7, 0)}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <set>
 #include <string>
@@ -30,11 +31,13 @@ void ensureApp()
 }
 
 // One key action: 'd' down, 'u' up, 'r' auto-repeated press, 'R' auto-repeated release,
-// 'L' the window loses the focus.
+// 'L' the window loses the focus, 'S' the releases waiting for a repeat end. `stamp` is the window
+// system's time of a press or release (0: none given).
 struct Key {
     char action;
     int code;
     bool shift = false;
+    unsigned long stamp = 0;
 };
 
 struct State {
@@ -85,11 +88,12 @@ protected:
     void press(const Key& k)
     {
         switch (k.action) {
-        case 'd': player->KeyDown(k.code, k.shift); break;
-        case 'r': player->KeyDown(k.code, k.shift, true); break;
-        case 'u': player->KeyUp(k.code); break;
-        case 'R': player->KeyUp(k.code, true); break;
+        case 'd': player->KeyDown(k.code, k.shift, false, k.stamp); break;
+        case 'r': player->KeyDown(k.code, k.shift, true, k.stamp); break;
+        case 'u': player->KeyUp(k.code, false, k.stamp); break;
+        case 'R': player->KeyUp(k.code, true, k.stamp); break;
         case 'L': player->ReleaseAll(); break;
+        case 'S': player->SettleReleases(); break;
         }
     }
 
@@ -151,6 +155,21 @@ TEST_F(KeyPlayerTest, KeysSendTheirMessagesAndTexts)
          {{0x92, 60, 100}, {0x82, 60, 0}}, "Play Chn. 3 Key: C 3 Vel: 100"},
         {"a held digit repeats nothing", {}, {{'d', '2'}, {'d', '2'}, {'u', '2'}, {'u', '2'}},
          {{0x99, 37, 100}, {0x89, 37, 0}}, "Play Drum Chn. 10 Key: C# 1 Vel: 100 / Pad2"},
+        {"a held note key pressed again, unmarked, is a repeat: one note-on", {},
+         {{'d', 'X'}, {'d', 'X'}, {'d', 'X'}, {'u', 'X'}}, {{0x92, 60, 100}, {0x82, 60, 0}},
+         "Play Chn. 3 Key: C 3 Vel: 100"},
+        {"X11 repeats, a release and a press of one stamp, unmarked, keep the key held", {},
+         {{'d', 'X', false, 100}, {'u', 'X', false, 760}, {'d', 'X', false, 760}, {'u', 'X', false, 800},
+          {'d', 'X', false, 800}, {'d', '4', false, 820}, {'u', '4', false, 840}, {'d', '4', false, 840},
+          {'u', 'X', false, 900}, {'u', '4', false, 910}, {'S', 0}},
+         {{0x92, 60, 100}, {0x99, 39, 100}, {0x89, 39, 0}, {0x82, 60, 0}},
+         "Play Drum Chn. 10 Key: D# 1 Vel: 100 / Pad4"},
+        {"a release waiting for its repeat, then a press of another stamp: the note plays anew", {},
+         {{'d', 'X', false, 100}, {'u', 'X', false, 200}, {'d', 'X', false, 230}, {'u', 'X', false, 300}, {'S', 0}},
+         {{0x92, 60, 100}, {0x82, 60, 0}, {0x92, 60, 100}, {0x82, 60, 0}}, "Play Chn. 3 Key: C 3 Vel: 100"},
+        {"a release waiting for its repeat ends when the window loses the focus", {},
+         {{'d', 'X', false, 100}, {'u', 'X', false, 200}, {'L', 0}}, {{0x92, 60, 100}, {0x82, 60, 0}},
+         "Play Chn. 3 Key: C 3 Vel: 100"},
         {"an octave change while X is held releases the note that sounds", {},
          {{'d', 'X'}, {'d', 'T'}, {'u', 'X'}, {'d', 'X'}, {'u', 'X'}},
          {{0x92, 60, 100}, {0x82, 60, 0}, {0x92, 48, 100}, {0x82, 48, 0}}, "Play Chn. 3 Key: C 2 Vel: 100"},
@@ -174,6 +193,21 @@ TEST_F(KeyPlayerTest, KeysSendTheirMessagesAndTexts)
         EXPECT_EQ(sim().soundingCount(), 0) << c.proves;
         EXPECT_EQ(player->heldCount(), 0) << c.proves;
     }
+}
+
+// Without the press of a repeat, a release with a time stamp ends on its own, a moment later.
+TEST_F(KeyPlayerTest, AReleaseWaitingForItsRepeatEndsByItself)
+{
+    apply(State{});
+    player->KeyDown('X', false, false, 100);
+    sim().clearChannelMessages();
+    player->KeyUp('X', false, 200);
+    EXPECT_TRUE(sim().channelMessages().empty()) << "a repeat's press may still come";
+    QDeadlineTimer patience(5000);
+    while (player->heldCount() > 0 && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(sim().channelMessages(), (std::vector<Bytes>{{0x82, 60, 0}}));
+    EXPECT_EQ(sim().soundingCount(), 0);
 }
 
 TEST_F(KeyPlayerTest, SpaceSilencesEveryChannel)

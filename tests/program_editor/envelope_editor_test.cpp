@@ -27,15 +27,19 @@ QWidget* handle(EnvelopeEditor* e, int i)
     return e->findChild<QWidget*>(QStringLiteral("envp"))->findChild<QWidget*>(QStringLiteral("lab_%1").arg(i));
 }
 
-// Presses handle i, moves the pointer to each point (twips in the graph) and releases; `after`
-// runs after every move. The handle holds the pointer while dragged, so positions are its own.
+// Presses handle i, moves it so its corner lands on each point (twips in the graph) and releases;
+// `after` runs after every move. The handle holds the pointer while dragged, so positions are its
+// own; the pointer keeps the grip it took inside the handle.
 void dragHandle(EnvelopeEditor* e, int i, const QList<QPointF>& twipsPoints,
                 const std::function<void(int)>& after = {})
 {
     QWidget* h = handle(e, i);
+    const QPointF grip = QPointF(h->pos()) + QPointF(3, 3);
+    const envelope::Point corner = envelope::HandlePositions(e->values())[static_cast<std::size_t>(i)];
     QTest::mousePress(h, Qt::LeftButton, {}, QPoint(3, 3));
     for (int k = 0; k < twipsPoints.size(); ++k) {
-        const QPointF local = twipsPoints[k] / double(twips::kPerPixel) - QPointF(h->pos());
+        const QPointF local
+            = grip + (twipsPoints[k] - QPointF(corner.x, corner.y)) / double(twips::kPerPixel) - QPointF(h->pos());
         QMouseEvent move(QEvent::MouseMove, local, h->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(h, &move);
@@ -120,6 +124,74 @@ private slots:
                 shot.save(qEnvironmentVariable("TONESMITH_SHOTS") +
                           QStringLiteral("/%1-x%2.png").arg(e->objectName()).arg(int(scale)));
             }
+        }
+    }
+
+    // A handle moves along the axes it has and no other: gripped in its middle, a sideways drag
+    // changes only its time (the decay handle keeps its level), a vertical drag of a time handle
+    // changes nothing, and only the decay handle's vertical move sets the sustain level.
+    void handlesMoveOnlyAlongTheirAxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pitch envelp") << int(Kind::Pitch);
+        QTest::newRow("filter envelf") << int(Kind::Filter);
+        QTest::newRow("amp envela") << int(Kind::Amp);
+    }
+    void handlesMoveOnlyAlongTheirAxes()
+    {
+        QFETCH(int, kind);
+        const Kind k = static_cast<Kind>(kind);
+        SubEditorRig rig;
+        rig.setTypes({0, 0, 0, 0});
+        rig.session.CurrentSound = 1;
+        EnvelopeEditor* e = rig.subs->envelopeEditor(k);
+        rig.subs->openEnvelope(k);
+        const int start[envelope::kRows] = {20, 30, 30, 98, 30, 30};
+        for (int r = 0; r < envelope::kRows; ++r)
+            e->findChild<QScrollBar*>(QStringLiteral("vt_%1").arg(r))->setValue(start[r]);
+
+        struct Case {
+            const char* what;
+            int handle;
+            QPoint move;  // pixels
+            int changes;  // the row that moves, -1 none
+        };
+        using namespace envelope;
+        const Case cases[] = {
+            {"delay sideways", 0, {6, 0}, Delay},
+            {"delay up: no level to change", 0, {0, -8}, -1},
+            {"attack sideways", 1, {-5, 0}, Attack},
+            {"attack down: the peak stays the peak", 1, {0, 7}, -1},
+            {"decay sideways keeps the sustain level", 2, {7, 0}, Decay},
+            {"decay down changes the level alone", 2, {0, 4}, Sustain},
+            {"sustain-decay sideways", 3, {6, 0}, SustainDecay},
+            {"sustain-decay up leaves the level", 3, {0, -6}, -1},
+            {"release sideways", 4, {-6, 0}, Release},
+            {"release down", 4, {0, 9}, -1},
+        };
+        for (const Case& c : cases) {
+            const std::array<int, envelope::kRows> before = e->values();
+            QWidget* h = handle(e, c.handle);
+            const QPoint middle = h->rect().center();
+            const QPointF grip = QPointF(h->pos() + middle);
+            QTest::mousePress(h, Qt::LeftButton, {}, middle);
+            for (int step = 1; step <= 3; ++step) {
+                const QPointF local = grip + QPointF(c.move) * step / 3.0 - QPointF(h->pos());
+                QMouseEvent move(QEvent::MouseMove, local, h->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(h, &move);
+            }
+            QTest::mouseRelease(h, Qt::LeftButton, {}, middle);
+            const std::array<int, envelope::kRows> after = e->values();
+            for (int r = 0; r < envelope::kRows; ++r) {
+                if (r == c.changes)
+                    QVERIFY2(after[r] != before[r], c.what);
+                else
+                    QVERIFY2(after[r] == before[r], qPrintable(QStringLiteral("%1: row %2 went from %3 to %4")
+                                                                   .arg(QLatin1String(c.what)).arg(r)
+                                                                   .arg(before[r]).arg(after[r])));
+            }
+            QVERIFY2(rig.sameSounds(), c.what);
         }
     }
 

@@ -28,9 +28,12 @@ namespace {
 void drag(EnvelopeEditor* e, int i, const QList<QPointF>& twipsPoints)
 {
     QWidget* h = e->findChild<QWidget*>(QStringLiteral("envp"))->findChild<QWidget*>(QStringLiteral("lab_%1").arg(i));
+    // The handle's corner goes to each point; the pointer keeps its grip inside the handle.
+    const QPointF grip = QPointF(h->pos()) + QPointF(3, 3);
+    const envelope::Point corner = envelope::HandlePositions(e->values())[static_cast<std::size_t>(i)];
     QTest::mousePress(h, Qt::LeftButton, {}, QPoint(3, 3));
     for (const QPointF& p : twipsPoints) {
-        const QPointF local = p / double(twips::kPerPixel) - QPointF(h->pos());
+        const QPointF local = grip + (p - QPointF(corner.x, corner.y)) / double(twips::kPerPixel) - QPointF(h->pos());
         QMouseEvent move(QEvent::MouseMove, local, h->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(h, &move);

@@ -29,6 +29,12 @@ NativeKeys nativeKeys()
     return *chosenNativeKeys;
 }
 
+bool pairsRepeats()
+{
+    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return x11;
+}
+
 bool takesText(const QObject* w)
 {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return true;
@@ -67,12 +73,16 @@ private:
         if (takesText(w) || k->key() == Qt::Key_Escape || EditKeyOf(*k) != EditKey::None) return false;
         const int code = PlayerKeyOf(*k);
         if (code == 0) return false;
+        // X11 sends a held key's repeats as a release and a press of one time stamp, often
+        // unmarked; the stamp lets the player pair them. Elsewhere repeats come marked.
+        const unsigned long stamp = pairsRepeats() ? static_cast<unsigned long>(k->timestamp()) : 0;
         if (k->type() == QEvent::KeyPress) {
             const Qt::KeyboardModifiers held = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
             if (held == Qt::ControlModifier) return false;
-            return session_.Player->KeyDown(code, k->modifiers().testFlag(Qt::ShiftModifier), k->isAutoRepeat()) == 0;
+            return session_.Player->KeyDown(code, k->modifiers().testFlag(Qt::ShiftModifier), k->isAutoRepeat(), stamp)
+                == 0;
         }
-        session_.Player->KeyUp(code, k->isAutoRepeat());
+        session_.Player->KeyUp(code, k->isAutoRepeat(), stamp);
         return true;
     }
 
