@@ -53,6 +53,8 @@ protected:
 private:
     void build();
     void fillLists();
+    // New user names in the lists and the destinations, keeping every choice made.
+    void refreshNames();
     void refreshDestinations();
     void refreshHeader();
     void updateControls();

@@ -522,8 +522,11 @@ void oxmixpan::refreshProgramNames()
 {
     for (int i = 0; i < kRows; ++i) {
         const auto& m = session_.Mix.MixChannel[i];
-        C_MixPrg->setText(i, DisplayName(names_.programName(m[kProgramField], m[kBankField])));
+        // Only user names change; a program loaded from a file ("LF") keeps the name it came with.
+        if (m[kBankField] != kUserBank || C_Mixban->text(i) != DisplayName(BankName(kUserBank))) continue;
+        updateProgramColumn(i);
     }
+    if (selprgm_) selprgm_->refreshNames();
 }
 
 void oxmixpan::setFxChannelBoxVisible(bool visible) { fschan->setVisible(visible); }

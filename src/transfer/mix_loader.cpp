@@ -459,13 +459,13 @@ void MixLoader::itemDone(bool ok, const QString& failure)
 
 void MixLoader::remember(const Item& item)
 {
+    if (storeUserItem) {
+        storeUserItem(item.kind, item.location, item.message);
+        return;
+    }
     const std::size_t at = static_cast<std::size_t>(item.location);
     switch (item.kind) {
     case UserItemKind::Program:
-        if (storeUserProgram) {
-            storeUserProgram(item.location, item.message);
-            break;
-        }
         s_.UserProgramBank[at] = item.message;
         if (names_ && names_->setUserProgramName(item.location, PeekProgramName(item.message))) emit userNamesChanged();
         break;

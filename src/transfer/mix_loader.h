@@ -81,9 +81,9 @@ public:
 
     // The file dialogs of "Load" and "Save" (SysEx and keyboard input paused while open).
     FileDialogHook chooseFile;
-    // A written user program goes into the user bank, its name and the program cache through this
-    // (the user banks' single-slot update); unset, only the bank and the name change.
-    std::function<void(int number, const SysexMessage& program)> storeUserProgram;
+    // A written item goes into the user bank, its name and the cache through this (the user banks'
+    // single-slot update, which tells every list showing it); unset, only the bank and the name change.
+    std::function<void(UserItemKind kind, int location, const SysexMessage& item)> storeUserItem;
     // "Load": asks again until a 6777-byte file is chosen or the dialog is cancelled.
     void load();
     // "Save": the check, the dialog proposing MixCap's name, the file.
