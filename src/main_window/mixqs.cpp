@@ -78,6 +78,19 @@ MixQS::MixQS(Session& session, UserWrites* writes, PresetNames& names, QWidget* 
     });
     connect(loader_, &MixLoader::userNamesChanged, this, &MixQS::refreshNames);
     if (s_.Banks) connect(s_.Banks, &UserBanks::userNamesChanged, this, &MixQS::refreshNames);
+    loader_->confirmWrite = [this](const QString& question) { return askWrite(question); };
+}
+
+bool MixQS::askWrite(const QString& question)
+{
+    // Overwriting user memory is not undone: Enter must not do it.
+    s_.MessageAnswer = 0;
+    MsOK box(s_, question, this);
+    box.okButton()->setDefault(false);
+    box.cancelButton()->setDefault(true);
+    box.cancelButton()->setFocus();
+    box.exec();
+    return s_.MessageAnswer == 1;
 }
 
 MixQS::~MixQS()

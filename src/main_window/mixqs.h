@@ -55,6 +55,7 @@ private:
     void fillLists();
     // New user names in the lists and the destinations, keeping every choice made.
     void refreshNames();
+    bool askWrite(const QString& question);
     void refreshDestinations();
     void refreshHeader();
     void updateControls();
