@@ -524,7 +524,10 @@ void oxmixpan::refreshProgramNames()
         const auto& m = session_.Mix.MixChannel[i];
         // Only user names change; a program loaded from a file ("LF") keeps the name it came with.
         if (m[kBankField] != kUserBank || C_Mixban->text(i) != DisplayName(BankName(kUserBank))) continue;
-        updateProgramColumn(i);
+        const QString entry = DisplayName(names_.programName(m[kProgramField], kUserBank));
+        C_MixPrg->setText(i, entry);
+        // The program-name box holds names as the received programs give them: without the padding.
+        emit programNameChanged(i, entry.mid(4).trimmed());
     }
     if (selprgm_) selprgm_->refreshNames();
 }
