@@ -11,6 +11,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/player_keys.h"
+#include "transfer/user_banks.h"
 
 namespace tonesmith {
 
@@ -69,6 +70,7 @@ CopyFX::CopyFX(Session& session, const PresetNames& names, QWidget* parent)
     setMinimumHeight(toPx(kTopBand + 1200));
     InstallPlayerKeys(this, session);
     refill();
+    if (s_.Banks) connect(s_.Banks, &UserBanks::userNamesChanged, this, &CopyFX::refill);
 }
 
 void CopyFX::refill()

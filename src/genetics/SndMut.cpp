@@ -34,6 +34,7 @@
 #include "shell/twips.h"
 #include "shell/widgets/bring_to_front.h"
 #include "shell/widgets/player_keys.h"
+#include "transfer/user_banks.h"
 
 namespace tonesmith {
 
@@ -77,6 +78,12 @@ const QString kNoticeText = QStringLiteral("GENETICS are still in design stage.\
 QString EntryName(const SysexMessage& dump)
 {
     return DisplayName(genetics::KidName(dump));
+}
+
+// A user-bank entry: the location (two digits at least) and the name.
+QString UserEntryText(int slot, const SysexMessage& dump)
+{
+    return QStringLiteral("%1 %2").arg(slot, 2, 10, QLatin1Char('0')).arg(EntryName(dump));
 }
 
 QString SwitchText(const genetics::GeneSwitches& g)
@@ -156,6 +163,17 @@ SndMut::SndMut(Session& session, QWidget* parent)
     resize(twips::size(kWindowWidth, kWindowHeight));
     setMinimumSize(twips::size(kWindowWidth, kKidsTop + 1500 + kBottomMargin));
     updateEnabling();
+    // The parent lists follow the user bank while they show it, open or not.
+    if (session_.Banks) {
+        connect(session_.Banks, &UserBanks::userSlotChanged, this, [this](BankKind kind, int slot) {
+            if (kind == BankKind::Programs) followUserSlot(slot);
+        });
+        connect(session_.Banks, &UserBanks::userBankChanged, this, [this](BankKind kind) {
+            if (kind != BankKind::Programs) return;
+            for (int slot = 0; slot < static_cast<int>(session_.UserProgramBank.size()); ++slot)
+                followUserSlot(slot);
+        });
+    }
 }
 
 void SndMut::setHooks(Hooks hooks)
@@ -438,13 +456,26 @@ void SndMut::loadUserBank()
     std::vector<SysexMessage> dumps(session_.UserProgramBank.begin(), session_.UserProgramBank.end());
     QStringList texts;
     for (std::size_t n = 0; n < dumps.size(); ++n)
-        texts << QStringLiteral("%1 %2").arg(n, 2, 10, QLatin1Char('0')).arg(EntryName(dumps[n]));
+        texts << UserEntryText(static_cast<int>(n), dumps[n]);
     setParents(0, dumps, texts);
     setParents(1, dumps, texts);
+    userBankShown_ = {true, true};
+}
+
+void SndMut::followUserSlot(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(session_.UserProgramBank.size())) return;
+    const SysexMessage& dump = session_.UserProgramBank[static_cast<std::size_t>(slot)];
+    for (int list = 0; list < 2; ++list) {
+        if (!userBankShown_[static_cast<std::size_t>(list)] || slot >= Parent[list]->count()) continue;
+        parents_[list][static_cast<std::size_t>(slot)] = dump;
+        Parent[list]->item(slot)->setText(UserEntryText(slot, dump));
+    }
 }
 
 void SndMut::setParents(int list, std::vector<SysexMessage> dumps, const QStringList& texts)
 {
+    userBankShown_[static_cast<std::size_t>(list)] = false;
     parents_[list] = std::move(dumps);
     Parent[list]->clear();
     Parent[list]->addItems(texts);
@@ -650,6 +681,7 @@ void SndMut::copyMommyToDaddy()
     for (int r = 0; r < Parent[0]->count(); ++r)
         texts << Parent[0]->item(r)->text();
     setParents(1, parents_[0], texts);
+    userBankShown_[1] = userBankShown_[0];
 }
 
 void SndMut::clearBest()

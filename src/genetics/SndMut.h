@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -118,6 +119,8 @@ private:
     void build();
     void buildMenus();
     void loadUserBank();
+    // Rows 0..127 of a list that shows the user bank take what the bank now holds.
+    void followUserSlot(int slot);
     void layoutControls();
     void fillKids();
     void chooseParameter(int index);
@@ -135,6 +138,8 @@ private:
     std::vector<SysexMessage> best_;
     std::optional<int> shown_;
     bool loaded_ = false;
+    // Which parent lists show the user bank (until something else replaces them).
+    std::array<bool, 2> userBankShown_ {};
     int renameRow_ = -1;
     QPoint dragStart_;
     int dragRow_ = -1;

@@ -341,8 +341,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         if (!loader) {
             loader = new MixQS(session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
             loader->loader().chooseFile = [loader](const FileDialogRequest& request) { return RunFileDialog(loader, request); };
-            loader->loader().storeUserProgram = [banks](int number, const SysexMessage& program) {
-                banks->storeUserProgram(number, program);
+            loader->loader().storeUserItem = [banks](UserItemKind kind, int location, const SysexMessage& item) {
+                banks->storeUserItem(UserBankOf(kind), location, item);
             };
             loader->refreshMainWindow = [window] { window->reselectProgramRow(0); };
             QObject::connect(&loader->loader(), &MixLoader::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);

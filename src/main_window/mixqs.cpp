@@ -21,6 +21,7 @@
 #include "shell/widgets/bring_to_front.h"
 #include "shell/widgets/player_keys.h"
 #include "transfer/mix_loader.h"
+#include "transfer/user_banks.h"
 
 namespace tonesmith {
 
@@ -75,7 +76,21 @@ MixQS::MixQS(Session& session, UserWrites* writes, PresetNames& names, QWidget* 
         refreshDestinations();
         updateControls();
     });
-    connect(loader_, &MixLoader::userNamesChanged, this, &MixQS::fillLists);
+    connect(loader_, &MixLoader::userNamesChanged, this, &MixQS::refreshNames);
+    if (s_.Banks) connect(s_.Banks, &UserBanks::userNamesChanged, this, &MixQS::refreshNames);
+    loader_->confirmWrite = [this](const QString& question) { return askWrite(question); };
+}
+
+bool MixQS::askWrite(const QString& question)
+{
+    // Overwriting user memory is not undone: Enter must not do it.
+    s_.MessageAnswer = 0;
+    MsOK box(s_, question, this);
+    box.okButton()->setDefault(false);
+    box.cancelButton()->setDefault(true);
+    box.cancelButton()->setFocus();
+    box.exec();
+    return s_.MessageAnswer == 1;
 }
 
 MixQS::~MixQS()
@@ -232,6 +247,21 @@ void MixQS::fillLists()
     Combo1->setCurrentIndex(keepMix >= 0 ? keepMix : std::clamp(s_.CurrentMix.number, 0, kMixesPerBank - 1));
     loader_->mixDestination = Combo1->currentIndex();
     refreshDestinations();
+}
+
+void MixQS::refreshNames()
+{
+    const auto& programs = names_.programBank(kUserBank);
+    for (int i = 0; i < prglist->count() && i < kProgramsPerBank; ++i)
+        prglist->item(i)->setText(Entry(programs[static_cast<std::size_t>(i)]));
+    const auto& mixes = names_.mixBank(kUserBank);
+    const QSignalBlocker quiet(Combo1);
+    for (int i = 0; i < Combo1->count() && i < kMixesPerBank; ++i)
+        Combo1->setItemText(i, Entry(mixes[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < kRows; ++i) {
+        const int d = loader_->destination[static_cast<std::size_t>(i)];
+        Des[static_cast<std::size_t>(i)]->setText(prglist->item(d) ? prglist->item(d)->text() : QString());
+    }
 }
 
 void MixQS::refreshDestinations()

@@ -61,6 +61,9 @@ protected:
 private:
     void build();
     void fillLists();
+    // New user names in the lists and the destinations, keeping every choice made.
+    void refreshNames();
+    bool askWrite(const QString& question);
     void refreshDestinations();
     void refreshHeader();
     void updateControls();

@@ -50,6 +50,9 @@ namespace {
 
 const char* const kModelCaptions[3] = {"Orvolux", "Orvalto", "Orvundo"};
 
+// What this window shows: its Undo takes back whichever of the two changed last.
+constexpr HistoryBuffers kShownBuffers {HistoryBuffer::Program, HistoryBuffer::Mix};
+
 int storedModel(const Session& s)
 {
     return std::atoi(s.Settings.ModelChoice.c_str());
@@ -73,7 +76,7 @@ oxmain::oxmain(Session& session, MainCommands& commands, QWidget* parent)
     // The player's keys are taken before this window's own filter swallows the rest.
     InstallPlayerKeys(this, session_);
     // After the player's key filter, so the history keys are taken before the player sees them.
-    InstallEditShortcuts(this, session_, HistoryBuffer::Program);
+    InstallEditShortcuts(this, session_, kShownBuffers);
     if (session_.History)
         connect(session_.History, &EditHistory::changed, this, [this] { updateEditEntries(); });
     if (session_.Compare)
@@ -329,14 +332,19 @@ void oxmain::buildEditMenu(QMenuBar* bar)
     undo_ = addEntry(edit, "mnuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_ = addEntry(edit, "mnuRedo", "&Redo");
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The menu shows the keys; the history's key filter takes them, as it does in every window.
+    // As window shortcuts they would also fire in the tool windows this window owns (the mix
+    // tools), whose Undo is their own buffer's.
+    undo_->setShortcutContext(Qt::WidgetShortcut);
+    redo_->setShortcutContext(Qt::WidgetShortcut);
     edit->addSeparator();
     compare_ = addEntry(edit, "mnuCompare", "Co&mpare");
     compare_->setCheckable(true);
     connect(undo_, &QAction::triggered, this, [this] {
-        if (session_.History) session_.History->undo(HistoryBuffer::Program);
+        if (session_.History) session_.History->undo(kShownBuffers);
     });
     connect(redo_, &QAction::triggered, this, [this] {
-        if (session_.History) session_.History->redo(HistoryBuffer::Program);
+        if (session_.History) session_.History->redo(kShownBuffers);
     });
     connect(compare_, &QAction::triggered, this, &oxmain::switchCompare);
     // The channel may have changed since the last update.
@@ -355,11 +363,10 @@ void oxmain::updateEditEntries()
     EditHistory* h = session_.History;
     CompareMode* c = session_.Compare;
     const bool comparing = c && c->isOn();
-    const HistoryBuffer program = HistoryBuffer::Program;
-    undo_->setText(h ? h->undoText(program) : QStringLiteral("&Undo"));
-    redo_->setText(h ? h->redoText(program) : QStringLiteral("&Redo"));
-    undo_->setEnabled(h && h->canUndo(program));
-    redo_->setEnabled(h && h->canRedo(program));
+    undo_->setText(h ? h->undoText(kShownBuffers) : QStringLiteral("&Undo"));
+    redo_->setText(h ? h->redoText(kShownBuffers) : QStringLiteral("&Redo"));
+    undo_->setEnabled(h && h->canUndo(kShownBuffers));
+    redo_->setEnabled(h && h->canRedo(kShownBuffers));
     compare_->setEnabled(c && (comparing || c->available()));
     compare_->setChecked(comparing);
     auto plain = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); };

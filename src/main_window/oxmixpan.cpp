@@ -522,8 +522,14 @@ void oxmixpan::refreshProgramNames()
 {
     for (int i = 0; i < kRows; ++i) {
         const auto& m = session_.Mix.MixChannel[i];
-        C_MixPrg->setText(i, DisplayName(names_.programName(m[kProgramField], m[kBankField])));
+        // Only user names change; a program loaded from a file ("LF") keeps the name it came with.
+        if (m[kBankField] != kUserBank || C_Mixban->text(i) != DisplayName(BankName(kUserBank))) continue;
+        const QString entry = DisplayName(names_.programName(m[kProgramField], kUserBank));
+        C_MixPrg->setText(i, entry);
+        // The program-name box holds names as the received programs give them: without the padding.
+        emit programNameChanged(i, entry.mid(4).trimmed());
     }
+    if (selprgm_) selprgm_->refreshNames();
 }
 
 void oxmixpan::setFxChannelBoxVisible(bool visible) { fschan->setVisible(visible); }

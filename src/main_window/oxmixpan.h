@@ -45,7 +45,8 @@ public:
     void SelectChannelRow(int channel);
     // Redraws all rows and the two mix-wide boxes from the session's mix.
     void RefreshMixStrip();
-    // The program column again from the name tables (user names changed); nothing else is told.
+    // The user-bank rows of the program column again from the name tables (user names changed),
+    // and the main window's program-name box with them.
     void refreshProgramNames();
 
     // As a user's click on the program list (the channel tabs use it).

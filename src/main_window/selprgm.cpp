@@ -133,6 +133,14 @@ int selprgm::pressedBank() const
     return -1;
 }
 
+void selprgm::refreshNames()
+{
+    if (pressedBank() != kUserBank) return;
+    const auto& entries = names_.programBank(kUserBank);
+    for (int i = 0; i < prglist->count() && i < kProgramsPerBank; ++i)
+        prglist->item(i)->setText(DisplayName(entries[static_cast<std::size_t>(i)]));
+}
+
 void selprgm::rememberRestorePoint()
 {
     const int ch = session_.CurrentChannel;

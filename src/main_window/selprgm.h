@@ -37,6 +37,8 @@ public:
     void finish();
 
     int pressedBank() const;
+    // The user bank's names again while it is the bank shown.
+    void refreshNames();
 
 signals:
     // "Done" or Esc; the strip re-selects the channel's program outside mix mode.

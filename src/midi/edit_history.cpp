@@ -74,6 +74,7 @@ void EditHistory::commit(HistoryBuffer buffer)
     t.open = EditStep {};
     std::erase_if(step.changes, [](const EditChange& c) { return c.isEmpty(); });
     if (step.changes.empty()) return;
+    step.order = ++order_;
     t.undo.push_back(std::move(step));
     while (t.undo.size() > static_cast<std::size_t>(kHistoryDepth))
         t.undo.pop_front();
@@ -81,13 +82,13 @@ void EditHistory::commit(HistoryBuffer buffer)
     emit changed(buffer);
 }
 
-bool EditHistory::canUndo(HistoryBuffer buffer) const
+bool EditHistory::canUndo(HistoryBuffers buffers) const
 {
-    return !locked() && !track(buffer).undo.empty();
+    return !locked() && undoBuffer(buffers).has_value();
 }
-bool EditHistory::canRedo(HistoryBuffer buffer) const
+bool EditHistory::canRedo(HistoryBuffers buffers) const
 {
-    return !locked() && !track(buffer).redo.empty();
+    return !locked() && redoBuffer(buffers).has_value();
 }
 int EditHistory::undoCount(HistoryBuffer buffer) const
 {
@@ -104,6 +105,49 @@ const EditStep* EditHistory::nextUndo(HistoryBuffer buffer) const
     return t.undo.empty() ? nullptr : &t.undo.back();
 }
 
+std::optional<HistoryBuffer> EditHistory::latest(HistoryBuffers buffers, bool undoList) const
+{
+    std::optional<HistoryBuffer> found;
+    std::uint64_t newest = 0;
+    for (int i = 0; i < kHistoryBufferCount; ++i) {
+        const auto b = static_cast<HistoryBuffer>(i);
+        if (!buffers.has(b)) continue;
+        const Track& t = track(b);
+        const EditStep* top = undoList ? (t.undo.empty() ? nullptr : &t.undo.back())
+                                       : (t.redo.empty() ? nullptr : &t.redo.back());
+        if (top && (!found || top->order > newest)) {
+            found = b;
+            newest = top->order;
+        }
+    }
+    return found;
+}
+
+std::optional<HistoryBuffer> EditHistory::undoBuffer(HistoryBuffers buffers) const
+{
+    return latest(buffers, true);
+}
+
+std::optional<HistoryBuffer> EditHistory::redoBuffer(HistoryBuffers buffers) const
+{
+    return latest(buffers, false);
+}
+
+QString EditHistory::BufferName(HistoryBuffer buffer)
+{
+    switch (buffer) {
+    case HistoryBuffer::Program:
+        return QStringLiteral("Program");
+    case HistoryBuffer::Effects:
+        return QStringLiteral("Effects");
+    case HistoryBuffer::Globals:
+        return QStringLiteral("Globals");
+    case HistoryBuffer::Mix:
+        break;
+    }
+    return QStringLiteral("Mix");
+}
+
 namespace {
 
 QString menuText(const QString& verb, const EditStep* step)
@@ -116,16 +160,20 @@ QString menuText(const QString& verb, const EditStep* step)
 
 } // namespace
 
-QString EditHistory::undoText(HistoryBuffer buffer) const
+QString EditHistory::undoText(HistoryBuffers buffers) const
 {
-    const Track& t = track(buffer);
-    return menuText(QStringLiteral("&Undo"), t.undo.empty() ? nullptr : &t.undo.back());
+    const std::optional<HistoryBuffer> b = undoBuffer(buffers);
+    if (!b) return QStringLiteral("&Undo");
+    const QString text = menuText(QStringLiteral("&Undo"), &track(*b).undo.back());
+    return buffers.several() ? text + QStringLiteral(" (") + BufferName(*b) + QLatin1Char(')') : text;
 }
 
-QString EditHistory::redoText(HistoryBuffer buffer) const
+QString EditHistory::redoText(HistoryBuffers buffers) const
 {
-    const Track& t = track(buffer);
-    return menuText(QStringLiteral("&Redo"), t.redo.empty() ? nullptr : &t.redo.back());
+    const std::optional<HistoryBuffer> b = redoBuffer(buffers);
+    if (!b) return QStringLiteral("&Redo");
+    const QString text = menuText(QStringLiteral("&Redo"), &track(*b).redo.back());
+    return buffers.several() ? text + QStringLiteral(" (") + BufferName(*b) + QLatin1Char(')') : text;
 }
 
 QString EditHistory::ChangeCaption(const EditChange& c)
@@ -175,32 +223,44 @@ bool EditHistory::locked() const
     return s_.Compare && s_.Compare->isOn();
 }
 
-void EditHistory::undo(HistoryBuffer buffer)
+bool EditHistory::busy() const
 {
     // Ctrl+Z while a batch goes out behind the progress window waits for it.
-    if (replaying_ || locked() || !s_.Send || s_.Send->batchBusy()) return;
-    Track& t = track(buffer);
-    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own; the rest of the
-    // drag, up to its release, makes another.
-    if (t.depth > 0) commit(buffer);
-    if (t.undo.empty()) return;
-    EditStep step = std::move(t.undo.back());
-    t.undo.pop_back();
-    replay(buffer, step, false);
-    t.redo.push_back(std::move(step));
-    emit changed(buffer);
+    return replaying_ || locked() || !s_.Send || s_.Send->batchBusy();
 }
 
-void EditHistory::redo(HistoryBuffer buffer)
+void EditHistory::undo(HistoryBuffers buffers)
 {
-    if (replaying_ || locked() || !s_.Send || s_.Send->batchBusy()) return;
-    Track& t = track(buffer);
-    if (t.redo.empty()) return;
+    if (busy()) return;
+    // Ctrl+Z in the middle of a drag: what the drag did so far is a step of its own; the rest of the
+    // drag, up to its release, makes another.
+    for (int i = 0; i < kHistoryBufferCount; ++i) {
+        const auto b = static_cast<HistoryBuffer>(i);
+        if (buffers.has(b) && track(b).depth > 0) commit(b);
+    }
+    const std::optional<HistoryBuffer> buffer = undoBuffer(buffers);
+    if (!buffer) return;
+    Track& t = track(*buffer);
+    EditStep step = std::move(t.undo.back());
+    t.undo.pop_back();
+    replay(*buffer, step, false);
+    step.order = ++order_;
+    t.redo.push_back(std::move(step));
+    emit changed(*buffer);
+}
+
+void EditHistory::redo(HistoryBuffers buffers)
+{
+    if (busy()) return;
+    const std::optional<HistoryBuffer> buffer = redoBuffer(buffers);
+    if (!buffer) return;
+    Track& t = track(*buffer);
     EditStep step = std::move(t.redo.back());
     t.redo.pop_back();
-    replay(buffer, step, true);
+    replay(*buffer, step, true);
+    step.order = ++order_;
     t.undo.push_back(std::move(step));
-    emit changed(buffer);
+    emit changed(*buffer);
 }
 
 void EditHistory::clear(HistoryBuffer buffer)

@@ -541,6 +541,11 @@ void BankTransmit::endKind(bool complete)
         if (!error.empty())
             emit s_.messageToShow(QString::fromLocal8Bit(error.c_str()));
     }
+    // The names and the lists showing the bank follow what the module now holds.
+    if (s_.Banks && slot_ > 0)
+        s_.Banks->bankReplaced(kind == RecordKind::Program ? BankKind::Programs
+                               : kind == RecordKind::Effects ? BankKind::Effects
+                                                             : BankKind::Mixes);
     if (complete)
         emit statusText(kind == RecordKind::Program ? QStringLiteral("Program Bank Transmitted.")
                         : kind == RecordKind::Effects ? QStringLiteral("Effect Bank Transmitted.")

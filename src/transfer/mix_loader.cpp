@@ -296,6 +296,46 @@ bool MixLoader::save()
 
 // ---- Write
 
+namespace {
+
+// "17..32", "3, 5..9": locations numbered as the location lists number them.
+QString LocationRanges(std::vector<int> numbers)
+{
+    std::ranges::sort(numbers);
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QStringList parts;
+    std::size_t i = 0;
+    while (i < numbers.size()) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        const QString first = QString::number(numbers[i]);
+        parts << (j == i ? first : first + QStringLiteral("..") + QString::number(numbers[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString MixLoader::writeQuestion() const
+{
+    std::vector<int> programs;
+    for (int i = 0; i < kBundleChannels; ++i)
+        if (included[static_cast<std::size_t>(i)]) programs.push_back(destination[static_cast<std::size_t>(i)]);
+    QStringList parts;
+    parts << QStringLiteral("User Mix ") + QString::number(mixDestination);
+    if (!programs.empty()) {
+        const bool one = std::ranges::all_of(programs, [&](int p) { return p == programs.front(); });
+        parts << (one ? QStringLiteral("User Program ") : QStringLiteral("User Programs ")) + LocationRanges(programs);
+    }
+    const int fx = std::clamp(fxChannel, 0, kBundleChannels - 1);
+    parts << QStringLiteral("User Effect ") + QString::number(destination[static_cast<std::size_t>(fx)]);
+    const QString last = parts.takeLast();
+    return QStringLiteral("Overwrite ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last
+        + QLatin1Char('?');
+}
+
 void MixLoader::write()
 {
     if (busy()) return;
@@ -303,6 +343,8 @@ void MixLoader::write()
         emit statusText(QStringLiteral(" Incomplete data ") + QString::number(bundle_.bytes().size()));
         return;
     }
+    // Sixteen programs, a mix and an effect of the module's memory go: the user says so first.
+    if (confirmWrite && !confirmWrite(writeQuestion())) return;
     items_.clear();
     MixRewrite change;
     change.name = RenameText(name);
@@ -465,13 +507,13 @@ void MixLoader::itemDone(bool ok, const QString& failure)
 
 void MixLoader::remember(const Item& item)
 {
+    if (storeUserItem) {
+        storeUserItem(item.kind, item.location, item.message);
+        return;
+    }
     const std::size_t at = static_cast<std::size_t>(item.location);
     switch (item.kind) {
     case UserItemKind::Program:
-        if (storeUserProgram) {
-            storeUserProgram(item.location, item.message);
-            break;
-        }
         s_.UserProgramBank[at] = item.message;
         if (names_ && names_->setUserProgramName(item.location, PeekProgramName(item.message))) emit userNamesChanged();
         break;

@@ -86,9 +86,14 @@ public:
 
     // The file dialogs of "Load" and "Save" (SysEx and keyboard input paused while open).
     FileDialogHook chooseFile;
-    // A written user program goes into the user bank, its name and the program cache through this
-    // (the user banks' single-slot update); unset, only the bank and the name change.
-    std::function<void(int number, const SysexMessage& program)> storeUserProgram;
+    // A written item goes into the user bank, its name and the cache through this (the user banks'
+    // single-slot update, which tells every list showing it); unset, only the bank and the name change.
+    std::function<void(UserItemKind kind, int location, const SysexMessage& item)> storeUserItem;
+    // Asked once before a Write, naming what it overwrites; false leaves everything as it was.
+    // Unset, the Write goes ahead.
+    std::function<bool(const QString& question)> confirmWrite;
+    // "Overwrite User Mix 12, User Programs 17..32 and User Effect 17?" for the Write as set up now.
+    QString writeQuestion() const;
     // "Load": asks again until a 6777-byte file is chosen or the dialog is cancelled.
     void load();
     // "Save": the check, the dialog proposing MixCap's name, the file; true when it was written.

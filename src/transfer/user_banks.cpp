@@ -15,6 +15,7 @@
 #include "shell/session.h"
 #include "shell/settings_files.h"
 #include "transfer/bank_files.h"
+#include "transfer/user_writes.h"
 
 namespace tonesmith {
 
@@ -108,6 +109,19 @@ std::vector<std::uint8_t> readAll(const QString& path)
 }
 
 }  // namespace
+
+BankKind UserBankOf(UserItemKind kind)
+{
+    switch (kind) {
+    case UserItemKind::Program:
+        return BankKind::Programs;
+    case UserItemKind::Mix:
+        return BankKind::Mixes;
+    case UserItemKind::Effects:
+        break;
+    }
+    return BankKind::Effects;
+}
 
 int BankSlots(BankKind kind) { return kind == BankKind::Mixes ? 100 : 128; }
 
@@ -326,6 +340,7 @@ void UserBanks::finished(bool complete)
     }
     if (kind != BankKind::Effects)
         emit userNamesChanged();
+    emit userBankChanged(kind);
     emit bankReceived(kind);
     const bool dumpAll = DumpAllStep == static_cast<int>(kind) + 1;
     if (BankReceiveFromLibrary && !(kind == BankKind::Effects && dumpAll))
@@ -398,6 +413,7 @@ void UserBanks::loadCache(BankKind kind, const QString& path)
         std::copy(bank.begin(), bank.end(), s_.UserMixBank.begin());
     if (std::find(accepted.begin(), accepted.end(), true) != accepted.end())
         emit userNamesChanged();
+    emit userBankChanged(kind);
     if (CompleteBank(recordKind, read))
         return;
     std::vector<int> replaced;
@@ -413,6 +429,36 @@ void UserBanks::loadCache(BankKind kind, const QString& path)
                                    (replaced.size() == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) +
                                    QStringLiteral(" replaced by ") + initialItem + QStringLiteral("; the others were kept.");
     writeCache(kind, bank, what);
+}
+
+std::span<SysexMessage> UserBanks::bank(BankKind kind)
+{
+    switch (kind) {
+    case BankKind::Programs:
+        return s_.UserProgramBank;
+    case BankKind::Mixes:
+        return s_.UserMixBank;
+    case BankKind::Effects:
+        break;
+    }
+    return s_.UserEffectBank;
+}
+
+void UserBanks::bankReplaced(BankKind kind)
+{
+    const std::span<SysexMessage> items = bank(kind);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const SysexMessage& item = items[k];
+        if (item.size() != BankRecordSize(kind) || !item.isWellFormed())
+            continue;
+        if (kind == BankKind::Programs)
+            nameProgram(static_cast<int>(k), item);
+        else if (kind == BankKind::Mixes)
+            nameMix(static_cast<int>(k), item);
+    }
+    if (kind != BankKind::Effects)
+        emit userNamesChanged();
+    emit userBankChanged(kind);
 }
 
 std::optional<int> UserBanks::userProgramOf(int channel) const
@@ -442,28 +488,45 @@ void UserBanks::updateUserProgramCache(int channel)
 
 void UserBanks::storeUserProgram(int number, const SysexMessage& dump)
 {
-    if (number < 0 || number >= static_cast<int>(kProgramBankCount) || dump.size() != kProgramDumpLength ||
-        !dump.isWellFormed())
+    storeUserItem(BankKind::Programs, number, dump);
+}
+
+void UserBanks::storeUserItem(BankKind kind, int slot, const SysexMessage& dump)
+{
+    if (slot < 0 || slot >= BankSlots(kind) || dump.size() != BankRecordSize(kind) || !dump.isWellFormed())
         return;
-    const std::size_t n = static_cast<std::size_t>(number);
-    const SysexMessage record = dump.retargeted(opcode::UserProgramDump, number);
-    nameProgram(number, record);
-    emit userNamesChanged();
-    if (s_.UserProgramBank[n] == record)
-        return;  // already there: a paste reports the same dump twice
-    s_.UserProgramBank[n] = record;
-    // Slot n is at n x 408, also for the last one: the file keeps its 52,224 bytes.
-    const std::vector<std::uint8_t> cache = readAll(cachePath(BankKind::Programs));
-    const FileBytes patched = PatchCacheSlot(RecordKind::Program, cache, n, record);
+    const SysexMessage record = dump.retargeted(BankDumpOpcode(kind), slot);
+    if (kind == BankKind::Programs)
+        nameProgram(slot, record);
+    else if (kind == BankKind::Mixes)
+        nameMix(slot, record);
+    SysexMessage& held = bank(kind)[static_cast<std::size_t>(slot)];
+    // Already there (a paste reports the same dump twice): the files stay as they are.
+    const bool same = held == record;
+    held = record;
+    if (!same)
+        patchCache(kind, slot, record);
+    if (kind != BankKind::Effects)
+        emit userNamesChanged();
+    emit userSlotChanged(kind, slot);
+}
+
+void UserBanks::patchCache(BankKind kind, int slot, const SysexMessage& record)
+{
+    // Slot n is at n x its record size, also for the last one: the file keeps its length.
+    const std::vector<std::uint8_t> cache = readAll(cachePath(kind));
+    const FileBytes patched = PatchCacheSlot(recordKindOf(kind), cache, static_cast<std::size_t>(slot), record);
     if (!patched.ok()) {
-        // No cache to patch: the bank in memory becomes the cache.
-        writeCache(BankKind::Programs, s_.UserProgramBank);
+        // No cache to patch: the bank in memory becomes the cache, once it is whole.
+        const std::span<const SysexMessage> items = bank(kind);
+        if (std::none_of(items.begin(), items.end(), [](const SysexMessage& m) { return m.empty(); }))
+            writeCache(kind, items);
         return;
     }
-    if (!KeepDamagedCache(s_, BankKind::Programs, QStringLiteral("User Program ") + QString::number(number + 1) +
-                                                  QStringLiteral(" was stored into it; the rest was left as it was.")))
+    if (!KeepDamagedCache(s_, kind, slotsWord(kind, 1) + SlotRanges({slot}) +
+                                        QStringLiteral(" was stored into it; the rest was left as it was.")))
         return;
-    const QString problem = WriteWholeFile(cachePath(BankKind::Programs), asBytes(patched.bytes));
+    const QString problem = WriteWholeFile(cachePath(kind), asBytes(patched.bytes));
     if (!problem.isEmpty())
         emit s_.messageToShow(problem);
 }
@@ -481,6 +544,7 @@ void UserBanks::mixDumpAccepted()
     s_.UserMixBank[static_cast<std::size_t>(*number)] = record;
     nameMix(*number, record);
     emit userNamesChanged();
+    emit userSlotChanged(BankKind::Mixes, *number);
 }
 
 }  // namespace tonesmith

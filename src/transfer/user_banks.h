@@ -23,6 +23,10 @@ class PresetNames;
 class Session;
 
 enum class BankKind { Programs = 0, Mixes = 1, Effects = 2 };
+enum class UserItemKind;
+
+// The bank a written item of `kind` belongs to.
+BankKind UserBankOf(UserItemKind kind);
 
 inline const QString kProgramCacheName = QStringLiteral("usprbk.dat");
 inline const QString kMixCacheName = QStringLiteral("usmxbk.dat");
@@ -88,6 +92,12 @@ public:
     void updateUserProgramCache(int channel);
     // User program `number` now holds `dump` (written by another window): bank, name and cache.
     void storeUserProgram(int number, const SysexMessage& dump);
+    // User slot `slot` of `kind` now holds `dump` (a write into user memory): the bank, the name and
+    // the cache (patched where there is one) take it, and every list showing the slot hears of it.
+    void storeUserItem(BankKind kind, int slot, const SysexMessage& dump);
+    // Someone else replaced the session's bank of `kind` (a bank sent from a file): its names
+    // follow, and every list showing it hears of it.
+    void bankReplaced(BankKind kind);
 
 signals:
     // For the progress window: its maximum, a value, closing it, and its status text.
@@ -105,6 +115,11 @@ signals:
     void receiveStopped(tonesmith::BankKind kind, const QString& missing);
     // The user names of bank 1 changed (a whole bank, or one slot).
     void userNamesChanged();
+    // The editor's copy of user memory changed: one slot (a write, a decoded user item) or a whole
+    // bank (bank receive, dump-all, cache load, bank send). Names are current when these arrive;
+    // every window listing user memory follows them while it is open.
+    void userSlotChanged(tonesmith::BankKind kind, int slot);
+    void userBankChanged(tonesmith::BankKind kind);
 
 private:
     void slotFilled(int slot);
@@ -115,6 +130,10 @@ private:
     void loadCache(BankKind kind, const QString& path);
     void nameProgram(int slot, const SysexMessage& dump);
     void nameMix(int slot, const SysexMessage& dump);
+    std::span<SysexMessage> bank(BankKind kind);
+    // Patches slot `slot` of the cache of `kind`; with no cache to patch, the whole bank becomes
+    // the cache when it is complete. A failed write is shown.
+    void patchCache(BankKind kind, int slot, const SysexMessage& record);
     std::optional<int> userProgramOf(int channel) const;
 
     Session& s_;

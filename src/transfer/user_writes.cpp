@@ -14,6 +14,7 @@
 #include "midi/senders.h"
 #include "shell/session.h"
 #include "shell/whole_file.h"
+#include "transfer/user_banks.h"
 
 namespace tonesmith {
 
@@ -228,6 +229,8 @@ void UserWrites::store(const Awaited& a, const SysexMessage& dump)
     // The edit buffers keep the dump as received, addressed to the edit buffer: a later transmit
     // of the current program or mix must not write into user memory again.
     send(a.kind, message);
+    // The location's name is current in every list before the dialog closes.
+    if (s_.Banks) s_.Banks->storeUserItem(UserBankOf(a.kind), a.location, message);
     bool followUp = false;
     if (a.kind == UserItemKind::Program) {
         lastProgramLocation_ = a.location;

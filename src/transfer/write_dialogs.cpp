@@ -18,6 +18,7 @@
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/player_keys.h"
+#include "transfer/user_banks.h"
 
 namespace tonesmith {
 
@@ -53,6 +54,8 @@ WriteDialog::WriteDialog(Session& session, UserWrites& writes, const PresetNames
     setModal(true);
     build();
     connect(&writes_, &UserWrites::stored, this, &WriteDialog::onStored);
+    // The locations' names follow the module's memory while the dialog is open.
+    if (s_.Banks) connect(s_.Banks, &UserBanks::userNamesChanged, this, &WriteDialog::refreshNames);
 }
 
 void WriteDialog::build()
@@ -144,6 +147,21 @@ QString WriteDialog::currentName() const
     return DisplayName(NameText(name)).trimmed();
 }
 
+QString WriteDialog::entry(int location) const
+{
+    if (kind_ == UserItemKind::Mix)
+        return DisplayName(names_.mixName(location, kUserBank));
+    if (kind_ == UserItemKind::Program)
+        return DisplayName(names_.programName(location, kUserBank));
+    return DisplayName(names_.programName(location, kUserBank)) + QStringLiteral("- FX");
+}
+
+void WriteDialog::refreshNames()
+{
+    for (int i = 0; i < Combo1->count(); ++i)
+        Combo1->item(i)->setText(entry(i));
+}
+
 void WriteDialog::refill()
 {
     RefreshGuard guard(s_);
@@ -152,14 +170,8 @@ void WriteDialog::refill()
     const int count = UserLocationCount(kind_);
     QStringList entries;
     entries.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        if (kind_ == UserItemKind::Mix)
-            entries << DisplayName(names_.mixName(i, kUserBank));
-        else if (kind_ == UserItemKind::Program)
-            entries << DisplayName(names_.programName(i, kUserBank));
-        else
-            entries << DisplayName(names_.programName(i, kUserBank)) + QStringLiteral("- FX");
-    }
+    for (int i = 0; i < count; ++i)
+        entries << entry(i);
     Combo1->addItems(entries);
     int selected = 0;
     switch (kind_) {

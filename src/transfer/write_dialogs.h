@@ -30,6 +30,8 @@ public:
     int location() const;
     // Fills caption, list and rename box from the session (done on every activation).
     void refill();
+    // The list's names again, keeping the selection (user memory changed).
+    void refreshNames();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -46,6 +48,7 @@ private:
     void onStored(UserItemKind kind, int location, bool followUp);
     void tick();
     QString currentName() const;
+    QString entry(int location) const;
 
     Session& s_;
     UserWrites& writes_;

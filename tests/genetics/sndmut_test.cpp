@@ -16,12 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "codec/program_layout.h"
@@ -30,12 +32,15 @@
 #include "library/libprog.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
+#include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
+#include "transfer/user_banks.h"
+#include "transfer/user_writes.h"
 #include "support/shots.h"
 
 namespace tonesmith {
@@ -384,6 +389,52 @@ TEST(SndMut, KidsMenuReplacesListsAndResizingKeepsTheLists)
         EXPECT_GE(kids->gridSize().width(), 40);
         EXPECT_LE(kids->gridSize().width(), kids->viewport()->width());
     }
+}
+
+TEST(SndMut, ParentListsFollowTheUserBankWhileTheyShowIt)
+{
+    Rig rig;
+    auto entry = [](int n, const SysexMessage& dump) {
+        return QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0')) + QString::fromLatin1(PeekProgramName(dump));
+    };
+    auto run = [&rig](const std::function<bool()>& busy) {
+        for (int turn = 0; turn < 100000 && busy(); ++turn) {
+            QCoreApplication::processEvents();
+            if (rig.midi->link().TimerMM().isActive()) rig.midi->link().FirePacedSend();
+        }
+    };
+    UserBanks& banks = *rig.session.Banks;
+    // As after a first start: no cache, so the bank holds the placeholder programs, and so do the lists.
+    banks.LoadProgramCache(banks.cachePath(BankKind::Programs));
+    EXPECT_EQ(rig.window->parents(0)[7], rig.session.UserProgramBank[7]);
+    EXPECT_NE(rig.list("Parent_0")->item(7)->text(), entry(7, rig.sim().userProgram(7)));
+    // Daddy shows programs of its own, which no bank change touches.
+    const std::vector<SysexMessage> own = RealPrograms();
+    rig.window->setParents(1, own, {"a", "b", "c", "d"});
+
+    // Genetics closed, the user bank received, Genetics opened again.
+    QTest::keyClick(rig.window, Qt::Key_Escape);
+    ASSERT_TRUE(banks.ReceiveProgramBank());
+    run([&] { return banks.receiving(); });
+    rig.main->actionFor(window_key::Genetics)->trigger();
+    ASSERT_TRUE(rig.window->isVisible());
+    for (int n : {0, 7, 127}) {
+        EXPECT_EQ(rig.list("Parent_0")->item(n)->text(), entry(n, rig.sim().userProgram(n))) << n;
+        EXPECT_EQ(rig.window->parents(0)[static_cast<std::size_t>(n)], rig.sim().userProgram(n)) << n;
+    }
+    EXPECT_EQ(rig.window->parents(1), own);
+    EXPECT_EQ(rig.list("Parent_1")->item(0)->text(), "a");
+
+    // A write into user memory renames its row at once.
+    auto* writes = rig.main->findChild<UserWrites*>(QStringLiteral("UserWrites"));
+    ASSERT_NE(writes, nullptr);
+    QSignalSpy stored(writes, &UserWrites::stored);
+    writes->writeProgram(9);
+    run([&] { return stored.isEmpty() || writes->verifying(); });
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(Body(rig.sim().userProgram(9)), Body(rig.sim().editProgram(rig.session.CurrentChannel + 1)));
+    EXPECT_EQ(rig.list("Parent_0")->item(9)->text(), entry(9, rig.sim().userProgram(9)));
+    EXPECT_EQ(rig.list("Parent_1")->count(), 4);
 }
 
 } // namespace

@@ -15,11 +15,15 @@
 
 #include "codec/program_layout.h"
 #include "main_window/main_window_factory.h"
+#include "main_window/mix_fields.h"
 #include "main_window/oxmain.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
+#include "midi/edit_messages.h"
+#include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
+#include "midi/simulator_backend.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/arrow_button.h"
@@ -27,6 +31,7 @@
 #include "shell/widgets/fader.h"
 #include "shell/widgets/light.h"
 #include "shell/widgets/panel_label.h"
+#include "shell/widgets/strip_list.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 
@@ -174,6 +179,8 @@ private slots:
     void undoAllAndRedoAllLeaveTheModuleAsBeforeAndAfter();
     void undoCaptionsAndEntriesFollowTheHistory();
     void historyKeysWorkInAnyWindowAndNeverReachThePlayer();
+    void eachWindowUndoesTheNewestStepOfWhatItShows_data();
+    void eachWindowUndoesTheNewestStepOfWhatItShows();
     void compareOnAndOffLeavesTheModuleHoldingEachFixture_data();
     void compareOnAndOffLeavesTheModuleHoldingEachFixture();
     void compareLocksEditsAndUndo();
@@ -277,14 +284,15 @@ void EditHistoryUiTest::undoCaptionsAndEntriesFollowTheHistory()
     QCOMPARE(bar.at(1)->text(), QStringLiteral("&Edit"));
 
     dragFader(rig.find<Fader>("sndfxlVS_1"), {30, 60});
-    QCOMPARE(rig.action("mnuUndo")->text(), QStringLiteral("&Undo Sound 2 FX Level"));
+    // The main window shows program and mix: its captions say which of the two a step is in.
+    QCOMPARE(rig.action("mnuUndo")->text(), QStringLiteral("&Undo Sound 2 FX Level (Program)"));
     QVERIFY(rig.button("undo")->isEnabled());
-    QCOMPARE(rig.button("undo")->toolTip(), QStringLiteral("Undo Sound 2 FX Level"));
+    QCOMPARE(rig.button("undo")->toolTip(), QStringLiteral("Undo Sound 2 FX Level (Program)"));
     QTest::mouseClick(rig.button("undo"), Qt::LeftButton);
-    QCOMPARE(rig.action("mnuRedo")->text(), QStringLiteral("&Redo Sound 2 FX Level"));
+    QCOMPARE(rig.action("mnuRedo")->text(), QStringLiteral("&Redo Sound 2 FX Level (Program)"));
     QVERIFY(!rig.action("mnuUndo")->isEnabled());
     rig.action("mnuRedo")->trigger();
-    QCOMPARE(rig.action("mnuUndo")->text(), QStringLiteral("&Undo Sound 2 FX Level"));
+    QCOMPARE(rig.action("mnuUndo")->text(), QStringLiteral("&Undo Sound 2 FX Level (Program)"));
 
     // A new program is a new history.
     rig.loadProgram(fixture("edit-program-raveknave.syx"), 2);
@@ -319,6 +327,90 @@ void EditHistoryUiTest::historyKeysWorkInAnyWindowAndNeverReachThePlayer()
     QTest::keyClick(&other, Qt::Key_Z, Qt::AltModifier | Qt::ControlModifier);
     QCOMPARE(other.presses, 2);
     QCOMPARE(rig.history().undoCount(P), 1);
+}
+
+void EditHistoryUiTest::eachWindowUndoesTheNewestStepOfWhatItShows_data()
+{
+    QTest::addColumn<bool>("panFirst"); // the main window's pan edit came before the sound window's
+    QTest::addColumn<QString>("window"); // where Ctrl+Z is pressed
+    QTest::addColumn<bool>("panUndone"); // else the sound edit is undone
+    QTest::newRow("sound then pan, main window: the pan") << false << "oxmain" << true;
+    QTest::newRow("pan then sound, main window: the sound") << true << "oxmain" << false;
+    QTest::newRow("sound then pan, sound window: the sound") << false << "SoundA" << false;
+    QTest::newRow("pan then sound, mix tools: the pan") << true << "oxmix" << true;
+}
+
+void EditHistoryUiTest::eachWindowUndoesTheNewestStepOfWhatItShows()
+{
+    QFETCH(bool, panFirst);
+    QFETCH(QString, window);
+    QFETCH(bool, panUndone);
+    Rig rig;
+    constexpr int channel = 3;
+    constexpr int wheelField = 11;
+    rig.loadProgram(fixture("edit-program-antiquepno.syx"), channel);
+    QCOMPARE(rig.session.Program.SoundParams[0][0], 0); // sound 1 a keyboard sound
+    // Sound 1's window (Ctrl+F1) and the mix tools (a click on the channel's volume), as a person opens them.
+    rig.window->actionFor(window_key::EditSound1)->trigger();
+    QWidget* sound = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QStringLiteral("SoundA")) sound = w;
+    QVERIFY(sound);
+    auto* volume = rig.find<widgets::StripList>(QStringLiteral("C_MixVol"));
+    QTest::mouseClick(volume, Qt::LeftButton, {}, volume->rowRect(channel).center());
+    auto* tools = rig.find<QWidget>(QStringLiteral("oxmix"));
+    QVERIFY(tools && tools->isVisible());
+    QCOMPARE(rig.session.CurrentChannel, channel);
+
+    const int wheel = rig.session.Program.SoundParams[0][wheelField];
+    const int pan = rig.session.Mix.MixChannel[channel][mix_field::Pan];
+    const int newPan = pan == 6 ? 5 : 6; // ">3", or ">2" where it is ">3" already
+    auto editSound = [&] { QTest::mouseClick(sound->findChild<QWidget*>(QStringLiteral("SndR_11")), Qt::LeftButton); };
+    auto editPan = [&] {
+        auto* pans = rig.find<widgets::StripList>(QStringLiteral("C_MixPar_1"));
+        QTest::mouseClick(pans, Qt::LeftButton, {}, pans->rowRect(channel).center());
+        auto* menu = rig.find<QMenu>(QStringLiteral("mnuPan"));
+        QTRY_VERIFY(menu->isVisible());
+        menu->actions().at(newPan)->trigger();
+        menu->hide();
+    };
+    if (panFirst) {
+        editPan();
+        editSound();
+    } else {
+        editSound();
+        editPan();
+    }
+    QCOMPARE(rig.session.Program.SoundParams[0][wheelField], wheel + 1);
+    QCOMPARE(int(rig.sim().model().editMixData().MixChannel[channel][mix_field::Pan]), newPan);
+    QCOMPARE(rig.action("mnuUndo")->text(),
+        panFirst ? QStringLiteral("&Undo Sound 1 Pitch Wheel Mod (Program)") : QStringLiteral("&Undo Chn 4 Pan (Mix)"));
+
+    std::vector<SysexMessage> sent;
+    rig.midi->simulatorBackend().setModuleSink([&](const std::vector<std::uint8_t>& bytes) {
+        for (const SysexMessage& m : SplitSysex(bytes))
+            sent.push_back(m);
+        rig.sim().receive(bytes);
+    });
+    QWidget* target = window == QStringLiteral("oxmain") ? rig.window.get()
+                    : window == QStringLiteral("SoundA") ? sound
+                                                          : tools;
+    // Ctrl+Z goes to the window a person is working in: the active one.
+    target->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), target);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    const SysexMessage expected = panUndone ? *MixParamMessage(channel, mix_field::Pan, pan)
+                                            : *SoundParamMessage(channel, 0, wheelField, wheel);
+    QCOMPARE(sent, std::vector<SysexMessage> {expected});
+    // The other edit stays where it was put, in the editor and in the module.
+    QCOMPARE(int(rig.sim().model().editMixData().MixChannel[channel][mix_field::Pan]), panUndone ? pan : newPan);
+    QCOMPARE(int(rig.sim().model().editProgramData(channel + 1).SoundParams[0][wheelField]),
+        panUndone ? wheel + 1 : wheel);
+    QCOMPARE(rig.find<widgets::StripList>(QStringLiteral("C_MixPar_1"))->text(channel),
+        QStringLiteral("3<,2<,1<,><,>1,>2,>3,PR").split(QLatin1Char(',')).at(panUndone ? pan : newPan));
+    // The main window's entry names what its Ctrl+Z would take back now.
+    QCOMPARE(rig.action("mnuUndo")->text(),
+        panUndone ? QStringLiteral("&Undo Sound 1 Pitch Wheel Mod (Program)") : QStringLiteral("&Undo Chn 4 Pan (Mix)"));
 }
 
 void EditHistoryUiTest::compareOnAndOffLeavesTheModuleHoldingEachFixture_data()

@@ -1,6 +1,8 @@
 // The mix loader window against the simulated module: Get with its progress and Cancel, the
-// controls it fills, the destination block, MixCap's limits, drops and the close rule.
+// controls it fills, the destination block, MixCap's limits, drops, the close rule and the question
+// before a Write.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,8 +16,11 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <functional>
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
@@ -25,7 +30,9 @@
 #include "main_window/preset_names.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
+#include "midi/simulator_backend.h"
 #include "shell/display_name.h"
+#include "shell/message_windows.h"
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "shell/unsaved_changes.h"
@@ -266,6 +273,62 @@ private slots:
         QVERIFY(other.window->loader().ready());
         QCOMPARE(other.find<QLabel>("SSp_0")->text(), slot0);
         QVERIFY(other.window->PRE_LOAD_ALL(QLatin1Char('"') + path + QLatin1Char('"')));
+    }
+
+    void writeAsksOnceNamingWhatItOverwritesWithCancelTheDefault()
+    {
+        Rig rig;
+        rig.window->open();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.click("SSCommand1");
+        QVERIFY(rig.idle());
+        rig.find<QScrollBar>("VScroll1")->setValue(17);
+        rig.find<QComboBox>("Combo1")->setCurrentIndex(12);
+        rig.find<QCheckBox>("Check1_4")->click(); // channel 5's program stays out
+        const int fx = rig.window->loader().fxChannel;
+        const SysexMessage userProgram = rig.sim().userProgram(17);
+        const SysexMessage userMix = rig.sim().userMix(12);
+        std::vector<SysexMessage> sent;
+        rig.midi->simulatorBackend().setModuleSink([&](const std::vector<std::uint8_t>& bytes) {
+            for (const SysexMessage& m : SplitSysex(bytes))
+                sent.push_back(m);
+            rig.sim().receive(bytes);
+        });
+
+        // Each Write asks; the answer is a key or a click, as a person gives it.
+        QString asked;
+        bool cancelIsDefault = false;
+        std::function<void(MsOK*)> answer;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<MsOK*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            asked = box->label()->text();
+            cancelIsDefault = box->cancelButton()->isDefault() && !box->okButton()->isDefault();
+            answer(box);
+        });
+        answer = [](MsOK* box) { QTest::keyClick(box, Qt::Key_Return); };
+        poll.start(1);
+        rig.click("SSCommand4");
+        QCOMPARE(asked,
+            QStringLiteral("Overwrite User Mix 12, User Programs 17..20, 22..32 and User Effect %1?").arg(17 + fx));
+        QVERIFY(cancelIsDefault);
+        QVERIFY(!rig.window->loader().busy());
+        QTest::qWait(50);
+        QVERIFY2(sent.empty(), "Enter took the default: Cancel");
+        QCOMPARE(rig.sim().userProgram(17), userProgram);
+        QCOMPARE(rig.sim().userMix(12), userMix);
+
+        answer = [](MsOK* box) { QTest::mouseClick(box->okButton(), Qt::LeftButton); };
+        poll.start(1);
+        rig.click("SSCommand4");
+        QVERIFY(rig.idle());
+        QCOMPARE(rig.window->loader().writtenItems().size(), 17);
+        QVERIFY(rig.sim().userMix(12) != userMix);
+        // The lists name the written locations at once.
+        QCOMPARE(rig.find<QListWidget>("prglist")->item(17)->text(),
+            DisplayName(PresetEntry(17, PeekProgramName(rig.sim().userProgram(17)))));
     }
 
     void theMainWindowOpensItAndHandsItCommandLineBundles()

@@ -161,6 +161,56 @@ TEST_F(History, ANewStepDropsRedoAndTheListHoldsAtLeast200Steps)
     EXPECT_EQ(history->redoCount(P), kHistoryDepth);
 }
 
+TEST_F(History, AcrossBuffersUndoTakesTheNewestStepAndRedoTheOneTakenBackLast)
+{
+    constexpr HistoryBuffer M = HistoryBuffer::Mix;
+    const HistoryBuffers both {P, M};
+    s.CurrentSound = 0;
+    s.Program.SoundParams[0][11] = 2;
+    s.Mix.MixChannel[3][17] = 3;
+    senders->SetSoundParam(11, 3); // Pitch Wheel Mod 2 -> 3
+    senders->SetMixParam(3, 17, 6); // channel 4's pan -> ">3"
+    senders->SetSoundParam(18, 50);
+    EXPECT_EQ(history->undoText(both), "&Undo Sound 1 Filter Frq (Program)");
+    EXPECT_EQ(history->undoText(P), "&Undo Sound 1 Filter Frq") << "one buffer: its caption alone";
+    takeSent();
+
+    // Each case: one key in a window showing both buffers, what goes out, the captions after it.
+    struct Case {
+        const char* proves;
+        bool redo;
+        MidiBytes sent;
+        const char* undoText;
+        const char* redoText;
+    };
+    const Case cases[] = {
+        {"the newest step goes first, whatever its buffer", false, SoundParamMessage(0, 0, 18, 0)->bytes(),
+            "&Undo Chn 4 Pan (Mix)", "&Redo Sound 1 Filter Frq (Program)"},
+        {"then the mix step made before it", false, MixParamMessage(3, 17, 3)->bytes(),
+            "&Undo Sound 1 Pitch Wheel Mod (Program)", "&Redo Chn 4 Pan (Mix)"},
+        {"redo brings back the step taken back last", true, MixParamMessage(3, 17, 6)->bytes(),
+            "&Undo Chn 4 Pan (Mix)", "&Redo Sound 1 Filter Frq (Program)"},
+        {"and then the one before it", true, SoundParamMessage(0, 0, 18, 50)->bytes(),
+            "&Undo Sound 1 Filter Frq (Program)", "&Redo"},
+    };
+    for (const Case& c : cases) {
+        if (c.redo)
+            history->redo(both);
+        else
+            history->undo(both);
+        EXPECT_EQ(takeSent(), std::vector<MidiBytes> {c.sent}) << c.proves;
+        EXPECT_EQ(history->undoText(both), c.undoText) << c.proves;
+        EXPECT_EQ(history->redoText(both), c.redoText) << c.proves;
+    }
+    // A window showing the program alone passes the mix step by.
+    history->undo(P);
+    history->undo(P);
+    EXPECT_EQ(s.Program.SoundParams[0][11], 2);
+    EXPECT_EQ(s.Mix.MixChannel[3][17], 6);
+    EXPECT_TRUE(history->canUndo(both));
+    EXPECT_FALSE(history->canUndo(P));
+}
+
 TEST_F(History, UndoGoesBackThroughTheRecordedSoundDrumAndChannelThenRestoresTheSelection)
 {
     s.CurrentChannel = 3;

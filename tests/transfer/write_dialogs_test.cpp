@@ -16,12 +16,15 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+
 #include "perform/key_player.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/oxmain.h"
+#include "main_window/oxmixpan.h"
 #include "main_window/preset_names.h"
 #include "midi/message_catalogue.h"
 #include "shell/message_windows.h"
@@ -105,6 +108,7 @@ private slots:
     void charactersPlayNotesOnTheDialog();
     void verifyBoxIsKeptAndTurnsTheReadBackOff();
     void mainWindowOpensTheDialogsAndLoadsAMix();
+    void aWrittenProgramIsNamedInTheMainWindowAndTheNextDialog();
 };
 
 void WriteDialogsTest::programDialogShowsItsControlsAndWritesTheRenamedProgram()
@@ -331,6 +335,45 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     QCOMPARE(rig.sim().editMix(), source.retargeted(opcode::MixDump, kEditMixNumber));
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("mixnam"))->text().trimmed(),
              QString::fromLatin1(PeekMixName(source).c_str()).trimmed());
+}
+
+void WriteDialogsTest::aWrittenProgramIsNamedInTheMainWindowAndTheNextDialog()
+{
+    test::TransferRig rig;
+    rig.s.Settings.ModelChoice = "2";
+    rig.writes.reset(); // the main window brings its own services
+    rig.items.reset();
+    std::unique_ptr<oxmain> window(BuildMainWindow(rig.s, *rig.midi, nullptr));
+    window->setMessageWindow([](const QString&) {});
+    // Mix-mode program edit on channel 3: the write ends by pointing the channel at the location.
+    rig.s.WorkMode = WorkMode::MixProgramEdit;
+    rig.s.CurrentChannel = 2;
+    rig.s.ChannelProgramDump[2] = rig.sim().editProgram(3);
+    UnpackProgram(rig.s.ChannelProgramDump[2], rig.s.Program);
+    auto runDialog = [&](const std::function<void(WriteDialog*)>& person) {
+        QTimer::singleShot(0, [&] { person(window->findChild<WriteDialog*>(QStringLiteral("writePRG"))); });
+        window->findChild<QAction*>(QStringLiteral("mnuPrgWrite"))->trigger();
+    };
+    // The program renamed "Deja Jump!" and written to user 91.
+    runDialog([](WriteDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("sper"))->setText(QStringLiteral("Deja Jump!"));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("SSCommand2")), Qt::LeftButton);
+        d->findChild<QListWidget*>(QStringLiteral("Combo1"))->setCurrentRow(91);
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("oks")), Qt::LeftButton);
+    });
+    rig.settle();
+    QCOMPARE(PeekProgramName(rig.sim().userProgram(91)), std::string("Deja Jump!"));
+
+    auto* strip = window->findChild<oxmixpan*>(QStringLiteral("oxmixpan"));
+    QCOMPARE(strip->programText(2), QStringLiteral("91  Deja Jump!"));
+    QCOMPARE(window->soundnam()->itemText(2).trimmed(), QStringLiteral("Deja Jump!"));
+    QCOMPARE(PeekProgramName(rig.s.UserProgramBank[91]), std::string("Deja Jump!"));
+    QString listed;
+    runDialog([&listed](WriteDialog* d) {
+        listed = d->findChild<QListWidget*>(QStringLiteral("Combo1"))->item(91)->text();
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("scl")), Qt::LeftButton);
+    });
+    QCOMPARE(listed, QStringLiteral("91  Deja Jump!"));
 }
 
 QTEST_MAIN(WriteDialogsTest)

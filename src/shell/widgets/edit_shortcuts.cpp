@@ -28,8 +28,8 @@ namespace {
 // (the filter installed last runs first).
 class EditKeyFilter : public QObject {
 public:
-    EditKeyFilter(QWidget* window, Session& session, HistoryBuffer buffer)
-        : QObject(window), window_(window), session_(session), buffer_(buffer)
+    EditKeyFilter(QWidget* window, Session& session, HistoryBuffers buffers)
+        : QObject(window), window_(window), session_(session), buffers_(buffers)
     {
     }
 
@@ -43,9 +43,9 @@ protected:
         if (key == EditKey::None) return false;
         if (e->type() == QEvent::KeyPress && session_.History) {
             if (key == EditKey::Undo)
-                session_.History->undo(buffer_);
+                session_.History->undo(buffers_);
             else
-                session_.History->redo(buffer_);
+                session_.History->redo(buffers_);
         }
         return true;
     }
@@ -53,7 +53,7 @@ protected:
 private:
     QPointer<QWidget> window_;
     Session& session_;
-    HistoryBuffer buffer_;
+    HistoryBuffers buffers_;
 };
 
 class GestureStepFilter : public QObject {
@@ -106,10 +106,10 @@ void MarkGestureSteps(QWidget* root, Session& session, HistoryBuffer buffer)
     qApp->installEventFilter(new GestureStepFilter(root, session, buffer));
 }
 
-void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffer buffer)
+void InstallEditShortcuts(QWidget* window, Session& session, HistoryBuffers buffers)
 {
     if (!window || !qApp) return;
-    qApp->installEventFilter(new EditKeyFilter(window, session, buffer));
+    qApp->installEventFilter(new EditKeyFilter(window, session, buffers));
 }
 
 } // namespace tonesmith
