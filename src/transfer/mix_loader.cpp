@@ -303,17 +303,7 @@ QString LocationRanges(std::vector<int> numbers)
 {
     std::ranges::sort(numbers);
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    QStringList parts;
-    std::size_t i = 0;
-    while (i < numbers.size()) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
-            ++j;
-        const QString first = QString::number(numbers[i]);
-        parts << (j == i ? first : first + QStringLiteral("..") + QString::number(numbers[j]));
-        i = j + 1;
-    }
-    return parts.join(QStringLiteral(", "));
+    return SlotRanges(numbers, 0);
 }
 
 } // namespace

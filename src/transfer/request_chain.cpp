@@ -175,7 +175,7 @@ std::vector<int> RequestChain::missing() const
     return out;
 }
 
-QString SlotRanges(const std::vector<int>& numbers)
+QString SlotRanges(const std::vector<int>& numbers, int firstNumber)
 {
     QStringList parts;
     std::size_t i = 0;
@@ -183,8 +183,8 @@ QString SlotRanges(const std::vector<int>& numbers)
         std::size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
             ++j;
-        const QString first = QString::number(numbers[i] + 1);
-        parts << (j == i ? first : first + QStringLiteral("..") + QString::number(numbers[j] + 1));
+        const QString first = QString::number(numbers[i] + firstNumber);
+        parts << (j == i ? first : first + QStringLiteral("..") + QString::number(numbers[j] + firstNumber));
         i = j + 1;
     }
     return parts.join(QStringLiteral(", "));

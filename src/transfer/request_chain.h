@@ -98,7 +98,8 @@ private:
     bool asking_ = false;
 };
 
-// "6..128", "3, 6..128": slot indexes as the one-based numbers the status texts use.
-QString SlotRanges(const std::vector<int>& numbers);
+// "6..128", "3, 6..128": sorted slot indexes as the one-based numbers the status texts use, or
+// from `firstNumber` where a list numbers its entries otherwise.
+QString SlotRanges(const std::vector<int>& numbers, int firstNumber = 1);
 
 }  // namespace tonesmith
