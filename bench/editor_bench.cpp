@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
 #include "shell/widgets/fader.h"
@@ -27,7 +27,7 @@ namespace {
 struct EditorRig {
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<oxmain> window;
+    std::unique_ptr<MainWindow> window;
     std::size_t bytesToPort = 0;
 
     EditorRig()

@@ -21,7 +21,7 @@
 #include <time.h>
 
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "main_window/preset_names.h"
 #include "midi/midi_monitor_model.h"
 #include "midi/midi_system.h"
@@ -60,7 +60,7 @@ struct Monitor {
 struct EditorRig {
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<oxmain> window;
+    std::unique_ptr<MainWindow> window;
 
     EditorRig()
     {

@@ -11,46 +11,46 @@
 #include <memory>
 
 #include "main_window/main_commands.h"
-#include "main_window/mixqs.h"
-#include "main_window/mix_tools.h"
-#include "main_window/oxmain.h"
-#include "main_window/oxmixpan.h"
-#include "main_window/oxprogpan.h"
+#include "main_window/mix_loader_window.h"
+#include "main_window/mix_tools_window.h"
+#include "main_window/main_window.h"
+#include "main_window/mix_strip.h"
+#include "main_window/program_strip.h"
 #include "main_window/zone_windows.h"
 #include "codec/program_layout.h"
-#include "effects/copyfx.h"
-#include "effects/fxf.h"
-#include "drums/Drum_MST.h"
-#include "dm_editor/DMedit.h"
-#include "drums/DrmCal.h"
+#include "effects/copy_effect_window.h"
+#include "effects/effect_editor_window.h"
+#include "drums/drum_master_grid.h"
+#include "dm_editor/dm_editor_window.h"
+#include "drums/drum_calibration_window.h"
 #include "drums/drum_tools.h"
 #include "globals/globals_window.h"
-#include "genetics/SndMut.h"
-#include "library/Organ.h"
-#include "library/WinSeek.h"
+#include "genetics/genetics_window.h"
+#include "library/organize_window.h"
+#include "library/file_search_window.h"
 #include "library/library_window.h"
-#include "library/printers.h"
-#include "troubleshoot/Troubl.h"
+#include "library/patch_view_window.h"
+#include "troubleshoot/troubleshooting_window.h"
 #include "troubleshoot/trouble_check.h"
-#include "midi/MidiMonitor.h"
+#include "troubleshoot/midi_monitor_window.h"
 #include "midi/midi_system.h"
-#include "midi/proform.h"
-#include "perform/jsk.h"
+#include "shell/progress_window.h"
+#include "perform/joystick_window.h"
 #include "perform/key_player.h"
-#include "perform/piano.h"
-#include "perform/sendcc.h"
-#include "program_editor/menu1.h"
+#include "perform/piano_window.h"
+#include "perform/controllers_window.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_windows.h"
 #include "program_editor/sub_editors.h"
 #include "shell/message_windows.h"
 #include "shell/midi_setup_window.h"
 #include "shell/display_name.h"
 #include "shell/session.h"
-#include "shell/splash.h"  // startup.h holds a QPointer to the splash
+#include "shell/splash_window.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
 #include "transfer/dumpall_window.h"
 #include "transfer/mix_loader.h"
-#include "transfer/recpss.h"
+#include "transfer/bank_receive_window.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
 #include "shell/widgets/bring_to_front.h"
@@ -58,22 +58,22 @@
 
 namespace tonesmith {
 
-oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
+MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow* setup)
 {
     auto* commands = new MainCommands(session);
     commands->setLink(MainCommands::linkFromSession(session));
-    auto* window = new oxmain(session, *commands);
+    auto* window = new MainWindow(session, *commands);
     commands->setParent(window);
     window->setMessageWindow([window](const QString& text) { ShowMessage(text, window); });
 
-    auto* mixStrip = new oxmixpan(session, midi.senders(), commands->names(), window);
+    auto* mixStrip = new MixStrip(session, midi.senders(), commands->names(), window);
     mixStrip->setObjectName(QStringLiteral("oxmixpan"));
-    auto* programStrip = new oxprogpan(session, midi.senders(), window);
+    auto* programStrip = new ProgramStrip(session, midi.senders(), window);
     programStrip->setObjectName(QStringLiteral("oxprogpan"));
     window->setMixStrip(mixStrip);
     window->setProgramStrip(programStrip);
 
-    oxmain::StripHooks hooks;
+    MainWindow::StripHooks hooks;
     hooks.selectChannelRow = [mixStrip](int ch) { mixStrip->SelectChannelRow(ch); };
     hooks.selectProgramListRow = [mixStrip](int ch) { mixStrip->clickProgramRow(ch); };
     hooks.setProgramListText = [mixStrip](int ch, const QString& text) { mixStrip->setProgramText(ch, text); };
@@ -81,9 +81,9 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     hooks.showFxPrgChannelBox = [mixStrip](bool on) { mixStrip->setFxPrgChannelBoxVisible(on); };
     window->setStripHooks(std::move(hooks));
 
-    QObject::connect(mixStrip, &oxmixpan::programRowChosen, window, &oxmain::reselectProgramRow);
-    QObject::connect(mixStrip, &oxmixpan::programSelectionDone, window, &oxmain::reselectProgramRow);
-    QObject::connect(mixStrip, &oxmixpan::programNameChanged, window, &oxmain::setProgramRowName);
+    QObject::connect(mixStrip, &MixStrip::programRowChosen, window, &MainWindow::reselectProgramRow);
+    QObject::connect(mixStrip, &MixStrip::programSelectionDone, window, &MainWindow::reselectProgramRow);
+    QObject::connect(mixStrip, &MixStrip::programNameChanged, window, &MainWindow::setProgramRowName);
     // A received program names its row of the program-name box.
     auto nameRow = [&session, window](int channel) {
         if (channel < 0 || channel >= 16) return;
@@ -93,7 +93,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     QObject::connect(&session, &Session::programDumpAccepted, window, nameRow);
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);
     QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
-    QObject::connect(mixStrip, &oxmixpan::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
+    QObject::connect(mixStrip, &MixStrip::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
     // Envelope editors and the modulation matrix (a child of the main window named "SoundSubEditors").
     auto* subEditors = new SoundSubEditors(session, midi.senders(), window, window);
     subEditors->setObjectName(QStringLiteral("SoundSubEditors"));
@@ -107,8 +107,8 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         const QString row = window->soundnam()->itemText(channel).trimmed();
         return row.isEmpty() ? DisplayName(NameText(session.Program.ProgramName)).trimmed() : row;
     });
-    QObject::connect(programStrip, &oxprogpan::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
-    QObject::connect(programStrip, &oxprogpan::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
+    QObject::connect(programStrip, &ProgramStrip::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
+    QObject::connect(programStrip, &ProgramStrip::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
     const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
                                   window_key::EditSound4};
     for (int i = 0; i < 4; ++i) window->registerWindow(soundKeys[i], [sounds, i] { sounds->open(i); });
@@ -117,24 +117,24 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     // switches the one that is open.
     session.SubEditors.envelope = [subEditors](int e) { subEditors->openEnvelope(static_cast<envelope::Kind>(e)); };
     session.SubEditors.modulation = [subEditors] { subEditors->openModulation(); };
-    QObject::connect(subEditors, &SoundSubEditors::soundMenuRequested, sounds->menus(), &menu1::popupSound);
+    QObject::connect(subEditors, &SoundSubEditors::soundMenuRequested, sounds->menus(), &SoundMenus::popupSound);
     QObject::connect(&session, &Session::subEditorSoundSwitched, subEditors,
                      [subEditors](int) { subEditors->refreshActiveSubEditor(); });
     // The wave select window (the strip's wave panel of a keyboard sound), the tracking generator
     // (the sound window's preview) and the strip's sound menu "Main".
     session.SubEditors.generator = [subEditors] { subEditors->openGenerator(); };
-    QObject::connect(programStrip, &oxprogpan::waveSelectRequested, subEditors, [subEditors](int) { subEditors->openWaveSelect(); });
-    QObject::connect(programStrip, &oxprogpan::soundMenuRequested, sounds->menus(), &menu1::popupMain);
+    QObject::connect(programStrip, &ProgramStrip::waveSelectRequested, subEditors, [subEditors](int) { subEditors->openWaveSelect(); });
+    QObject::connect(programStrip, &ProgramStrip::soundMenuRequested, sounds->menus(), &SoundMenus::popupMain);
 
     // The effect editor, built on first use: "&Effect Editor" and the toolbar's `effect` open it.
     // Its Save, Copy and Paste are the main window's commands; Write and the library follow the
     // main window's registry, so they come alive when those windows register there.
-    auto effectEditor = std::make_shared<QPointer<fxf>>();
+    auto effectEditor = std::make_shared<QPointer<EffectEditorWindow>>();
     auto openEffectEditor = [effectEditor, window, commands, &session] {
         if (!*effectEditor) {
-            auto* editor = new fxf(session, window);
+            auto* editor = new EffectEditorWindow(session, window);
             editor->setWindowFlag(Qt::Window);
-            fxf::Hooks hooks;
+            EffectEditorWindow::Hooks hooks;
             hooks.saveEffect = [commands] { commands->saveEffect(); };
             hooks.copyEffect = [commands] { commands->copyEffect(); };
             hooks.pasteEffect = [commands] { commands->pasteEffect(); };
@@ -143,7 +143,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
                 return row.isEmpty() ? DisplayName(NameText(session.Program.ProgramName)).trimmed() : row;
             };
             editor->setHooks(std::move(hooks));
-            auto follow = [editor, window](fxf::Opener which, const QString& key) {
+            auto follow = [editor, window](EffectEditorWindow::Opener which, const QString& key) {
                 QAction* entry = window->actionFor(key);
                 if (!entry) return;
                 auto sync = [editor, entry, which] {
@@ -153,13 +153,13 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
                 sync();
                 QObject::connect(entry, &QAction::changed, editor, sync);
             };
-            follow(fxf::Opener::Write, window_key::WriteEffect);
-            follow(fxf::Opener::Library, window_key::EffectLibrary);
+            follow(EffectEditorWindow::Opener::Write, window_key::WriteEffect);
+            follow(EffectEditorWindow::Opener::Library, window_key::EffectLibrary);
             // "Copy From...": the copy-effect window, modal; its "Write" is the effect write dialog.
-            editor->setOpener(fxf::Opener::CopyFrom, [editor, window, commands, &session] {
-                auto* copy = editor->findChild<CopyFX*>(QStringLiteral("CopyFX"));
+            editor->setOpener(EffectEditorWindow::Opener::CopyFrom, [editor, window, commands, &session] {
+                auto* copy = editor->findChild<CopyEffectWindow*>(QStringLiteral("CopyFX"));
                 if (!copy) {
-                    copy = new CopyFX(session, commands->names(), editor);
+                    copy = new CopyEffectWindow(session, commands->names(), editor);
                     copy->openWrite = [window] {
                         if (QAction* entry = window->actionFor(window_key::WriteEffect); entry && entry->isEnabled()) entry->trigger();
                     };
@@ -176,13 +176,13 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     auto* drumMaster = new DrumMaster(session, midi.senders(), window, window);
     drumMaster->setObjectName(QStringLiteral("DrumMaster"));
     session.SubEditors.drumMaster = [drumMaster](int sound) { drumMaster->open(sound); };
-    QObject::connect(programStrip, &oxprogpan::drumMasterRequested, drumMaster, &DrumMaster::open);
+    QObject::connect(programStrip, &ProgramStrip::drumMasterRequested, drumMaster, &DrumMaster::open);
     // The drum tools the grid opens (single drum, voices, gang edit) and the pad calibration.
     auto* drumTools = new DrumTools(session, midi.senders(), window, window);
     drumTools->setObjectName(QStringLiteral("DrumTools"));
     window->registerWindow(window_key::DrumCalibration, [window, &session] {
-        auto* calibration = window->findChild<DrmCal*>(QStringLiteral("DrmCal"));
-        if (!calibration) calibration = new DrmCal(session, window);
+        auto* calibration = window->findChild<DrumCalibrationWindow*>(QStringLiteral("DrmCal"));
+        if (!calibration) calibration = new DrumCalibrationWindow(session, window);
         calibration->open();
     });
 
@@ -190,13 +190,13 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     // mode changes. Unloading `oxmix` unloads `MixGang` too.
     auto mixZones = std::make_shared<QPointer<mixzon>>();
     auto soundZones = std::make_shared<QPointer<zon>>();
-    auto mixTool = std::make_shared<QPointer<oxmix>>();
+    auto mixTool = std::make_shared<QPointer<MixToolsWindow>>();
     auto gang = std::make_shared<QPointer<MixGang>>();
-    QObject::connect(mixStrip, &oxmixpan::keyboardZonesRequested, window, [mixZones, window, &session, &midi](int) {
+    QObject::connect(mixStrip, &MixStrip::keyboardZonesRequested, window, [mixZones, window, &session, &midi](int) {
         if (!*mixZones) *mixZones = new mixzon(session, midi.senders(), window);
         (*mixZones)->open();
     });
-    QObject::connect(programStrip, &oxprogpan::soundZonesRequested, window, [soundZones, window, &session, &midi](int) {
+    QObject::connect(programStrip, &ProgramStrip::soundZonesRequested, window, [soundZones, window, &session, &midi](int) {
         if (!*soundZones) *soundZones = new zon(session, midi.senders(), window);
         (*soundZones)->open();
     });
@@ -205,11 +205,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         if (const int row = (*gang)->rowOf(parameter); row >= 0) (*gang)->chooseField(row);
         (*gang)->open();
     };
-    auto ensureMixTool = [mixTool, gang, openGang, window, mixStrip, &session, &midi]() -> oxmix* {
+    auto ensureMixTool = [mixTool, gang, openGang, window, mixStrip, &session, &midi]() -> MixToolsWindow* {
         if (!*mixTool) {
-            auto* tool = new oxmix(session, midi.senders(), window);
-            QObject::connect(tool, &oxmix::channelChosen, mixStrip, &oxmixpan::SelectChannelRow);
-            QObject::connect(tool, &oxmix::allChannelsRequested, window, [openGang] { openGang(QString()); });
+            auto* tool = new MixToolsWindow(session, midi.senders(), window);
+            QObject::connect(tool, &MixToolsWindow::channelChosen, mixStrip, &MixStrip::SelectChannelRow);
+            QObject::connect(tool, &MixToolsWindow::allChannelsRequested, window, [openGang] { openGang(QString()); });
             QObject::connect(tool, &QObject::destroyed, window, [gang] {
                 if (*gang) delete gang->data();
             });
@@ -217,9 +217,9 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         }
         return *mixTool;
     };
-    QObject::connect(mixStrip, &oxmixpan::mixParametersRequested, window,
+    QObject::connect(mixStrip, &MixStrip::mixParametersRequested, window,
                      [ensureMixTool](int, int globalLeft) { ensureMixTool()->openBeside(globalLeft); });
-    QObject::connect(mixStrip, &oxmixpan::mixAllChannelsRequested, window, openGang);
+    QObject::connect(mixStrip, &MixStrip::mixAllChannelsRequested, window, openGang);
     QObject::connect(&session, &Session::closeDrumWindows, window, [mixZones, soundZones, mixTool, gang] {
         for (QWidget* w : {static_cast<QWidget*>(mixZones->data()), static_cast<QWidget*>(soundZones->data()),
                            static_cast<QWidget*>(mixTool->data()), static_cast<QWidget*>(gang->data())})
@@ -230,32 +230,32 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     // their keys on through the main window's signals. F2 and "Mouse Piano" show the piano, F3 the
     // joystick window, F4 the controllers window.
     KeyPlayer* player = session.Player ? session.Player : new KeyPlayer(session, window);
-    QObject::connect(window, &oxmain::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
+    QObject::connect(window, &MainWindow::playerKeyDown, player, [player](int key, Qt::KeyboardModifiers mods) {
         player->KeyDown(PlayerKeyCode(key, mods), mods.testFlag(Qt::ShiftModifier));
     });
-    QObject::connect(window, &oxmain::playerKeyUp, player,
+    QObject::connect(window, &MainWindow::playerKeyUp, player,
                      [player](int key, Qt::KeyboardModifiers mods) { player->KeyUp(PlayerKeyCode(key, mods)); });
-    auto pianoWindow = std::make_shared<QPointer<piano>>();
+    auto pianoWindow = std::make_shared<QPointer<PianoWindow>>();
     auto openPiano = [pianoWindow, window, &session] {
-        if (!*pianoWindow) *pianoWindow = new piano(session, window);
+        if (!*pianoWindow) *pianoWindow = new PianoWindow(session, window);
         (*pianoWindow)->open();
     };
     player->setWindowOpener(PlayerWindow::Piano, openPiano);
     window->registerWindow(window_key::Piano, openPiano);
     session.SubEditors.piano = openPiano;
     // The controllers window, made on first use: "Controllers" and F4 from any window.
-    auto controllersWindow = std::make_shared<QPointer<sendCC>>();
+    auto controllersWindow = std::make_shared<QPointer<ControllersWindow>>();
     auto openControllers = [controllersWindow, window, &session] {
-        if (!*controllersWindow) *controllersWindow = new sendCC(session, window);
+        if (!*controllersWindow) *controllersWindow = new ControllersWindow(session, window);
         (*controllersWindow)->open();
     };
     player->setWindowOpener(PlayerWindow::Controllers, openControllers);
     window->registerWindow(window_key::Controllers, openControllers);
     // The joystick window: F3, "C.C. Joystick" and its toolbar button, the piano's joystick button
     // and the sound menu's "&Joystick".
-    auto joystickWindow = std::make_shared<QPointer<jsk>>();
+    auto joystickWindow = std::make_shared<QPointer<JoystickWindow>>();
     auto openJoystick = [joystickWindow, window, &session] {
-        if (!*joystickWindow) *joystickWindow = new jsk(session, window);
+        if (!*joystickWindow) *joystickWindow = new JoystickWindow(session, window);
         (*joystickWindow)->open();
     };
     player->setWindowOpener(PlayerWindow::Joystick, openJoystick);
@@ -291,7 +291,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         return session.CurrentMix.number;
     });
     banks->chain().setRetryQuestion([&session, window](const QString& text) {
-        msbo question(session, window);
+        QuestionWindow question(session, window);
         question.setText(text);
         return question.ask() == 1;
     });
@@ -299,7 +299,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     MainCommands::Link commandLink = commands->link();
     commandLink.updateUserProgramCache = [banks](int channel) { banks->updateUserProgramCache(channel); };
     commands->setLink(std::move(commandLink));
-    QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
+    QObject::connect(banks, &UserBanks::userNamesChanged, mixStrip, &MixStrip::refreshProgramNames);
 
     // The file search and the patch view, for the library windows and the dump-all manager; the
     // main window's "Patch View and Print" shows the user program names.
@@ -332,26 +332,26 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         return manager;
     };
     window->registerWindow(window_key::DumpAll, [dumpAll] { dumpAll()->open(); });
-    QObject::connect(window, &oxmain::dumpAllFileRequested, window,
+    QObject::connect(window, &MainWindow::dumpAllFileRequested, window,
                      [dumpAll](const QString& path) { dumpAll()->PRE_LOAD_ALL(path); });
     // The mix loader, made on first use; a ".qmp" named on the command line reaches it too. A
     // change of working mode unloads it.
-    auto mixLoader = [window, &session, commands, mixStrip, banks]() -> MixQS* {
-        auto* loader = window->findChild<MixQS*>(QStringLiteral("MixQS"));
+    auto mixLoader = [window, &session, commands, mixStrip, banks]() -> MixLoaderWindow* {
+        auto* loader = window->findChild<MixLoaderWindow*>(QStringLiteral("MixQS"));
         if (!loader) {
-            loader = new MixQS(session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
+            loader = new MixLoaderWindow(session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
             loader->loader().chooseFile = [loader](const FileDialogRequest& request) { return RunFileDialog(loader, request); };
             loader->loader().storeUserItem = [banks](UserItemKind kind, int location, const SysexMessage& item) {
                 banks->storeUserItem(UserBankOf(kind), location, item);
             };
             loader->refreshMainWindow = [window] { window->reselectProgramRow(0); };
-            QObject::connect(&loader->loader(), &MixLoader::userNamesChanged, mixStrip, &oxmixpan::refreshProgramNames);
+            QObject::connect(&loader->loader(), &MixLoader::userNamesChanged, mixStrip, &MixStrip::refreshProgramNames);
             QObject::connect(&session, &Session::closeDrumWindows, loader, &QObject::deleteLater);
         }
         return loader;
     };
     window->registerWindow(window_key::MixLoader, [mixLoader] { mixLoader()->open(); });
-    QObject::connect(window, &oxmain::mixLoaderFileRequested, window,
+    QObject::connect(window, &MainWindow::mixLoaderFileRequested, window,
                      [mixLoader](const QString& path) { mixLoader()->PRE_LOAD_ALL(path); });
     // The four library windows, made on first use (their menu entries and strip buttons). Entering
     // mix mode hides the program and sound libraries, mix-mode program edit the mix library.
@@ -389,9 +389,9 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         };
         const QString tag = lib->view().receiveTag;
         hooks.receiveBank = [window, banks, &session, tag] {
-            auto* progress = window->findChild<RecPss*>(QStringLiteral("RecPss"));
+            auto* progress = window->findChild<BankReceiveWindow*>(QStringLiteral("RecPss"));
             if (!progress) {
-                progress = new RecPss(session, *banks, window);
+                progress = new BankReceiveWindow(session, *banks, window);
                 progress->setObjectName(QStringLiteral("RecPss"));
             }
             progress->open(tag);
@@ -423,11 +423,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     *loadIntoLibrary = [library](RecordKind kind, const QString& path) { library(kind)->LoadTOLib(path); };
 
     // The DM editor, built on first use: "DM Editor" and the drum calibration's "DM EDITOR".
-    auto dmEditor = std::make_shared<QPointer<DMedit>>();
+    auto dmEditor = std::make_shared<QPointer<DmEditorWindow>>();
     auto dmWindow = [dmEditor, window, &session, &midi, setup] {
         if (!*dmEditor) {
-            auto* editor = new DMedit(session, midi.registry(), window);
-            DMedit::Dialogs d;
+            auto* editor = new DmEditorWindow(session, midi.registry(), window);
+            DmEditorWindow::Dialogs d;
             d.chooseFile = [editor](const FileDialogRequest& r) { return RunFileDialog(editor, r); };
             d.message = [](const QString& text, QWidget* parent) { ShowMessage(text, parent); };
             if (setup) d.showMidiSetup = [setup] { BringToFront(setup); };
@@ -442,11 +442,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     };
     window->registerWindow(window_key::DmEditor, [dmWindow] { dmWindow()->open(); });
     // The organize window, made on first use and kept: closing only hides it.
-    auto organize = std::make_shared<QPointer<Organ>>();
+    auto organize = std::make_shared<QPointer<OrganizeWindow>>();
     window->registerWindow(window_key::Organize, [organize, window, mixStrip, &session] {
         if (!*organize) {
-            auto* organ = new Organ(session, window);
-            Organ::Hooks hooks;
+            auto* organ = new OrganizeWindow(session, window);
+            OrganizeWindow::Hooks hooks;
             hooks.chooseFile = [organ](const FileDialogRequest& request) { return RunFileDialog(organ, request); };
             hooks.ask = [organ, &session](const QString& text) {
                 A_MESSBOX(session, text, true, organ);
@@ -461,11 +461,11 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
     // The genetics window, made on first use. While it is up, "&Genetics" carries the mark that
     // lets the program librarian start drags; its kept programs reach the librarian's clipboard.
-    auto genetics = std::make_shared<QPointer<SndMut>>();
+    auto genetics = std::make_shared<QPointer<GeneticsWindow>>();
     window->registerWindow(window_key::Genetics, [genetics, library, window, mixStrip, &session] {
         if (!*genetics) {
-            auto* breeder = new SndMut(session, window);
-            SndMut::Hooks hooks;
+            auto* breeder = new GeneticsWindow(session, window);
+            GeneticsWindow::Hooks hooks;
             hooks.chooseFile = [breeder](const FileDialogRequest& request) { return RunFileDialog(breeder, request); };
             hooks.markChannelLoaded = [mixStrip](int channel) { mixStrip->setBankText(channel, QStringLiteral("LF")); };
             hooks.openProgramLibrary = [library] { library(RecordKind::Program)->open(); };
@@ -493,9 +493,9 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
     });
 
     // The MIDI monitor, made on first use; while it is shown the ports record what crosses them.
-    auto monitor = std::make_shared<QPointer<MidiMonitor>>();
+    auto monitor = std::make_shared<QPointer<MidiMonitorWindow>>();
     auto openMonitor = [monitor, window, &session, &midi] {
-        if (!*monitor) *monitor = new MidiMonitor(session, midi.registry().traffic(), window);
+        if (!*monitor) *monitor = new MidiMonitorWindow(session, midi.registry().traffic(), window);
         (*monitor)->open();
     };
     window->registerWindow(window_key::MidiMonitor, openMonitor);
@@ -521,9 +521,9 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
         };
         trouble->setPorts(std::move(ports));
         setup->setTroubleshootingOpener([window, trouble, openMonitor, &session] {
-            auto* troubl = window->findChild<Troubl*>(QStringLiteral("Troubl"));
+            auto* troubl = window->findChild<TroubleshootingWindow*>(QStringLiteral("Troubl"));
             if (!troubl) {
-                troubl = new Troubl(session, *trouble, window);
+                troubl = new TroubleshootingWindow(session, *trouble, window);
                 troubl->setMonitorOpener(openMonitor);
             }
             troubl->open();
@@ -534,7 +534,7 @@ oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup)
 
 QWidget* LoadMainWindow(StartUpContext& context)
 {
-    oxmain* window = BuildMainWindow(context.session, context.midi, &context.setup);
+    MainWindow* window = BuildMainWindow(context.session, context.midi, &context.setup);
     window->load(context.commandLineFile);
     return window;
 }

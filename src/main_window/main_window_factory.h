@@ -7,14 +7,14 @@
 namespace tonesmith {
 
 struct StartUpContext;
-class oxmain;
+class MainWindow;
 
 QWidget* LoadMainWindow(StartUpContext& context);
 
 // The same without the start-up context (tests): the window is built and wired but not loaded.
 class Session;
 class MidiSystem;
-class md;
-oxmain* BuildMainWindow(Session& session, MidiSystem& midi, md* setup);
+class MidiSetupWindow;
+MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow* setup);
 
 }  // namespace tonesmith

@@ -36,7 +36,7 @@ std::string CommaHex(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-LastCom::LastCom(Source source, QWidget* parent) : QDialog(parent), source_(std::move(source))
+LastSysexWindow::LastSysexWindow(Source source, QWidget* parent) : QDialog(parent), source_(std::move(source))
 {
     setObjectName(QStringLiteral("LastCom"));
     setWindowTitle(QStringLiteral("Edit Sysex Command"));
@@ -49,20 +49,20 @@ LastCom::LastCom(Source source, QWidget* parent) : QDialog(parent), source_(std:
     resize(twips::size(6000, 1200));
 }
 
-QString LastCom::commandText() const { return text_->text(); }
+QString LastSysexWindow::commandText() const { return text_->text(); }
 
-void LastCom::refill()
+void LastSysexWindow::refill()
 {
     text_->setText(source_ ? QString::fromStdString(CommaHex(source_())) : QString());
 }
 
-bool LastCom::event(QEvent* e)
+bool LastSysexWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) refill();
     return QDialog::event(e);
 }
 
-void LastCom::keyPressEvent(QKeyEvent* e)
+void LastSysexWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         hide();
@@ -71,10 +71,10 @@ void LastCom::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-QString helpr::supportPage() { return QStringLiteral("https://tonesmith.example.org/support"); }
-QString helpr::supportMail() { return QStringLiteral("mailto:support@tonesmith.example.org"); }
+QString SupportWindow::supportPage() { return QStringLiteral("https://tonesmith.example.org/support"); }
+QString SupportWindow::supportMail() { return QStringLiteral("mailto:support@tonesmith.example.org"); }
 
-helpr::helpr(QWidget* parent) : QDialog(parent)
+SupportWindow::SupportWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("helpr"));
     setWindowTitle(QStringLiteral("How to get support and future release information..."));
@@ -95,7 +95,7 @@ helpr::helpr(QWidget* parent) : QDialog(parent)
     layout->addWidget(ok);
 }
 
-bool helpr::event(QEvent* e)
+bool SupportWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowDeactivate) close();
     return QDialog::event(e);

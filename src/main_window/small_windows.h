@@ -20,11 +20,11 @@ namespace tonesmith {
 std::string CommaHex(const std::vector<std::uint8_t>& bytes);
 
 // "Edit Sysex Command": shows the last SysEx message handed to the output, refreshed on every activation.
-class LastCom : public QDialog {
+class LastSysexWindow : public QDialog {
     Q_OBJECT
 public:
     using Source = std::function<std::vector<std::uint8_t>()>;
-    explicit LastCom(Source source, QWidget* parent = nullptr);
+    explicit LastSysexWindow(Source source, QWidget* parent = nullptr);
 
     QString commandText() const;
 
@@ -40,10 +40,10 @@ private:
 };
 
 // "How to get support...": two links opened by the desktop; closes on its button or when it loses the focus.
-class helpr : public QDialog {
+class SupportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit helpr(QWidget* parent = nullptr);
+    explicit SupportWindow(QWidget* parent = nullptr);
 
     static QString supportPage();
     static QString supportMail();

@@ -11,7 +11,7 @@
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
-#include "program_editor/menu1.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_widgets.h"
 #include "program_editor/wave_names.h"
 #include "shell/cycle_slider.h"
@@ -55,7 +55,7 @@ QString SoundWindow::FormName(int sound)
     return QStringLiteral("Sound%1").arg(QChar('A' + sound));
 }
 
-SoundWindow::SoundWindow(Session& session, Senders& senders, menu1* menus, int sound, QWidget* parent)
+SoundWindow::SoundWindow(Session& session, Senders& senders, SoundMenus* menus, int sound, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), senders_(senders), menus_(menus), sound_(sound)
 {
     setObjectName(FormName(sound));

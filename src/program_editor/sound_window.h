@@ -20,7 +20,7 @@ namespace tonesmith {
 
 class Session;
 class Senders;
-class menu1;
+class SoundMenus;
 class SoundTrack;
 class SoundArrow;
 class ScrubLabel;
@@ -45,7 +45,7 @@ public:
     static constexpr int kMaxHeightTwips = 5940;
     static constexpr int kRepeatMs = 100;
 
-    SoundWindow(Session& session, Senders& senders, menu1* menus, int sound, QWidget* parent = nullptr);
+    SoundWindow(Session& session, Senders& senders, SoundMenus* menus, int sound, QWidget* parent = nullptr);
     ~SoundWindow() override;
 
     int sound() const { return sound_; }
@@ -130,7 +130,7 @@ private:
 
     Session& session_;
     Senders& senders_;
-    QPointer<menu1> menus_;
+    QPointer<SoundMenus> menus_;
     int sound_;
 
     std::array<FieldControls, 121> fields_ {};

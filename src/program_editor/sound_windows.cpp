@@ -1,6 +1,6 @@
 #include "program_editor/sound_windows.h"
 
-#include "program_editor/menu1.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_window.h"
 #include "shell/session.h"
@@ -11,9 +11,9 @@ namespace tonesmith {
 SoundWindows::SoundWindows(Session& session, Senders& senders, QWidget* windowParent, QObject* parent)
     : QObject(parent), session_(session), senders_(senders), windowParent_(windowParent)
 {
-    menus_ = new menu1(session_, windowParent);
+    menus_ = new SoundMenus(session_, windowParent);
     if (!session_.SubEditors.soundMenu) {
-        QPointer<menu1> menus = menus_;
+        QPointer<SoundMenus> menus = menus_;
         session_.SubEditors.soundMenu = [menus](const QPoint& p) {
             if (menus) menus->popupSound(p);
         };

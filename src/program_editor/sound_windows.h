@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "program_editor/menu1.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_window.h"
 
 namespace tonesmith {
@@ -29,7 +29,7 @@ public:
     SoundWindow* window(int sound) const { return windows_[static_cast<std::size_t>(sound)]; }
     // The window that was activated last and is still active (Snd_Refresh after a paste).
     SoundWindow* activeWindow() const { return active_; }
-    menu1* menus() const { return menus_; }
+    SoundMenus* menus() const { return menus_; }
 
     // The program name the titles show for a channel.
     void setProgramNameSource(std::function<QString(int)> source) { programName_ = std::move(source); }
@@ -45,7 +45,7 @@ private:
     Session& session_;
     Senders& senders_;
     QPointer<QWidget> windowParent_;
-    QPointer<menu1> menus_;
+    QPointer<SoundMenus> menus_;
     std::array<QPointer<SoundWindow>, 4> windows_;
     QPointer<SoundWindow> active_;
     std::function<QString(int)> programName_;

@@ -2,9 +2,9 @@
 
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
-#include "program_editor/pointers.h"
-#include "program_editor/smodul.h"
-#include "program_editor/sndsel.h"
+#include "program_editor/tracking_generator_window.h"
+#include "program_editor/modulation_window.h"
+#include "program_editor/wave_select_window.h"
 #include "shell/session.h"
 
 namespace tonesmith {
@@ -34,24 +34,24 @@ EnvelopeEditor* SoundSubEditors::envelopeEditor(envelope::Kind kind)
     return slot;
 }
 
-smodul* SoundSubEditors::matrix()
+ModulationWindow* SoundSubEditors::matrix()
 {
-    if (!matrix_) matrix_ = new smodul(session_, senders_, windowParent_);
+    if (!matrix_) matrix_ = new ModulationWindow(session_, senders_, windowParent_);
     return matrix_;
 }
 
-sndsel* SoundSubEditors::waveSelect()
+WaveSelectWindow* SoundSubEditors::waveSelect()
 {
     if (!waveSelect_) {
-        waveSelect_ = new sndsel(session_, senders_, windowParent_);
+        waveSelect_ = new WaveSelectWindow(session_, senders_, windowParent_);
     }
     return waveSelect_;
 }
 
-pointers* SoundSubEditors::generator()
+TrackingGeneratorWindow* SoundSubEditors::generator()
 {
     if (!generator_) {
-        generator_ = new pointers(session_, senders_, windowParent_);
+        generator_ = new TrackingGeneratorWindow(session_, senders_, windowParent_);
     }
     return generator_;
 }

@@ -17,9 +17,9 @@ namespace tonesmith {
 class EnvelopeEditor;
 class Senders;
 class Session;
-class smodul;
-class sndsel;
-class pointers;
+class ModulationWindow;
+class WaveSelectWindow;
+class TrackingGeneratorWindow;
 
 class SoundSubEditors : public QObject {
     Q_OBJECT
@@ -39,9 +39,9 @@ public:
     void closeAll();
 
     EnvelopeEditor* envelopeEditor(envelope::Kind kind);  // built on first use
-    smodul* matrix();                                      // built on first use
-    sndsel* waveSelect();                                  // built on first use
-    pointers* generator();                                 // built on first use
+    ModulationWindow* matrix();                                      // built on first use
+    WaveSelectWindow* waveSelect();                                  // built on first use
+    TrackingGeneratorWindow* generator();                                 // built on first use
     bool envelopeBuilt(envelope::Kind kind) const { return !envelopes_[static_cast<std::size_t>(kind)].isNull(); }
     bool matrixBuilt() const { return !matrix_.isNull(); }
 
@@ -54,9 +54,9 @@ private:
     Senders& senders_;
     QWidget* windowParent_;
     std::array<QPointer<EnvelopeEditor>, envelope::kKindCount> envelopes_;
-    QPointer<smodul> matrix_;
-    QPointer<sndsel> waveSelect_;
-    QPointer<pointers> generator_;
+    QPointer<ModulationWindow> matrix_;
+    QPointer<WaveSelectWindow> waveSelect_;
+    QPointer<TrackingGeneratorWindow> generator_;
 };
 
 }  // namespace tonesmith

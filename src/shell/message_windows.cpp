@@ -39,7 +39,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 }  // namespace
 
-Mesx::Mesx(const QString& text, QWidget* parent) : QDialog(parent)
+MessageWindow::MessageWindow(const QString& text, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Mesx"));
     setWindowTitle(kTitle);
@@ -52,7 +52,7 @@ Mesx::Mesx(const QString& text, QWidget* parent) : QDialog(parent)
     v->addWidget(Command1, 0, Qt::AlignHCenter);
 }
 
-void Mesx::showEvent(QShowEvent* e)
+void MessageWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     QApplication::beep();
@@ -60,11 +60,11 @@ void Mesx::showEvent(QShowEvent* e)
 
 void ShowMessage(const QString& text, QWidget* parent)
 {
-    Mesx box(text, parent);
+    MessageWindow box(text, parent);
     box.exec();
 }
 
-MsOK::MsOK(Session& session, const QString& text, QWidget* parent) : QDialog(parent), session_(session)
+OkCancelWindow::OkCancelWindow(Session& session, const QString& text, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("MsOK"));
     setWindowTitle(kTitle);
@@ -84,35 +84,35 @@ MsOK::MsOK(Session& session, const QString& text, QWidget* parent) : QDialog(par
     v->addLayout(row);
 }
 
-void MsOK::showEvent(QShowEvent* e)
+void OkCancelWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     QApplication::beep();
 }
 
-void MsOK::answer(int value)
+void OkCancelWindow::answer(int value)
 {
     session_.MessageAnswer = value;
     emit answered(value);
     done(value);
 }
 
-MsOK* A_MESSBOX(Session& session, const QString& text, bool modal, QWidget* parent)
+OkCancelWindow* A_MESSBOX(Session& session, const QString& text, bool modal, QWidget* parent)
 {
     session.MessageAnswer = 0;
     if (modal) {
-        MsOK box(session, text, parent);
+        OkCancelWindow box(session, text, parent);
         box.exec();
         return nullptr;
     }
-    auto* box = new MsOK(session, text, parent);
+    auto* box = new OkCancelWindow(session, text, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
     return box;
 }
 
-msbo::msbo(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+QuestionWindow::QuestionWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("msbo"));
     setWindowTitle(kTitle);
@@ -139,29 +139,29 @@ msbo::msbo(Session& session, QWidget* parent) : QDialog(parent), session_(sessio
     setButtons(true, true, false);
 }
 
-void msbo::setText(const QString& text) { Label1->setText(shown(text)); }
+void QuestionWindow::setText(const QString& text) { Label1->setText(shown(text)); }
 
-void msbo::setButtons(bool cancel, bool ok, bool single)
+void QuestionWindow::setButtons(bool cancel, bool ok, bool single)
 {
     Command1[0]->setVisible(cancel);
     Command1[1]->setVisible(ok);
     Command2->setVisible(single);
 }
 
-int msbo::ask()
+int QuestionWindow::ask()
 {
     setModal(true);
     exec();
     return session_.ReceiveMode;
 }
 
-void msbo::showEvent(QShowEvent* e)
+void QuestionWindow::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     QApplication::beep();
 }
 
-QmodCh::QmodCh(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+ModelChoiceWindow::ModelChoiceWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("QmodCh"));
     setWindowTitle(QStringLiteral("Select Model:"));
@@ -180,12 +180,12 @@ QmodCh::QmodCh(Session& session, QWidget* parent) : QDialog(parent), session_(se
     }
 }
 
-void QmodCh::choose(int index)
+void ModelChoiceWindow::choose(int index)
 {
     session_.Settings.ModelChoice = std::to_string(index);
     accept();
 }
 
-void QmodCh::reject() { choose(2); }
+void ModelChoiceWindow::reject() { choose(2); }
 
 }  // namespace tonesmith

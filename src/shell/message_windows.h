@@ -14,10 +14,10 @@ namespace tonesmith {
 class Session;
 
 // One-button message: text centred, "OK" closes it.
-class Mesx : public QDialog {
+class MessageWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Mesx(const QString& text, QWidget* parent = nullptr);
+    explicit MessageWindow(const QString& text, QWidget* parent = nullptr);
     QLabel* label() const { return Label1; }
     QPushButton* okButton() const { return Command1; }
 
@@ -33,10 +33,10 @@ private:
 void ShowMessage(const QString& text, QWidget* parent = nullptr);
 
 // OK/Cancel window. "OK" stores 1 and "Cancel" 0 in Session::MessageAnswer, then it closes.
-class MsOK : public QDialog {
+class OkCancelWindow : public QDialog {
     Q_OBJECT
 public:
-    MsOK(Session& session, const QString& text, QWidget* parent = nullptr);
+    OkCancelWindow(Session& session, const QString& text, QWidget* parent = nullptr);
     QLabel* label() const { return Label1; }
     QPushButton* okButton() const { return cmdOK; }
     QPushButton* cancelButton() const { return cmdCancel; }
@@ -59,15 +59,15 @@ private:
 // Sets MessageAnswer to 0 and shows MsOK. Modal: returns when it closed, with MessageAnswer.
 // Not modal: returns the open window at once (it deletes itself when closed); the answer arrives
 // in MessageAnswer and through MsOK::answered.
-MsOK* A_MESSBOX(Session& session, const QString& text, bool modal, QWidget* parent = nullptr);
+OkCancelWindow* A_MESSBOX(Session& session, const QString& text, bool modal, QWidget* parent = nullptr);
 
 // Question window. The pair "Cancel" (index 0, left) and "OK" (index 1, right) store their index in
 // Session::ReceiveMode and close it; the single "OK" between them (hidden unless shown) and the
 // window frame only close it, leaving ReceiveMode as it was.
-class msbo : public QDialog {
+class QuestionWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit msbo(Session& session, QWidget* parent = nullptr);
+    explicit QuestionWindow(Session& session, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     // Which buttons show; by default the pair without the single "OK".
@@ -92,10 +92,10 @@ private:
 
 // The model dialog "Select Model:". A click stores the button's index (2 Orvolux, 3 Orvalto,
 // 4 Orvundo) as text in Session::Settings.ModelChoice and closes it.
-class QmodCh : public QDialog {
+class ModelChoiceWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit QmodCh(Session& session, QWidget* parent = nullptr);
+    explicit ModelChoiceWindow(Session& session, QWidget* parent = nullptr);
     QPushButton* modelButton(int index) const { return index >= 2 && index <= 4 ? Command1[index - 2] : nullptr; }
 
 protected:

@@ -54,9 +54,9 @@ QStringList names(QStringList (MidiDeviceRegistry::*list)() const, MidiLink* lin
 
 }  // namespace
 
-const QString md::kCaption = QStringLiteral("  Midi Setup - ToneSmith");
+const QString MidiSetupWindow::kCaption = QStringLiteral("  Midi Setup - ToneSmith");
 
-md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session_(session)
+MidiSetupWindow::MidiSetupWindow(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session_(session)
 {
     setObjectName(QStringLiteral("md"));
     setWindowTitle(kCaption);
@@ -142,10 +142,10 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
     // A taller window grows below the controls, not between them.
     v->addStretch();
 
-    connect(cmdStart, &QPushButton::clicked, this, &md::start_midi);
-    connect(cmdStop, &QPushButton::clicked, this, &md::stop_midi);
-    connect(cmdExit, &QPushButton::clicked, this, &md::exit_window);
-    connect(cmdTest, &QPushButton::clicked, this, &md::TestConnection);
+    connect(cmdStart, &QPushButton::clicked, this, &MidiSetupWindow::start_midi);
+    connect(cmdStop, &QPushButton::clicked, this, &MidiSetupWindow::stop_midi);
+    connect(cmdExit, &QPushButton::clicked, this, &MidiSetupWindow::exit_window);
+    connect(cmdTest, &QPushButton::clicked, this, &MidiSetupWindow::TestConnection);
     connect(cmdTrouble, &QPushButton::clicked, this, [this] {
         if (openTroubleshooting_) openTroubleshooting_();
     });
@@ -154,12 +154,12 @@ md::md(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), session
         if (session_.Link) session_.Link->UseKeyboardChannel = on;
     });
     connect(&session_, &Session::setupCaption, this, &QWidget::setWindowTitle);
-    connect(&session_, &Session::portsChanged, this, &md::showPortState);
+    connect(&session_, &Session::portsChanged, this, &MidiSetupWindow::showPortState);
 }
 
-md::~md() = default;
+MidiSetupWindow::~MidiSetupWindow() = default;
 
-void md::fillLists()
+void MidiSetupWindow::fillLists()
 {
     // The registry enumerated the devices when the MIDI system was built, moments before.
     MidiLink* link = session_.Link;
@@ -177,7 +177,7 @@ void md::fillLists()
     for (const QString& m : sel.messages) emit session_.messageToShow(m);
 }
 
-void md::load()
+void MidiSetupWindow::load()
 {
     {
         RefreshGuard guard(session_);
@@ -190,12 +190,12 @@ void md::load()
     if (session_.Link) session_.Link->OpenPorts();
 }
 
-void md::unload()
+void MidiSetupWindow::unload()
 {
     if (session_.Link) session_.Link->ClosePorts();
 }
 
-void md::storeSelections(bool keepStoredWhenNone)
+void MidiSetupWindow::storeSelections(bool keepStoredWhenNone)
 {
     auto store = [keepStoredWhenNone](QComboBox* list, std::int16_t& stored) {
         const int row = list->currentIndex();
@@ -206,14 +206,14 @@ void md::storeSelections(bool keepStoredWhenNone)
     store(cbo_, session_.Settings.OutPort);
 }
 
-void md::storeEnableBoxes()
+void MidiSetupWindow::storeEnableBoxes()
 {
     session_.Settings.KeyboardInEnabled = che_[0]->isChecked();
     session_.Settings.SysexInEnabled = che_[1]->isChecked();
     session_.Settings.OutEnabled = chea_->isChecked();
 }
 
-void md::start_midi()
+void MidiSetupWindow::start_midi()
 {
     // A port the user picked is remembered by name; one shown only because the remembered port
     // is missing is not, so that port is chosen again once it is back.
@@ -239,21 +239,21 @@ void md::start_midi()
     TestConnection();
 }
 
-void md::stop_midi()
+void MidiSetupWindow::stop_midi()
 {
     storeSelections(false);
     if (session_.Link) session_.Link->ClosePorts();
     TestConnection();
 }
 
-void md::exit_window()
+void MidiSetupWindow::exit_window()
 {
     // Leaving without "Start" forgets what was changed here.
     showApplied();
     hide();
 }
 
-void md::showApplied()
+void MidiSetupWindow::showApplied()
 {
     RefreshGuard guard(session_);
     const EditorSettings& s = session_.Settings;
@@ -266,16 +266,16 @@ void md::showApplied()
     chea_->setChecked(s.OutEnabled);
 }
 
-void md::setStatusLine(const QString& text)
+void MidiSetupWindow::setStatusLine(const QString& text)
 {
     lblStatus->setText(text);
     lblStatus->setToolTip(text);
     lblStatus->setVisible(!text.isEmpty());
 }
 
-void md::showPortState() { setStatusLine(session_.Link ? session_.Link->notReadyReason() : QString()); }
+void MidiSetupWindow::showPortState() { setStatusLine(session_.Link ? session_.Link->notReadyReason() : QString()); }
 
-void md::TestConnection()
+void MidiSetupWindow::TestConnection()
 {
     if (session_.Link)
         session_.Link->TestConnection();
@@ -283,13 +283,13 @@ void md::TestConnection()
         setWindowTitle(QStringLiteral(" Check MIDI Communication!"));
 }
 
-void md::setTroubleshootingOpener(std::function<void()> open)
+void MidiSetupWindow::setTroubleshootingOpener(std::function<void()> open)
 {
     openTroubleshooting_ = std::move(open);
     cmdTrouble->setEnabled(static_cast<bool>(openTroubleshooting_));
 }
 
-void md::Form_Activate()
+void MidiSetupWindow::Form_Activate()
 {
     const bool haveInputs = cbi_[1]->count() > 0;
     cmdStop->setEnabled(haveInputs);
@@ -297,13 +297,13 @@ void md::Form_Activate()
     TestConnection();
 }
 
-void md::changeEvent(QEvent* e)
+void MidiSetupWindow::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 
-bool md::eventFilter(QObject* watched, QEvent* e)
+bool MidiSetupWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Enter) {
         if (watched == lblHelp)
@@ -314,7 +314,7 @@ bool md::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void md::keyPressEvent(QKeyEvent* e)
+void MidiSetupWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         hide();

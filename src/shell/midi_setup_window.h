@@ -16,13 +16,13 @@ namespace tonesmith {
 
 class Session;
 
-class md : public QWidget {
+class MidiSetupWindow : public QWidget {
     Q_OBJECT
 public:
     static const QString kCaption;  // "  Midi Setup - ToneSmith"
 
-    explicit md(Session& session, QWidget* parent = nullptr);
-    ~md() override;
+    explicit MidiSetupWindow(Session& session, QWidget* parent = nullptr);
+    ~MidiSetupWindow() override;
 
     // Window load: fills the port lists, selects the stored ports (defaulting where they are gone),
     // ticks the enable boxes and opens the enabled ports.

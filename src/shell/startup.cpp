@@ -17,7 +17,7 @@
 #include "shell/session.h"
 #include "shell/settings_files.h"
 #include "shell/settings_store.h"
-#include "shell/splash.h"
+#include "shell/splash_window.h"
 
 namespace tonesmith {
 
@@ -86,7 +86,7 @@ bool Editor::StartUp()
     if (options_.singleInstanceCheck) {
         lock_ = std::make_unique<InstanceLock>(s.ProgramFolder);
         if (!lock_->acquired()) {
-            msbo question(s);
+            QuestionWindow question(s);
             question.setText(QStringLiteral("TONESMITH IS ALREADY RUNNING!\r\nDo you want to run another TONESMITH?"));
             question.setButtons(true, true, false);
             s.ReceiveMode = receive_mode::Normal;
@@ -106,7 +106,7 @@ bool Editor::StartUp()
     if (settings == SettingsFileState::Damaged) ShowMessage(DamagedSettingsMessage(s), nullptr);
     firstStart_ = settings != SettingsFileState::Read;
     if (firstStart_) {
-        QmodCh models(s);
+        ModelChoiceWindow models(s);
         models.exec();
     } else {
         ReadRememberedPorts(s);
@@ -123,7 +123,7 @@ bool Editor::StartUp()
         WriteFreshSettings(s);
         WriteRememberedPorts(s);
     }
-    setup_ = std::make_unique<md>(s);
+    setup_ = std::make_unique<MidiSetupWindow>(s);
     setup_->load();
     emit setupLoaded();
 
@@ -134,9 +134,9 @@ bool Editor::StartUp()
     s.HelpFile = QString::fromLatin1(kBuiltInHelp);
 
     // 8. The splash; its timer finishes the start-up.
-    splash_ = new intr(QCoreApplication::applicationVersion());
+    splash_ = new SplashWindow(QCoreApplication::applicationVersion());
     splash_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(splash_, &intr::tick, this, &Editor::splashTick);
+    connect(splash_, &SplashWindow::tick, this, &Editor::splashTick);
     splash_->load();
     return true;
 }

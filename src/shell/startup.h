@@ -11,20 +11,20 @@
 #include <memory>
 
 #include "midi/midi_system.h"
-#include "shell/splash.h"
+#include "shell/splash_window.h"
 
 namespace tonesmith {
 
 class HelpWindow;
 class InstanceLock;
 class Session;
-class md;
+class MidiSetupWindow;
 
 // What the main window's load gets at splash tick 3.
 struct StartUpContext {
     Session& session;
     MidiSystem& midi;
-    md& setup;
+    MidiSetupWindow& setup;
     QString commandLineFile;  // the one file named on the command line, or empty
 };
 
@@ -61,8 +61,8 @@ public:
 
     Session& session() { return *session_; }
     MidiSystem* midi() { return midi_.get(); }
-    md* setupWindow() { return setup_.get(); }
-    intr* splash() { return splash_; }
+    MidiSetupWindow* setupWindow() { return setup_.get(); }
+    SplashWindow* splash() { return splash_; }
     QWidget* mainWindow() { return mainWindow_; }
     bool firstStart() const { return firstStart_; }
 
@@ -89,9 +89,9 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<MidiSystem> midi_;
-    std::unique_ptr<md> setup_;
+    std::unique_ptr<MidiSetupWindow> setup_;
     std::unique_ptr<StartUpContext> context_;
-    QPointer<intr> splash_;
+    QPointer<SplashWindow> splash_;
     QPointer<QWidget> mainWindow_;
     QPointer<HelpWindow> help_;
     bool firstStart_ = false;

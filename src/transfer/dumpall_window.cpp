@@ -22,7 +22,7 @@
 #include "shell/widgets/help_key.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/player_keys.h"
-#include "transfer/recpss.h"
+#include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {
@@ -200,9 +200,9 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
     manager_.seams.showMessage = [this](const QString& text) { emit s_.messageToShow(text); };
     openReceive = [this] {
         if (!receive_) {
-            receive_ = new RecPss(s_, banks_, this);
+            receive_ = new BankReceiveWindow(s_, banks_, this);
         }
-        receive_->open(RecPss::kDumpAll);
+        receive_->open(BankReceiveWindow::kDumpAll);
     };
 
     const int width = kFrameLeft + 3 * (kFrameWidth + kFrameGap);
@@ -253,7 +253,7 @@ void DumpAll::openTransfer(const QString& tag)
     if (!transfer_) {
         auto* transmit = new BankTransmit(s_, link_, manager_, this);
         transmit->setObjectName(QStringLiteral("BankTransmit"));
-        transfer_ = new OXTran(s_, *transmit, this);
+        transfer_ = new BankTransferWindow(s_, *transmit, this);
     }
     transfer_->open(tag);
 }
@@ -323,7 +323,7 @@ void DumpAll::keyPressEvent(QKeyEvent* e)
 
 // ---- the transfer window ----------------------------------------------------------------------
 
-OXTran::OXTran(Session& session, BankTransmit& transmit, QWidget* parent)
+BankTransferWindow::BankTransferWindow(Session& session, BankTransmit& transmit, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       transmit_(transmit),
       Panel_(new widgets::PanelLabel(QStringLiteral("TRANSMIT USER BANK DATA"), this)),
@@ -365,7 +365,7 @@ OXTran::OXTran(Session& session, BankTransmit& transmit, QWidget* parent)
     SSExit_->setGeometry(twips::rect(3600, 3000, 1200, 375));
     for (QPushButton* b : {SStart_, SSCancel_, SSExit_}) b->setAutoDefault(false);
 
-    connect(SStart_, &QPushButton::clicked, this, &OXTran::start);
+    connect(SStart_, &QPushButton::clicked, this, &BankTransferWindow::start);
     connect(SSCancel_, &QPushButton::clicked, &transmit_, &BankTransmit::cancel);
     connect(SSExit_, &QPushButton::clicked, this, [this] {
         if (!transmit_.running())
@@ -383,7 +383,7 @@ OXTran::OXTran(Session& session, BankTransmit& transmit, QWidget* parent)
     updateControls();
 }
 
-void OXTran::open(const QString& tag)
+void BankTransferWindow::open(const QString& tag)
 {
     tag_ = tag;
     const int box = tag == QLatin1String("DumpAllP") ? 1 : tag == QLatin1String("DumpAllF") ? 2 : tag == QLatin1String("DumpAllM") ? 3 : 0;
@@ -404,7 +404,7 @@ void OXTran::open(const QString& tag)
     updateControls();
 }
 
-void OXTran::tick(int box)
+void BankTransferWindow::tick(int box)
 {
     if (ticking_)
         return;
@@ -414,7 +414,7 @@ void OXTran::tick(int box)
     ticking_ = false;
 }
 
-void OXTran::start()
+void BankTransferWindow::start()
 {
     if (transmit_.running())
         return;
@@ -423,7 +423,7 @@ void OXTran::start()
     updateControls();
 }
 
-void OXTran::reject()
+void BankTransferWindow::reject()
 {
     if (transmit_.running()) {
         transmit_.cancel();
@@ -432,7 +432,7 @@ void OXTran::reject()
     hide();
 }
 
-void OXTran::updateControls()
+void BankTransferWindow::updateControls()
 {
     const bool sending = transmit_.running();
     SStart_->setEnabled(!sending);

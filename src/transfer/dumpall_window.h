@@ -23,7 +23,7 @@ class QToolBar;
 namespace tonesmith {
 
 class MidiLink;
-class RecPss;
+class BankReceiveWindow;
 class Session;
 class UserBanks;
 namespace widgets {
@@ -47,7 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 
-class OXTran;
+class BankTransferWindow;
 
 class DumpAll : public QMainWindow {
     Q_OBJECT
@@ -59,7 +59,7 @@ public:
     void openTransfer(const QString& tag);
     // The bank receive's progress window with the tag "DumpAll", modal; replaceable by tests.
     std::function<void()> openReceive;
-    OXTran* transfer() const { return transfer_; }
+    BankTransferWindow* transfer() const { return transfer_; }
     QTimer& stepTimer() { return stepTimer_; }
     void stepTick();  // what the 100 ms step timer does
 
@@ -92,14 +92,14 @@ private:
     std::array<QPushButton*, 3> load_{}, save_{}, dump_{};
     QAction* save_all_ = nullptr;
     QAction* send_all_ = nullptr;
-    QPointer<OXTran> transfer_;
-    QPointer<RecPss> receive_;
+    QPointer<BankTransferWindow> transfer_;
+    QPointer<BankReceiveWindow> receive_;
 };
 
-class OXTran : public QDialog {
+class BankTransferWindow : public QDialog {
     Q_OBJECT
 public:
-    OXTran(Session& session, BankTransmit& transmit, QWidget* parent = nullptr);
+    BankTransferWindow(Session& session, BankTransmit& transmit, QWidget* parent = nullptr);
 
     void open(const QString& tag);
     const QString& tag() const { return tag_; }

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 
 #include "main_window/main_commands.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "shell/message_windows.h"
 #include "shell/session.h"
 #include "transfer/user_writes.h"
@@ -27,7 +27,7 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& want)
     return dialog.selectedFiles().constFirst();
 }
 
-TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCommands& commands)
+TransferServices InstallTransferWindows(MainWindow* window, Session& session, MainCommands& commands)
 {
     auto* writes = new UserWrites(session, window);
     writes->setObjectName(QStringLiteral("UserWrites"));

@@ -17,7 +17,7 @@ class MainCommands;
 class Session;
 class SingleItems;
 class UserWrites;
-class oxmain;
+class MainWindow;
 
 // The platform's file dialog as described (modal, asks before replacing a file).
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& dialog);
@@ -28,6 +28,6 @@ struct TransferServices {
 };
 
 // Owned by the main window. The effect editor's "&Write" follows the main window's entry.
-TransferServices InstallTransferWindows(oxmain* window, Session& session, MainCommands& commands);
+TransferServices InstallTransferWindows(MainWindow* window, Session& session, MainCommands& commands);
 
 }  // namespace tonesmith

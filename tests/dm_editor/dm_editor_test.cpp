@@ -18,8 +18,8 @@
 
 #include <memory>
 
-#include "dm_editor/DMedit.h"
-#include "dm_editor/Trig.h"
+#include "dm_editor/dm_editor_window.h"
+#include "dm_editor/trigger_window.h"
 #include "dm_editor/dm_layout.h"
 #include "dm_editor/dm_link.h"
 #include "midi/midi_system.h"
@@ -51,7 +51,7 @@ struct Rig {
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<DMedit> window;
+    std::unique_ptr<DmEditorWindow> window;
     QStringList paths; // the file dialogs' answers, in turn
     int dialogs = 0;
     QStringList messages;
@@ -65,8 +65,8 @@ struct Rig {
         session.Settings.SysexInEnabled = true;
         midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
         midi->link().OpenPorts();
-        window = std::make_unique<DMedit>(session, midi->registry());
-        DMedit::Dialogs d;
+        window = std::make_unique<DmEditorWindow>(session, midi->registry());
+        DmEditorWindow::Dialogs d;
         d.chooseFile = [this](const FileDialogRequest&) {
             ++dialogs;
             return paths.isEmpty() ? QString() : paths.takeFirst();
@@ -289,7 +289,7 @@ void DmEditorTest::triggerEditsWithAndWithoutAutoSend()
     rig.getBoth();
     const std::vector<std::uint8_t> before = rig.dm5().setup();
     rig.click(QStringLiteral("CrossT_2"));
-    Trig* trig = rig.window->triggerWindow();
+    TriggerWindow* trig = rig.window->triggerWindow();
     QVERIFY(trig->isVisible());
     QCOMPARE(trig->windowTitle(), QStringLiteral("Trigger 3"));
     auto* ct = trig->findChild<QSlider*>(QStringLiteral("TRct"));
@@ -451,7 +451,7 @@ void DmEditorTest::undoAndRedoHeldBytes()
     const dm::Bytes setup = rig.link().setup();
     const dm::Bytes program = rig.link().program();
     rig.click(QStringLiteral("Gain_2"));
-    Trig* trig = rig.window->triggerWindow();
+    TriggerWindow* trig = rig.window->triggerWindow();
     trig->findChild<QSlider*>(QStringLiteral("TRgain"))->setValue(setup[9] == 1 ? 2 : 1);
     rig.link().setPad(5, 30);
     rig.link().setPad(5, 31); // one drag: one step
@@ -547,7 +547,7 @@ void DmEditorTest::keyboardInputRoute()
         = static_cast<int>(rig.midi->registry().inputNames().indexOf(QStringLiteral("DM5 Simulator")));
     QVERIFY(rig.midi->link().OpenKeyboardIn());
     bool midiSetupShown = false;
-    DMedit::Dialogs d;
+    DmEditorWindow::Dialogs d;
     d.showMidiSetup = [&midiSetupShown] { midiSetupShown = true; };
     d.message = [&rig](const QString& t, QWidget*) { rig.messages << t; };
     rig.window->setDialogs(d);

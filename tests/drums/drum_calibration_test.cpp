@@ -16,7 +16,7 @@
 #include <set>
 #include <utility>
 
-#include "drums/DrmCal.h"
+#include "drums/drum_calibration_window.h"
 #include "drums/drum_keys.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
@@ -36,7 +36,7 @@ struct CalRig {
     QTemporaryDir folder;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<DrmCal> window;
+    std::unique_ptr<DrumCalibrationWindow> window;
     std::vector<std::vector<std::uint8_t>> sent; // short messages the module got
     std::set<std::pair<int, int>> sounding;
     QStringList messages;
@@ -64,7 +64,7 @@ struct CalRig {
             session.DrumKit.names[p] = "Drum";
             session.DrumKit.notes[p] = static_cast<std::int16_t>(36 + p);
         }
-        window = std::make_unique<DrmCal>(session);
+        window = std::make_unique<DrumCalibrationWindow>(session);
         window->showMessage = [this](const QString& t) { messages << t; };
         window->open();
     }

@@ -20,11 +20,11 @@
 
 #include "perform/key_player.h"
 #include "codec/program_data.h"
-#include "drums/Drum_MST.h"
+#include "drums/drum_master_grid.h"
 #include "drums/drum_grid_model.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
@@ -120,17 +120,17 @@ struct DrumRig {
         log.clear();
     }
 
-    Drum_MST* open(int sound)
+    DrumMasterGrid* open(int sound)
     {
         master->open(sound);
-        Drum_MST* w = master->window();
+        DrumMasterGrid* w = master->window();
         w->resize(w->width(), 700);
         QApplication::processEvents();
         return w;
     }
 };
 
-QRect CellRect(Drum_MST* w, int row, int column)
+QRect CellRect(DrumMasterGrid* w, int row, int column)
 {
     QTableView* grid = w->grid();
     const QModelIndex i = w->model()->index(row, column);
@@ -138,12 +138,12 @@ QRect CellRect(Drum_MST* w, int row, int column)
     return grid->visualRect(i);
 }
 
-void Click(Drum_MST* w, int row, int column)
+void Click(DrumMasterGrid* w, int row, int column)
 {
     QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, CellRect(w, row, column).center());
 }
 
-void DClick(Drum_MST* w, int row, int column)
+void DClick(DrumMasterGrid* w, int row, int column)
 {
     QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, CellRect(w, row, column).center());
 }
@@ -158,9 +158,9 @@ void Choose(QMenu* menu, int item)
 // Entries 2..16, the ones a dump carries (17 only remembers the last drum select).
 std::vector<int> Stored(const DrumEntries& e) { return std::vector<int>(e.begin() + 2, e.begin() + 17); }
 
-QString Cell(Drum_MST* w, int row, int column) { return w->model()->text(row, column); }
+QString Cell(DrumMasterGrid* w, int row, int column) { return w->model()->text(row, column); }
 
-int RowOf(Drum_MST* w, int sound, int drum)
+int RowOf(DrumMasterGrid* w, int sound, int drum)
 {
     for (int r = 0; r < w->model()->rowCount(); ++r)
         if (w->model()->row(r).sound == sound && w->model()->row(r).drum == drum) return r;
@@ -176,7 +176,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Drum Master"));
         QCOMPARE(w->model()->rowCount(), 20);
@@ -201,7 +201,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         struct Case {
             const char* what;
             int row, column, item, sound, drum, field;
@@ -240,7 +240,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(3);
+        DrumMasterGrid* w = rig.open(3);
         const int row = 12;  // sound 4, drum 3
         DClick(w, row, Note);
         QComboBox* chooser = w->noteChooser();
@@ -275,7 +275,7 @@ private slots:
             rig.send().SetSoundEnable(0, sound, on);
         }
         rig.log.clear();
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         auto* box2 = w->findChild<QCheckBox*>(QStringLiteral("sndenb_1"));
         auto* box4 = w->findChild<QCheckBox*>(QStringLiteral("sndenb_3"));
         QVERIFY(box2 && box4);
@@ -315,7 +315,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         QMenu* menu = w->drumMenu();
         auto* copy = menu->findChild<QAction*>(QStringLiteral("mnuCopy"));
         auto* paste = menu->findChild<QAction*>(QStringLiteral("mnuPaste"));
@@ -391,7 +391,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         auto* all = w->findChild<QAction*>(QStringLiteral("mnuAll"));
         w->findChild<QAction*>(QStringLiteral("mnuDrum_3"))->trigger();
         QCOMPARE(w->model()->rowCount(), 10);
@@ -408,7 +408,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         // Distinct levels, falling with the row, so the sort turns the order round.
         for (int s : {1, 3})
             for (int d = 0; d < 10; ++d) {
@@ -436,7 +436,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 0, 0, 0});
-        Drum_MST* w = rig.master->window();
+        DrumMasterGrid* w = rig.master->window();
         w->Get_DRM_Snd();
         QCOMPARE(w->model()->rowCount(), 0);
         QCOMPARE(w->model()->headerData(Level, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Lev"));
@@ -452,7 +452,7 @@ private slots:
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
         rig.session.KeyVelocity = 90;
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         const int row = 13;  // sound 4, drum 4
         const int note = rig.drum(3, 3, 13);
         const QPoint at = CellRect(w, row, Play).center();
@@ -480,7 +480,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         const int oldPan = rig.drum(1, 4, 5);
         const int oldNote = rig.drum(1, 4, 13);
         DClick(w, 4, Pan);
@@ -513,7 +513,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         // A store from elsewhere (a drum tool, say) shows in its cell.
         rig.session.CurrentSound = 3;
         rig.session.CurrentDrum = 2;
@@ -545,7 +545,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         KeyPlayer player(rig.session);
         QList<int> statuses;
         player.setSender([&statuses](int status, int, int) { statuses << status; });
@@ -569,7 +569,7 @@ private slots:
     {
         DrumRig rig;
         rig.setTypes({0, 1, 0, 1});
-        Drum_MST* w = rig.open(1);
+        DrumMasterGrid* w = rig.open(1);
         QVERIFY(!w->findChild<QAction*>(QStringLiteral("mnuGang"))->isEnabled());
         DClick(w, 1, Level);
         QVERIFY(w->status().contains(QStringLiteral("not available")));
@@ -620,7 +620,7 @@ private slots:
         session.Settings.SysexInEnabled = true;
         MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
         midi.link().OpenPorts();
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
         window->show();
@@ -632,7 +632,7 @@ private slots:
         QTest::mouseClick(window->findChild<widgets::PanelLabel*>(QStringLiteral("sngedit_1")), Qt::LeftButton);
         auto* holder = window->findChild<DrumMaster*>(QStringLiteral("DrumMaster"));
         QVERIFY(holder && holder->built());
-        Drum_MST* w = holder->window();
+        DrumMasterGrid* w = holder->window();
         QVERIFY(w->isVisible());
         QVERIFY(w->model()->showsSound(1));
         w->hide();

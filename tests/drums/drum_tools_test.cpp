@@ -17,12 +17,12 @@
 #include <utility>
 
 #include "codec/program_data.h"
-#include "drums/DrmCal.h"
-#include "drums/Drum_MST.h"
+#include "drums/drum_calibration_window.h"
+#include "drums/drum_master_grid.h"
 #include "drums/drum_grid_model.h"
 #include "drums/drum_tools.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
@@ -300,7 +300,7 @@ private slots:
         ToolRig rig;
         DrumMaster master(rig.session, rig.midi->senders(), nullptr);
         master.open(ToolRig::kSound);
-        Drum_MST* grid = master.window();
+        DrumMasterGrid* grid = master.window();
         QVERIFY(grid->isVisible());
         auto rowOf = [&](int drum) {
             for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -457,7 +457,7 @@ private slots:
         session.Settings.SysexInEnabled = true;
         MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
         midi.link().OpenPorts();
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
         window->show();
@@ -466,7 +466,7 @@ private slots:
         if (session.Program.SoundParams[1][0] != 1) QTest::mouseClick(type, Qt::LeftButton);
         QCOMPARE(session.Program.SoundParams[1][0], 1);
         window->actionFor(window_key::EditSound2)->trigger();
-        Drum_MST* grid = window->findChild<DrumMaster*>(QStringLiteral("DrumMaster"))->window();
+        DrumMasterGrid* grid = window->findChild<DrumMaster*>(QStringLiteral("DrumMaster"))->window();
         QVERIFY(grid->isVisible());
         const QModelIndex cell = grid->model()->index(2, Pitch);
         QTest::mouseDClick(grid->grid()->viewport(), Qt::LeftButton, {}, grid->grid()->visualRect(cell).center());
@@ -484,7 +484,7 @@ private slots:
         QAction* calibration = window->actionFor(window_key::DrumCalibration);
         QVERIFY(calibration->isEnabled());
         calibration->trigger();
-        auto* cal = window->findChild<DrmCal*>(QStringLiteral("DrmCal"));
+        auto* cal = window->findChild<DrumCalibrationWindow*>(QStringLiteral("DrmCal"));
         QVERIFY(cal && cal->isVisible());
         QCOMPARE(cal->windowTitle(), QStringLiteral("Drum Calibration"));
         QCOMPARE(session.InputListener, -2);

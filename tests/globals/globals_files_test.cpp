@@ -14,7 +14,7 @@
 #include "globals_rig.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "protocol/seven_bit_dump.h"
@@ -248,7 +248,7 @@ void GlobalsFilesTest::saveWaitEndsUnanswered()
 void GlobalsFilesTest::roundTripThroughTheMainWindow()
 {
     GlobalsRig rig(11, false);
-    std::unique_ptr<oxmain> main(BuildMainWindow(rig.session, *rig.midi, nullptr));
+    std::unique_ptr<MainWindow> main(BuildMainWindow(rig.session, *rig.midi, nullptr));
     QAction* entry = main->findChild<QAction*>(QStringLiteral("mnuGlobals"));
     QVERIFY(entry->isEnabled());
     QCOMPARE(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));

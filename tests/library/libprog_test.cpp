@@ -24,7 +24,7 @@
 #include "library/library_files.h"
 #include "library/program_drag.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
 #include "shell/twips.h"
@@ -32,7 +32,7 @@
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "transfer/bank_files.h"
-#include "transfer/recpss.h"
+#include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
 #include <QPushButton>
 #include <QSignalSpy>
@@ -751,7 +751,7 @@ TEST(LibProg, ExitAsksTheLibraryFirstAndCancelKeepsTheEditorOpen)
     session.ProgramFolder = dir.path();
     MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
     midi.link().OpenPorts();
-    std::unique_ptr<oxmain> main(BuildMainWindow(session, midi, nullptr));
+    std::unique_ptr<MainWindow> main(BuildMainWindow(session, midi, nullptr));
     main->setMessageWindow([](const QString&) {});
     main->load();
     main->actionFor(window_key::ProgramLibrary)->trigger();
@@ -786,7 +786,7 @@ TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
     session.Settings.SysexInEnabled = true;
     MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
     midi.link().OpenPorts();
-    std::unique_ptr<oxmain> main(BuildMainWindow(session, midi, nullptr));
+    std::unique_ptr<MainWindow> main(BuildMainWindow(session, midi, nullptr));
     main->setMessageWindow([](const QString&) {});
     main->load();
     QPushButton* button = nullptr;
@@ -801,9 +801,9 @@ TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
     EXPECT_TRUE(library->isVisible());
     // "&Receive User Bank": the progress window with its program-library tag, then "Start".
     library->findChild<QAction*>(QStringLiteral("mnuReceive"))->trigger();
-    auto* progress = main->findChild<RecPss*>(QStringLiteral("RecPss"));
+    auto* progress = main->findChild<BankReceiveWindow*>(QStringLiteral("RecPss"));
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->tag(), RecPss::kProgramLibrary);
+    EXPECT_EQ(progress->tag(), BankReceiveWindow::kProgramLibrary);
     QSignalSpy arrived(session.Banks, &UserBanks::libraryBankReceived);
     QTest::mouseClick(progress->SStart(), Qt::LeftButton);
     ASSERT_TRUE(arrived.wait(60000)); // a bound only

@@ -26,7 +26,7 @@
 #include "library/library_files.h"
 #include "library/library_window.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/midi_system.h"
 #include "program_editor/sound_commands.h"
 #include "program_editor/sound_record.h"
@@ -438,7 +438,7 @@ TEST(LibraryKinds, MainWindowOpensEveryLibrary)
     session.ProgramFolder = dir.path();
     MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
     midi.link().OpenPorts();
-    std::unique_ptr<oxmain> main(BuildMainWindow(session, midi, nullptr));
+    std::unique_ptr<MainWindow> main(BuildMainWindow(session, midi, nullptr));
     main->setMessageWindow([](const QString&) {});
     main->load();
     const std::pair<QString, const char*> entries[]

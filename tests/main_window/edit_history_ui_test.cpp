@@ -16,7 +16,7 @@
 #include "codec/program_layout.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/mix_fields.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
@@ -48,7 +48,7 @@ struct Rig {
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<oxmain> window;
+    std::unique_ptr<MainWindow> window;
 
     Rig()
     {

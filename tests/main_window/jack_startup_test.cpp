@@ -15,11 +15,11 @@
 
 #include "codec/mix_layout.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/midi_link.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
-#include "shell/splash.h"
+#include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "simulator/module_simulator.h"
 #include "../shell/ui_driver.h"
@@ -99,9 +99,9 @@ void JackStartupTest::firstStartThenTheModuleGoesAndComesBack()
 
     // A first start beside a running module: the editor opens on the built-in simulator and
     // shows the set-up window with the module's ports listed.
-    auto* window = qobject_cast<oxmain*>(editor.mainWindow());
+    auto* window = qobject_cast<MainWindow*>(editor.mainWindow());
     QVERIFY(window && window->isVisible());
-    md* setup = editor.setupWindow();
+    MidiSetupWindow* setup = editor.setupWindow();
     QVERIFY(setup->isVisible());
     const int out = rowEndingWith(setup->cbo(0), sim.portSuffix("in"));
     const int in = rowEndingWith(setup->cbi(1), sim.portSuffix("out"));

@@ -21,14 +21,14 @@
 
 #include "codec/mix_layout.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/receive_dispatcher.h"
 #include "shell/midi_setup_window.h"
 #include "shell/session.h"
 #include "shell/settings_files.h"
-#include "shell/splash.h"
+#include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "shell/twips.h"
 #include "simulator/module_simulator.h"
@@ -133,8 +133,8 @@ struct Run {
         if (editor) editor->Shutdown();
     }
     bool start() { return editor->StartUp() && (started->size() > 0 || started->wait(5000)); }
-    oxmain* window() const { return qobject_cast<oxmain*>(editor->mainWindow()); }
-    md* setup() const { return editor->setupWindow(); }
+    MainWindow* window() const { return qobject_cast<MainWindow*>(editor->mainWindow()); }
+    MidiSetupWindow* setup() const { return editor->setupWindow(); }
     QString mixName() const { return window()->findChild<QLabel*>("mixnam")->text(); }
     QString simulatorMix() const
     {
@@ -174,7 +174,7 @@ void StartupRecoveryTest::firstStartBesideAnotherInterface()
     QVERIFY(model->shown);
     run.stillRunning();
     // The simulator is chosen and enabled; the interface is listed for the user to pick.
-    md* setup = run.setup();
+    MidiSetupWindow* setup = run.setup();
     QVERIFY(setup->isVisible());
     QCOMPARE(setup->cbo(0)->currentText(), QString("Orvolux Simulator"));
     QVERIFY(setup->cbo(0)->findText("USB Out") >= 0);
@@ -240,7 +240,7 @@ void StartupRecoveryTest::settingsThatUsedToLockTheUserOut()
         return;
     }
     // Nothing is asked; the window says why and the set-up window is up with the reason.
-    oxmain* w = run.window();
+    MainWindow* w = run.window();
     QCOMPARE(run.mixName(), QString("Not Loaded"));
     QVERIFY2(w->statusText(2).startsWith(" Not Loaded: "), qPrintable(w->statusText(2)));
     QVERIFY(run.setup()->isVisible());
@@ -326,11 +326,11 @@ void StartupRecoveryTest::placementFitsTheScreen()
                                                        .arg(framed.left()).arg(framed.top())
                                                        .arg(framed.width()).arg(framed.height())
                                                        .arg(avail.width()).arg(avail.height())));
-        QVERIFY(shown.width() <= twips::toPx(oxmain::kMaxWidthTwips));
+        QVERIFY(shown.width() <= twips::toPx(MainWindow::kMaxWidthTwips));
         // A long status text never widens the window.
         run.window()->setStatus(2, QString(400, QLatin1Char('x')));
         QTest::qWait(20);
-        QVERIFY(run.window()->width() <= twips::toPx(oxmain::kMaxWidthTwips));
+        QVERIFY(run.window()->width() <= twips::toPx(MainWindow::kMaxWidthTwips));
         run.window()->close();
     }
     // What is saved back is the fitted placement.

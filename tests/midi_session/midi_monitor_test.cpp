@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
-#include "midi/MidiMonitor.h"
+#include "main_window/main_window.h"
+#include "troubleshoot/midi_monitor_window.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
@@ -29,7 +29,7 @@
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
-#include "troubleshoot/Troubl.h"
+#include "troubleshoot/troubleshooting_window.h"
 
 using namespace tonesmith;
 
@@ -41,12 +41,12 @@ struct Rig {
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<md> setup;
-    std::unique_ptr<oxmain> window;
+    std::unique_ptr<MidiSetupWindow> setup;
+    std::unique_ptr<MainWindow> window;
     std::vector<Bytes> toModule; // every message the simulator was sent, in order
     QStringList messages;
     QString chosenPath;
-    MidiMonitor* monitor = nullptr;
+    MidiMonitorWindow* monitor = nullptr;
 
     Rig()
     {
@@ -60,7 +60,7 @@ struct Rig {
             toModule.push_back(bytes);
             simulator.receive(bytes);
         });
-        setup = std::make_unique<md>(session);
+        setup = std::make_unique<MidiSetupWindow>(session);
         setup->load();
         window.reset(BuildMainWindow(session, *midi, setup.get()));
         // Whatever the start-up set off is over before anything is watched.
@@ -73,7 +73,7 @@ struct Rig {
         QAction* entry = window->findChild<QAction*>(QStringLiteral("mnuMidiMonitor"));
         QVERIFY(entry && entry->isEnabled());
         entry->trigger();
-        monitor = window->findChild<MidiMonitor*>(QStringLiteral("MidiMonitor"));
+        monitor = window->findChild<MidiMonitorWindow*>(QStringLiteral("MidiMonitor"));
         QVERIFY(monitor && monitor->isVisible());
         monitor->setChooseFile([this](const FileDialogRequest&) { return chosenPath; });
         monitor->setMessage([this](const QString& t) { messages << t; });
@@ -119,12 +119,12 @@ private slots:
         QCOMPARE(entry->text(), QStringLiteral("MIDI &Monitor"));
         QCOMPARE(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+M")));
         QTest::mouseClick(rig.setup->troubleButton(), Qt::LeftButton);
-        auto* troubl = rig.window->findChild<Troubl*>(QStringLiteral("Troubl"));
+        auto* troubl = rig.window->findChild<TroubleshootingWindow*>(QStringLiteral("Troubl"));
         QVERIFY(troubl);
         auto* button = troubl->findChild<QPushButton*>(QStringLiteral("Monitor"));
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
-        auto* monitor = rig.window->findChild<MidiMonitor*>(QStringLiteral("MidiMonitor"));
+        auto* monitor = rig.window->findChild<MidiMonitorWindow*>(QStringLiteral("MidiMonitor"));
         QVERIFY(monitor && monitor->isVisible());
         QCOMPARE(monitor->windowTitle(), QStringLiteral("MIDI Monitor"));
     }

@@ -15,7 +15,7 @@
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "program_editor/generator_shape.h"
-#include "program_editor/pointers.h"
+#include "program_editor/tracking_generator_window.h"
 #include "shell/widgets/panel_label.h"
 #include "sub_editor_rig.h"
 
@@ -64,7 +64,7 @@ QPoint at(int i, int v)
 
 struct Opened {
     SubEditorRig rig;
-    pointers* w = nullptr;
+    TrackingGeneratorWindow* w = nullptr;
     explicit Opened(int sound = kSound)
     {
         rig.setTypes({0, 1, 0, 0});

@@ -13,7 +13,7 @@
 #include "midi/edit_history.h"
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
-#include "program_editor/smodul.h"
+#include "program_editor/modulation_window.h"
 #include "shell/twips.h"
 #include "shell/widgets/panel_label.h"
 #include "sub_editor_rig.h"
@@ -49,7 +49,7 @@ void choose(QMenu* menu, int item)
 }
 
 template <class T>
-T* in(UserControl1* block, const char* base, int row)
+T* in(ModulationBlock* block, const char* base, int row)
 {
     return block->findChild<T*>(QStringLiteral("%1_%2").arg(QString::fromLatin1(base)).arg(row));
 }
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(history.undoCount(HistoryBuffer::Program), 2);
 
         // The matrix: a source choice, a level drag and a gate toggle, one step each.
-        smodul* m = rig.subs->matrix();
+        ModulationWindow* m = rig.subs->matrix();
         rig.subs->openModulation();
         QTest::mouseClick(in<PanelLabel>(m->block(2), "modsrc", 3), Qt::LeftButton);
         choose(m->sourceMenu(), 17);
@@ -138,7 +138,7 @@ private slots:
         rig.session.CurrentSound = 2;
         EnvelopeEditor* e = rig.subs->envelopeEditor(Kind::Pitch);
         rig.subs->openEnvelope(Kind::Pitch);
-        smodul* m = rig.subs->matrix();
+        ModulationWindow* m = rig.subs->matrix();
         rig.subs->openModulation();
         QVERIFY(rig.session.Compare->available());
 

@@ -12,15 +12,15 @@
 #include <memory>
 
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "program_editor/envelope_editor.h"
-#include "program_editor/menu1.h"
-#include "program_editor/pointers.h"
-#include "program_editor/sndsel.h"
+#include "program_editor/sound_menus.h"
+#include "program_editor/tracking_generator_window.h"
+#include "program_editor/wave_select_window.h"
 #include "program_editor/wave_names.h"
-#include "program_editor/smodul.h"
+#include "program_editor/modulation_window.h"
 #include "program_editor/sub_editors.h"
 #include "shell/session.h"
 #include "shell/widgets/panel_label.h"
@@ -43,7 +43,7 @@ private slots:
         session.Settings.SysexInEnabled = true;
         MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
         midi.link().OpenPorts();
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
         window->show();
@@ -89,7 +89,7 @@ private slots:
         session.Settings.SysexInEnabled = true;
         MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
         midi.link().OpenPorts();
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
         window->show();
@@ -103,7 +103,7 @@ private slots:
         auto* wave = window->findChild<widgets::PanelLabel*>(QStringLiteral("sndgrp_%1").arg(k));
         QVERIFY(wave);
         QTest::mouseClick(wave, Qt::LeftButton);
-        sndsel* select = subs->waveSelect();
+        WaveSelectWindow* select = subs->waveSelect();
         QVERIFY(select->isVisible());
         QCOMPARE(select->windowTitle(), QStringLiteral("WAVE SELECT (Sound %1)").arg(k + 1));
         auto* voices = select->findChild<QListWidget*>(QStringLiteral("SVlist"));
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(session.Player->heldCount(), 0);
 
         QTest::mouseClick(wave, Qt::RightButton);
-        auto* menus = window->findChild<menu1*>(QStringLiteral("menu1"));
+        auto* menus = window->findChild<SoundMenus*>(QStringLiteral("menu1"));
         QVERIFY(menus);
         QTRY_VERIFY(menus->Main()->isVisible());
         QCOMPARE(menus->findChild<QAction*>(QStringLiteral("mnuInitilize"))->text(),
@@ -135,7 +135,7 @@ private slots:
             if (w->isVisible() && w->objectName() == QStringLiteral("Sound%1").arg(QChar('A' + k))) sound = w;
         QVERIFY(sound);
         QTest::mouseClick(sound->findChild<QWidget*>(QStringLiteral("points")), Qt::LeftButton);
-        pointers* generator = subs->generator();
+        TrackingGeneratorWindow* generator = subs->generator();
         QVERIFY(generator->isVisible());
         QCOMPARE(generator->windowTitle(), QStringLiteral("TRACK GENERATOR (Snd %1)").arg(k + 1));
         QCOMPARE(session.ActiveSubEditor, 9);
@@ -151,7 +151,7 @@ private slots:
         session.Settings.SysexInEnabled = true;
         MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
         midi.link().OpenPorts();
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
         window->show();
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(subs);
         QVERIFY(!subs->matrixBuilt());  // built on first use
         entry->trigger();
-        smodul* m = subs->matrix();
+        ModulationWindow* m = subs->matrix();
         QVERIFY(m->isVisible());
         QCOMPARE(m->windowTitle(), QStringLiteral("Sound Modulation Matrix"));
 

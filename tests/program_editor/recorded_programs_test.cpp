@@ -7,7 +7,7 @@
 #include "codec/program_layout.h"
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
-#include "program_editor/smodul.h"
+#include "program_editor/modulation_window.h"
 #include "shell/widgets/panel_label.h"
 #include "sub_editor_rig.h"
 #include "support/test_data.h"
@@ -35,13 +35,13 @@ private slots:
         rig.session.Program = program;
         emit rig.session.programDecoded();
 
-        smodul* m = rig.subs->matrix();
+        ModulationWindow* m = rig.subs->matrix();
         rig.subs->openModulation();
         const auto controllers = modulation::ControllersFrom(rig.session.Globals);
         int keyboardSounds = 0;
         for (int s = 0; s < 4; ++s) {
             const auto& p = program.SoundParams[s];
-            UserControl1* block = m->block(s);
+            ModulationBlock* block = m->block(s);
             QCOMPARE(block->isEnabled(), p[0] == 0);
             for (int r = 0; r < 6; ++r) {
                 auto name = [r](const char* base) { return QStringLiteral("%1_%2").arg(QString::fromLatin1(base)).arg(r); };

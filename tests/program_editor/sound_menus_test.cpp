@@ -9,7 +9,7 @@
 #include "codec/program_layout.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
-#include "program_editor/menu1.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_record.h"
 #include "program_editor/wave_names.h"
 #include "sub_editor_rig.h"
@@ -29,7 +29,7 @@ QString hex(const std::optional<SysexMessage>& m)
 
 struct MenuRig {
     SubEditorRig rig;
-    menu1 menus {rig.session};
+    SoundMenus menus {rig.session};
 
     // `file` becomes the module's program on channel 5 and is received into the edit buffer.
     void loadFixture(const char* file)

@@ -13,14 +13,14 @@
 #include "codec/program_layout.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
-#include "main_window/oxprogpan.h"
+#include "main_window/main_window.h"
+#include "main_window/program_strip.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
-#include "program_editor/menu1.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_widgets.h"
 #include "program_editor/sound_window.h"
@@ -530,7 +530,7 @@ void SoundWindowTest::sectionMenusNameTheirSection()
     rig.loadProgram("edit-program-purestereo.syx");
     SoundWindow* w = rig.open(kSound);
     QVERIFY(w);
-    menu1* menus = rig.sounds->menus();
+    SoundMenus* menus = rig.sounds->menus();
     struct Case {
         const char* target;
         int section;
@@ -716,7 +716,7 @@ void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
 {
     Rig rig;
     rig.loadProgram("edit-program-purestereo.syx");
-    std::unique_ptr<oxmain> main(BuildMainWindow(rig.session, *rig.midi, nullptr));
+    std::unique_ptr<MainWindow> main(BuildMainWindow(rig.session, *rig.midi, nullptr));
     QSignalSpy closing(&rig.session, &Session::closeSoundSubEditors);
     for (int s = 0; s < 4; ++s) {
         QAction* entry = main->findChild<QAction*>(QStringLiteral("mnuEditSound_%1").arg(s + 1));
@@ -743,7 +743,7 @@ void SoundWindowTest::mainWindowEntriesAndStripOpenTheWindows()
     QCOMPARE(rig.session.KeyBaseNote, 0);
     QCOMPARE(main->statusText(2), QStringLiteral("Octave -2"));
     // An enable light here switches the strip's light too.
-    qobject_cast<oxprogpan*>(main->programStrip())->RefreshProgramStrip();
+    qobject_cast<ProgramStrip*>(main->programStrip())->RefreshProgramStrip();
     auto* stripLight = main->programStrip()->findChild<widgets::Light*>(QStringLiteral("sndenb_3"));
     QVERIFY(stripLight && stripLight->isOn());
     QTest::mouseClick(Rig::find<QWidget>(w, QStringLiteral("sndenb_3")), Qt::LeftButton);

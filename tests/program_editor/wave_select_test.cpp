@@ -12,7 +12,7 @@
 #include "perform/key_player.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
-#include "program_editor/sndsel.h"
+#include "program_editor/wave_select_window.h"
 #include "program_editor/wave_names.h"
 #include "shell/widgets/light.h"
 #include "sub_editor_rig.h"
@@ -37,7 +37,7 @@ QStringList hexes(const std::vector<SysexMessage>& messages)
     return out;
 }
 
-QListWidget* list(sndsel* w, const char* name)
+QListWidget* list(WaveSelectWindow* w, const char* name)
 {
     return w->findChild<QListWidget*>(QString::fromLatin1(name));
 }
@@ -61,7 +61,7 @@ QStringList texts(QListWidget* l)
 
 struct Opened {
     SubEditorRig rig;
-    sndsel* w = nullptr;
+    WaveSelectWindow* w = nullptr;
     Opened()
     {
         rig.setTypes({0, 1, 0, 0});
@@ -81,7 +81,7 @@ private slots:
     void picksSendGroupThenVoice()
     {
         Opened o;
-        sndsel* w = o.w;
+        WaveSelectWindow* w = o.w;
         QCOMPARE(w->windowTitle(), QStringLiteral("WAVE SELECT (Sound 3)"));
         QCOMPARE(o.rig.session.ActiveSubEditor, 8);
         QVERIFY(o.rig.received.empty()); // opening sends nothing
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(voices->item(29)->text(), QStringLiteral(" Tambourine"));
 
         // "Restore" puts back the group and voice found at activation, each sent.
-        const sndsel::Wave before = w->snapshot()[kSound];
+        const WaveSelectWindow::Wave before = w->snapshot()[kSound];
         o.rig.received.clear();
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("SSCommand2")), Qt::LeftButton);
         QCOMPARE(hexes(o.rig.received),
@@ -198,14 +198,14 @@ private slots:
         QTest::newRow("across groups") << "harp"
                                        << QStringList {"Harpsicord (Pianos)", "VeAttklHarpsi (Pianos)",
                                               "HarpsiWave (Pianos)", "Nylon/Harp (Guitar)", "Harp (Strings)"};
-        QTest::newRow("nothing") << "qqq" << QStringList {sndsel::NoWaveFoundText(QStringLiteral("qqq"))};
+        QTest::newRow("nothing") << "qqq" << QStringList {WaveSelectWindow::NoWaveFoundText(QStringLiteral("qqq"))};
     }
     void searchNarrowsPicksAndClears()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, shown);
         Opened o;
-        sndsel* w = o.w;
+        WaveSelectWindow* w = o.w;
         auto* find = w->findChild<QLineEdit*>(QStringLiteral("WaveFind"));
         QVERIFY(find);
         QVERIFY(find->y() < list(w, "SGList")->y()); // above the group list
@@ -254,7 +254,7 @@ private slots:
 
         // The pick was one step: undo puts group and voice back, group first.
         o.rig.received.clear();
-        const sndsel::Wave before = w->snapshot()[kSound];
+        const WaveSelectWindow::Wave before = w->snapshot()[kSound];
         o.rig.session.History->undo(HistoryBuffer::Program);
         QCOMPARE(hexes(o.rig.received),
             (QStringList {
@@ -335,7 +335,7 @@ private slots:
     void resizingKeepsTheLayout()
     {
         Opened o;
-        sndsel* w = o.w;
+        WaveSelectWindow* w = o.w;
         QCOMPARE(w->minimumWidth(), 4890 / 15);
         w->resize(600, 480);
         QTRY_COMPARE(w->width(), 600);

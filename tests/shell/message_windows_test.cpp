@@ -4,7 +4,7 @@
 
 #include "shell/message_windows.h"
 #include "shell/session.h"
-#include "shell/splash.h"
+#include "shell/splash_window.h"
 #include "shell/unsaved_changes.h"
 #include "ui_driver.h"
 
@@ -63,12 +63,12 @@ void MessageWindowsTest::msokModelessAnswersLater()
 {
     Session s;
     s.MessageAnswer = 1;
-    QPointer<MsOK> box = A_MESSBOX(s, "Keep going?", false);
+    QPointer<OkCancelWindow> box = A_MESSBOX(s, "Keep going?", false);
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QVERIFY(!box->isModal());
     QCOMPARE(s.MessageAnswer, 0);
-    QSignalSpy answered(box.data(), &MsOK::answered);
+    QSignalSpy answered(box.data(), &OkCancelWindow::answered);
     QTest::mouseClick(box->okButton(), Qt::LeftButton);
     QCOMPARE(s.MessageAnswer, 1);
     QCOMPARE(answered.size(), 1);
@@ -90,7 +90,7 @@ void MessageWindowsTest::msboAnswerInReceiveMode()
     QFETCH(int, receiveMode);
     Session s;
     s.ReceiveMode = 222;
-    msbo q(s);
+    QuestionWindow q(s);
     q.setText("Program No. 5 received incomplete - Try again?");
     QCOMPARE(q.pairButton(0)->text(), QString("Cancel"));
     QCOMPARE(q.pairButton(1)->text(), QString("OK"));
@@ -104,7 +104,7 @@ void MessageWindowsTest::msboSingleButtonOnly()
 {
     Session s;
     s.ReceiveMode = 99;
-    msbo q(s);
+    QuestionWindow q(s);
     q.setText("Please select Parent 1 and 2!");
     q.setButtons(false, false, true);
     auto seen = clickWhenShown("msbo", "Command2");
@@ -117,7 +117,7 @@ void MessageWindowsTest::msboSingleButtonOnly()
 void MessageWindowsTest::modelDialogOffersOnlyOrvolux()
 {
     Session s;
-    QmodCh dialog(s);
+    ModelChoiceWindow dialog(s);
     QCOMPARE(dialog.windowTitle(), QString("Select Model:"));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(), QString("Select Model:"));
     QCOMPARE(dialog.modelButton(2)->text(), QString(" Orvolux"));
@@ -135,7 +135,7 @@ void MessageWindowsTest::modelDialogOffersOnlyOrvolux()
 void MessageWindowsTest::modelDialogClosedByFrameKeepsAnEditableModel()
 {
     Session s;
-    QmodCh dialog(s);
+    ModelChoiceWindow dialog(s);
     auto seen = clickWhenShown("QmodCh", "");
     dialog.exec();
     QVERIFY(seen->shown);
@@ -144,11 +144,11 @@ void MessageWindowsTest::modelDialogClosedByFrameKeepsAnEditableModel()
 
 void MessageWindowsTest::splashVersionTicksAndEarlyHide()
 {
-    QCOMPARE(intr::VersionCaption("1.4"), QString(" Ver. 1.4.0"));
-    intr splash("2.7.13");
+    QCOMPARE(SplashWindow::VersionCaption("1.4"), QString(" Ver. 1.4.0"));
+    SplashWindow splash("2.7.13");
     QCOMPARE(splash.versionText(), QString(" Ver. 2.7.13"));
     QCOMPARE(splash.timer().interval(), 150);
-    QSignalSpy ticks(&splash, &intr::tick);
+    QSignalSpy ticks(&splash, &SplashWindow::tick);
     splash.load();
     QVERIFY(splash.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 2, 5000);
@@ -159,7 +159,7 @@ void MessageWindowsTest::splashVersionTicksAndEarlyHide()
     QVERIFY(!splash.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 5000);
 
-    intr other("1.0.0");
+    SplashWindow other("1.0.0");
     other.load();
     QTest::mouseDClick(other.findChild<QWidget*>("Picture1"), Qt::LeftButton);
     QVERIFY(!other.isVisible());

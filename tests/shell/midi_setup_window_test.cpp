@@ -61,7 +61,7 @@ private slots:
 void MidiSetupWindowTest::everyControlCarriesItsCaption()
 {
     Rig r;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     QCOMPARE(w.objectName(), QString("md"));
     QCOMPARE(w.windowTitle(), QString("  Midi Setup - ToneSmith"));
     QCOMPARE(w.findChild<QGroupBox*>("Frame1")->title(), QString("MIDI In (External Keyboard Controller)"));
@@ -95,7 +95,7 @@ void MidiSetupWindowTest::loadSelectsStoredPortsAndOpensEnabledOnes()
     Rig r;
     r.session.Settings.SysexInEnabled = true;
     r.session.Settings.OutEnabled = true;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     // The module's simulator first; the simulated drum modules (for the DM editor) after all else.
     QCOMPARE(w.cbo(0)->count(), 3);
@@ -121,7 +121,7 @@ void MidiSetupWindowTest::loadDefaultsPortsThatAreGone()
     r.session.Settings.OutPort = 7;
     r.session.Settings.SysexInEnabled = true;
     r.session.Settings.OutEnabled = true;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     QCOMPARE(r.messages, QStringList({"Midi IN Interface not set! Default to " + kSim,
                                       "Midi IN (Orvolux) Interface not set! Default to " + kSim,
@@ -140,7 +140,7 @@ void MidiSetupWindowTest::loadDefaultsPortsThatAreGone()
 void MidiSetupWindowTest::startStoresWritesOpensAndTests()
 {
     Rig r;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     QVERIFY(!r.link().out());
     w.che(1)->setChecked(true);
@@ -172,7 +172,7 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     Rig r;
     r.session.Settings.SysexInEnabled = true;
     r.session.Settings.OutEnabled = true;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     w.cbo(0)->setCurrentIndex(-1);
     QTest::mouseClick(w.stopButton(), Qt::LeftButton);
@@ -209,7 +209,7 @@ void MidiSetupWindowTest::exitForgetsUnappliedChangesLeavingPortsOpen()
 {
     Rig r;
     r.session.Settings.OutEnabled = true;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     w.show();
     w.chea(0)->setChecked(false);
@@ -231,7 +231,7 @@ void MidiSetupWindowTest::exitForgetsUnappliedChangesLeavingPortsOpen()
 void MidiSetupWindowTest::helpLabelFollowsTheMouse()
 {
     Rig r;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.show();
     for (QWidget* box : {static_cast<QWidget*>(w.che(0)), static_cast<QWidget*>(w.che(1)),
                          static_cast<QWidget*>(w.chea(0))}) {
@@ -253,7 +253,7 @@ void MidiSetupWindowTest::helpLabelFollowsTheMouse()
 void MidiSetupWindowTest::keyboardChannelBoxSetsTheLink()
 {
     Rig r;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     QVERIFY(!r.link().UseKeyboardChannel);
     QTest::mouseClick(w.keyboardChannelBox(), Qt::LeftButton);
@@ -268,7 +268,7 @@ void MidiSetupWindowTest::keyboardChannelBoxSetsTheLink()
 void MidiSetupWindowTest::activationWithoutInputsDisablesStartStop()
 {
     Session s;  // nothing connected: empty lists
-    md w(s);
+    MidiSetupWindow w(s);
     w.load();
     QCOMPARE(w.cbi(1)->count(), 0);
     w.show();
@@ -279,7 +279,7 @@ void MidiSetupWindowTest::activationWithoutInputsDisablesStartStop()
     QCOMPARE(w.windowTitle(), QString(" Check MIDI Communication!"));
 
     Rig r;
-    md ok(r.session);
+    MidiSetupWindow ok(r.session);
     ok.load();
     ok.show();
     ok.activateWindow();
@@ -294,7 +294,7 @@ void MidiSetupWindowTest::unloadClosesAllPorts()
     r.session.Settings.KeyboardInEnabled = true;
     r.session.Settings.SysexInEnabled = true;
     r.session.Settings.OutEnabled = true;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     QVERIFY(r.link().keyboardIn() && r.link().sysexIn() && r.link().out());
     w.unload();
@@ -313,7 +313,7 @@ void MidiSetupWindowTest::statusLineNeverMovesTheControls()
 {
     QFETCH(QSize, resizedTo);
     Rig r;
-    md w(r.session);
+    MidiSetupWindow w(r.session);
     w.load();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

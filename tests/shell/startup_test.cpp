@@ -22,7 +22,7 @@
 #include "shell/session.h"
 #include "shell/settings_files.h"
 #include "shell/settings_store.h"
-#include "shell/splash.h"
+#include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "ui_driver.h"
 
@@ -185,7 +185,7 @@ void StartUpTest::portsThatCannotTalkOpenTheSetupWindowOverTheMainWindow()
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
     QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
     QVERIFY(editor.mainWindow()->isVisible());
-    md* setup = editor.setupWindow();
+    MidiSetupWindow* setup = editor.setupWindow();
     QVERIFY(setup->isVisible());
     QCOMPARE(setup->statusLine()->text(), QString("The MIDI output is switched off (\"Enable Midi OUT interface\")."));
 
@@ -297,7 +297,7 @@ void StartUpTest::f1InTheSetupWindowShowsTheHelp()
     QSignalSpy started(&editor, &Editor::started);
     QVERIFY(editor.StartUp());
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 5000);
-    md* setup = editor.setupWindow();
+    MidiSetupWindow* setup = editor.setupWindow();
     QVERIFY(QTest::qWaitForWindowExposed(setup));
     QTest::keyClick(setup, Qt::Key_F1);
     QVERIFY(tonesmith::test::visibleTopLevel("HelpWindow"));

@@ -26,7 +26,7 @@
 #include "effects/effects_layout.h"
 #include "globals/globals_layout.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/address_tables.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
@@ -87,7 +87,7 @@ struct Rig {
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<oxmain> window;
+    std::unique_ptr<MainWindow> window;
     SimulatorFaults faults;
     bool lateOutlivesTimeout = false;
     QStringList statuses;   // status panel texts, loader statuses and message windows

@@ -14,14 +14,14 @@
 #include <memory>
 
 #include "codec/program_layout.h"
-#include "main_window/oxmixpan.h"
-#include "main_window/oxprogpan.h"
+#include "main_window/mix_strip.h"
+#include "main_window/program_strip.h"
 #include "main_window/preset_names.h"
-#include "main_window/selprgm.h"
+#include "main_window/program_select_window.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
-#include "midi/proform.h"
+#include "shell/progress_window.h"
 #include "perform/key_player.h"
 #include "shell/cycle_slider.h"
 #include "shell/session.h"
@@ -47,8 +47,8 @@ struct Rig {
     std::unique_ptr<MidiSystem> midi;
     PresetNames names;
     QWidget window;
-    oxmixpan* mix = nullptr;
-    oxprogpan* prog = nullptr;
+    MixStrip* mix = nullptr;
+    ProgramStrip* prog = nullptr;
     int batchesShown = 0;
     int lastBatchSize = 0;
 
@@ -63,15 +63,15 @@ struct Rig {
         midi->senders().setBatchPresenter([this](BatchRun& run) {
             ++batchesShown;
             lastBatchSize = run.count();
-            ProForm::Present(run, &window);
+            ProgressWindow::Present(run, &window);
         });
         session.WorkMode = WorkMode::MixProgramEdit;
-        mix = new oxmixpan(session, midi->senders(), names, &window);
-        prog = new oxprogpan(session, midi->senders(), &window);
+        mix = new MixStrip(session, midi->senders(), names, &window);
+        prog = new ProgramStrip(session, midi->senders(), &window);
         prog->move(0, mix->height() + 4);
         window.resize(std::max(mix->width(), prog->width()), mix->height() + prog->height() + 8);
         // The main window's program-name box: choosing a row requests that channel's program.
-        QObject::connect(mix, &oxmixpan::programRowChosen, &window, [this](int channel) {
+        QObject::connect(mix, &MixStrip::programRowChosen, &window, [this](int channel) {
             session.CurrentChannel = channel;
             midi->link().RequestDump(static_cast<int>(RequestKind::EditProgram), channel);
         });
@@ -321,7 +321,7 @@ private slots:
     {
         Rig rig;
         rig.loadMix();
-        QSignalSpy status(rig.mix, &oxmixpan::statusMessage);
+        QSignalSpy status(rig.mix, &MixStrip::statusMessage);
         auto* fschan = rig.find<QComboBox>("fschan");
         const int target = (rig.session.Mix.MixFxChannel + 5) % 16;
         fschan->setCurrentIndex(target);
@@ -382,7 +382,7 @@ private slots:
         const QString name = QStringLiteral("Lead") + QChar(0x00B7) + QChar(0x00B7);
         QCOMPARE(rig.list("C_MixPrg")->text(3), QStringLiteral("05  ") + name + QStringLiteral("    "));
         rig.session.CurrentChannel = 3;
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         w->activateFor();
         auto* list = w->findChild<QListWidget*>("prglist");
         QVERIFY(list);
@@ -412,7 +412,7 @@ private slots:
         rig.loadMix();
         const int row = 5;
         rig.clickRow(rig.list("C_Mixban"), row);
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         QTRY_VERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QString("Select Program (Mix Chn 6)"));
 
@@ -445,7 +445,7 @@ private slots:
         Rig rig;
         rig.loadMix();
         rig.session.CurrentChannel = 6;
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         const int atOpen = rig.edits();
         w->activateFor();
         QCOMPARE(rig.edits(), atOpen);  // opening the window shows the channel, it does not send
@@ -472,7 +472,7 @@ private slots:
         auto* list = w->findChild<QListWidget*>("prglist");
         KeyPlayer player(rig.session);
         rig.sim().clearChannelMessages();
-        QSignalSpy done(w, &selprgm::done);
+        QSignalSpy done(w, &ProgramSelectWindow::done);
         std::size_t played = 0;
         for (QWidget* target : {static_cast<QWidget*>(list), static_cast<QWidget*>(fschan)}) {
             for (Qt::Key key : {Qt::Key_S, Qt::Key_C}) {
@@ -496,7 +496,7 @@ private slots:
         Rig rig;
         rig.loadMix();
         rig.clickRow(rig.list("C_Mixban"), 5);
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         QTRY_VERIFY(w->isActiveWindow());
         const MixData before = rig.session.Mix;
 
@@ -527,7 +527,7 @@ private slots:
     void selectionWindowLayoutFollowsItsSize()
     {
         Rig rig;
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         w->activateFor();
         w->resize(100, 100);  // held to the minimum
         QCOMPARE(w->size(), twips::size(7410, 4590));
@@ -554,7 +554,7 @@ private slots:
         const int program0 = rig.session.Mix.MixChannel[row][13];
         const QString shown0 = rig.list("C_MixPrg")->text(row);
         QTest::mouseDClick(rig.list("C_MixPrg"), Qt::LeftButton, {}, rig.list("C_MixPrg")->rowRect(row).center());
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         QTRY_VERIFY(w->isVisible());
         QCOMPARE(w->pressedBank(), bank0);
 
@@ -574,7 +574,7 @@ private slots:
         QCOMPARE(list->currentRow(), program0);
 
         // Done hides the window and hands the channel back to the main window.
-        QSignalSpy done(rig.mix, &oxmixpan::programSelectionDone);
+        QSignalSpy done(rig.mix, &MixStrip::programSelectionDone);
         QTest::mouseClick(w->findChild<QPushButton*>("SSCommand2"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
         QCOMPARE(done.count(), 1);
@@ -638,7 +638,7 @@ private slots:
             rig.prog->grab().save(QString("/tmp/strips-program-%1.png").arg(file));
         }
         rig.clickRow(rig.list("C_Mixban"), 1);
-        selprgm* w = rig.mix->programSelection();
+        ProgramSelectWindow* w = rig.mix->programSelection();
         QTRY_VERIFY(w->isVisible());
         w->grab().save("/tmp/strips-selprgm.png");
         w->resize(w->width() + 200, w->height() + 100);

@@ -20,7 +20,7 @@
 #include <deque>
 
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "codec/mix_layout.h"
 #include "shell/display_name.h"
 #include "shell/widgets/panel_label.h"
@@ -137,7 +137,7 @@ struct Rig : test::BankRig {
         settle();
     }
     BankTransmit& transmit() { return *window.findChild<BankTransmit*>(QStringLiteral("BankTransmit")); }
-    OXTran& tran() { return *window.transfer(); }
+    BankTransferWindow& tran() { return *window.transfer(); }
     QString tranStatus() { return tran().findChild<widgets::PanelLabel*>(QStringLiteral("StaText"))->text().trimmed(); }
     // One record per tick until done or `limit` records went.
     void ticks(int limit = 1000)
@@ -344,7 +344,7 @@ private slots:
         rig.menu("mnuOpen");
 
         rig.click(QStringLiteral("dmpr"));
-        OXTran& tran = rig.tran();
+        BankTransferWindow& tran = rig.tran();
         QVERIFY(tran.isVisible());
         QCOMPARE(tran.windowTitle(), QStringLiteral("ToneSmith"));
         QVERIFY(tran.findChild<QCheckBox*>(QStringLiteral("CheckMidi_1"))->isChecked());
@@ -441,7 +441,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(MemoryOf(midi.simulator()).file());
         }
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         QAction* entry = window->findChild<QAction*>(QStringLiteral("mnuDumpAll"));
         QVERIFY(entry);
@@ -475,7 +475,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(memory.file());
         }
-        std::unique_ptr<oxmain> window(BuildMainWindow(session, midi, nullptr));
+        std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load(in);
         auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));

@@ -23,8 +23,8 @@
 #include "codec/program_layout.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
-#include "main_window/oxmixpan.h"
+#include "main_window/main_window.h"
+#include "main_window/mix_strip.h"
 #include "main_window/preset_names.h"
 #include "midi/message_catalogue.h"
 #include "shell/message_windows.h"
@@ -294,7 +294,7 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     rig.s.Settings.ModelChoice = "2";
     rig.writes.reset();  // the main window brings its own services
     rig.items.reset();
-    std::unique_ptr<oxmain> window(BuildMainWindow(rig.s, *rig.midi, nullptr));
+    std::unique_ptr<MainWindow> window(BuildMainWindow(rig.s, *rig.midi, nullptr));
     window->setMessageWindow([](const QString&) {});
     for (const char* entry : {"mnuPrgWrite", "mnuMixWrite", "mnuFxWrite", "mnuMixLoad"})
         QVERIFY2(window->findChild<QAction*>(QLatin1String(entry))->isEnabled(), entry);
@@ -343,7 +343,7 @@ void WriteDialogsTest::aWrittenProgramIsNamedInTheMainWindowAndTheNextDialog()
     rig.s.Settings.ModelChoice = "2";
     rig.writes.reset(); // the main window brings its own services
     rig.items.reset();
-    std::unique_ptr<oxmain> window(BuildMainWindow(rig.s, *rig.midi, nullptr));
+    std::unique_ptr<MainWindow> window(BuildMainWindow(rig.s, *rig.midi, nullptr));
     window->setMessageWindow([](const QString&) {});
     // Mix-mode program edit on channel 3: the write ends by pointing the channel at the location.
     rig.s.WorkMode = WorkMode::MixProgramEdit;
@@ -364,7 +364,7 @@ void WriteDialogsTest::aWrittenProgramIsNamedInTheMainWindowAndTheNextDialog()
     rig.settle();
     QCOMPARE(PeekProgramName(rig.sim().userProgram(91)), std::string("Deja Jump!"));
 
-    auto* strip = window->findChild<oxmixpan*>(QStringLiteral("oxmixpan"));
+    auto* strip = window->findChild<MixStrip*>(QStringLiteral("oxmixpan"));
     QCOMPARE(strip->programText(2), QStringLiteral("91  Deja Jump!"));
     QCOMPARE(window->soundnam()->itemText(2).trimmed(), QStringLiteral("Deja Jump!"));
     QCOMPARE(PeekProgramName(rig.s.UserProgramBank[91]), std::string("Deja Jump!"));

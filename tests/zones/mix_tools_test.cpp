@@ -7,7 +7,7 @@
 #include <QSlider>
 
 #include "main_window/mix_fields.h"
-#include "main_window/mix_tools.h"
+#include "main_window/mix_tools_window.h"
 #include "rig.h"
 #include "shell/widgets/panel_label.h"
 #include "shell/widgets/strip_list.h"
@@ -81,8 +81,8 @@ void MixToolsTest::oxmixMovesEveryChannelsThreeFields()
     Rig rig;
     auto* volume = rig.find<StripList>("C_MixVol");
     QTest::mouseClick(volume, Qt::LeftButton, {}, volume->rowRect(2).center());
-    oxmix* tool = nullptr;
-    QTRY_VERIFY((tool = rig.find<oxmix>("oxmix")) && tool->isVisible());
+    MixToolsWindow* tool = nullptr;
+    QTRY_VERIFY((tool = rig.find<MixToolsWindow>("oxmix")) && tool->isVisible());
     QTRY_COMPARE(tool->windowTitle(), QStringLiteral("MIX (Chn 3)"));
     // Beside the list.
     QCOMPARE(tool->frameGeometry().left(), volume->mapToGlobal(QPoint(volume->width(), 0)).x());
@@ -117,7 +117,7 @@ void MixToolsTest::oxmixMovesEveryChannelsThreeFields()
     // Esc hides; the window stays loaded.
     QTest::keyClick(tool, Qt::Key_Escape);
     QVERIFY(!tool->isVisible());
-    QVERIFY(rig.find<oxmix>("oxmix"));
+    QVERIFY(rig.find<MixToolsWindow>("oxmix"));
 }
 
 void MixToolsTest::oxmixRestoreUsesTheChosenChannelsActivationValues()
@@ -125,8 +125,8 @@ void MixToolsTest::oxmixRestoreUsesTheChosenChannelsActivationValues()
     Rig rig;
     auto* fx = rig.find<StripList>("C_MixFx");
     QTest::mouseClick(fx, Qt::LeftButton, {}, fx->rowRect(0).center());
-    oxmix* tool = nullptr;
-    QTRY_VERIFY((tool = rig.find<oxmix>("oxmix")) && tool->isActiveWindow());
+    MixToolsWindow* tool = nullptr;
+    QTRY_VERIFY((tool = rig.find<MixToolsWindow>("oxmix")) && tool->isActiveWindow());
     const auto start = rig.session.Mix.MixChannel;
     tool->channelMenu()->findChild<QAction*>("mnuX_6")->trigger();
     for (int k = 0; k < 3; ++k)
@@ -213,8 +213,8 @@ void MixToolsTest::screenshots()
     Rig rig;
     auto* volume = rig.find<StripList>("C_MixVol");
     QTest::mouseClick(volume, Qt::LeftButton, {}, volume->rowRect(0).center());
-    oxmix* tool = nullptr;
-    QTRY_VERIFY((tool = rig.find<oxmix>("oxmix")) && tool->isVisible());
+    MixToolsWindow* tool = nullptr;
+    QTRY_VERIFY((tool = rig.find<MixToolsWindow>("oxmix")) && tool->isVisible());
     test::SaveShot(tool, QStringLiteral("oxmix.png"));
     tool->findChild<QMenu*>("chn")->findChild<QAction*>("mnuAll")->trigger();
     MixGang* gang = nullptr;

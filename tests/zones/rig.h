@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "main_window/main_window_factory.h"
-#include "main_window/oxmain.h"
+#include "main_window/main_window.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
@@ -29,7 +29,7 @@ struct Rig {
     QTemporaryDir dir;
     Session session;
     std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<oxmain> window;
+    std::unique_ptr<MainWindow> window;
     std::vector<std::string> sent; // SysEx to the module, as hex text
 
     Rig()
