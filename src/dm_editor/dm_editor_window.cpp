@@ -96,9 +96,11 @@ void DmEditorWindow::build()
     menu_ = new QMenuBar(this);
     QMenu* file = menu_->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    openAction_ = file->addAction(QStringLiteral("&Open DM Settimgs (Program + Setup)"), this, &DmEditorWindow::openFile);
+    openAction_
+        = file->addAction(QStringLiteral("&Open DM Settimgs (Program + Setup)"), this, &DmEditorWindow::openFile);
     openAction_->setObjectName(QStringLiteral("mnuOpen"));
-    saveAction_ = file->addAction(QStringLiteral("&Save DM Settimgs (Program + Setup)"), this, &DmEditorWindow::saveFile);
+    saveAction_
+        = file->addAction(QStringLiteral("&Save DM Settimgs (Program + Setup)"), this, &DmEditorWindow::saveFile);
     saveAction_->setObjectName(QStringLiteral("mnuSave"));
     QMenu* edit = menu_->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));

@@ -1,5 +1,5 @@
 #pragma once
-// The DM editor `DMedit`: a DM4/DM5 drum module's program buffer (name, root, 14 pad notes) and
+// The DM editor (form `DMedit`): a DM4/DM5 drum module's program buffer (name, root, 14 pad notes) and
 // trigger setup (five values of 12 triggers), got, edited, sent and filed through DmLink. Filling
 // the controls never edits; what a person does goes to DmLink, and enabling is decided in one place.
 

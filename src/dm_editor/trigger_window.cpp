@@ -18,7 +18,8 @@
 
 namespace tonesmith {
 
-TriggerWindow::TriggerWindow(Session& session, DmLink& link, QWidget* parent) : QWidget(parent, Qt::Window), s_(session), link_(link)
+TriggerWindow::TriggerWindow(Session& session, DmLink& link, QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(session), link_(link)
 {
     setObjectName(QStringLiteral("Trig"));
     auto* grid = new QGridLayout(this);

@@ -1,5 +1,5 @@
 #pragma once
-// The trigger value window `Trig`: five sliders for one trigger's gain, curve, cross talk, noise
+// The trigger value window (form `Trig`): five sliders for one trigger's gain, curve, cross talk, noise
 // floor and decay. A released slider writes its byte into the held setup (an undo step) and, with
 // "Auto Send", sends the setup; while dragging only the window's own panel follows.
 

@@ -89,9 +89,10 @@ void VelocityMeter::mousePressEvent(QMouseEvent*)
     emit clicked();
 }
 
-// ---- DrmCal ----
+// ---- DrumCalibrationWindow ----
 
-DrumCalibrationWindow::DrumCalibrationWindow(Session& session, QWidget* parent) : QMainWindow(parent, Qt::Window), session_(session)
+DrumCalibrationWindow::DrumCalibrationWindow(Session& session, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), session_(session)
 {
     setObjectName(QStringLiteral("DrmCal"));
     setWindowTitle(QStringLiteral("Drum Calibration"));

@@ -1,5 +1,5 @@
 #pragma once
-// The drum calibration window `DrmCal`: sixteen external drum pads, each with a name, the note it
+// The drum calibration window (form `DrmCal`): sixteen external drum pads, each with a name, the note it
 // sends and the channel the editor plays it on. While it is the note listener the meters show the
 // velocity of every hit; "Learn" gives the highlighted pad the note of the next hit. Every edit goes
 // straight into Session::DrumKit, so the digit keys play it at once; closing writes DrumKit.ini.

@@ -1,5 +1,5 @@
 #pragma once
-// The drum master `Drum_MST`: one grid row per drum of the program's drum sounds, one column per
+// The drum master (form `Drum_MST`): one grid row per drum of the program's drum sounds, one column per
 // drum field. Clicks audition and mute, double clicks open the value menus, the note chooser, the
 // drum menu or the drum tools. Filling from the session never sends; every edit goes through
 // DrumEdits, one undo step each.

@@ -1,5 +1,5 @@
 #pragma once
-// The copy-effect window: picks one of the 128 user programs and makes its stored effects the edit
+// The copy-effect window (form `CopyFX`): picks one of the 128 user programs and makes its stored effects the edit
 // effects. The dispatcher fetches them and pastes them back (effect copy), so the open effect editor
 // shows them; "Write" stores the result through the effect write dialog.
 

@@ -134,7 +134,8 @@ void EffectEditorWindow::buildMenus()
     connect(saveAction_, &QAction::triggered, this, [this] {
         if (hooks_.saveEffect) hooks_.saveEffect();
     });
-    connect(entry(file, "mnuLoadFx", "&Load Single FX from Disk"), &QAction::triggered, this, &EffectEditorWindow::loadSingleEffect);
+    connect(entry(file, "mnuLoadFx", "&Load Single FX from Disk"), &QAction::triggered, this,
+        &EffectEditorWindow::loadSingleEffect);
     file->addSeparator();
     connect(entry(file, "mnuExit", "&Exit            Esc"), &QAction::triggered, this, &QWidget::close);
 
@@ -173,8 +174,8 @@ void EffectEditorWindow::buildMenus()
     updateMenus();
 }
 
-EffectEditorWindow::Panel EffectEditorWindow::buildPanel(const char* name, const char* title, const char* typeList, int left, int top, int width,
-    int rowCount, const std::function<QString(int, const char*)>& names)
+EffectEditorWindow::Panel EffectEditorWindow::buildPanel(const char* name, const char* title, const char* typeList,
+    int left, int top, int width, int rowCount, const std::function<QString(int, const char*)>& names)
 {
     Panel p;
     const bool hasList = typeList != nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// The effect editor `fxf`: a configuration, up to four send tabs, and the send's pitch, delay,
+// The effect editor (form `fxf`): a configuration, up to four send tabs, and the send's pitch, delay,
 // reverb and equaliser panels with the two modulation routings. It holds no copy of the effects:
 // every fill reads the session under the refresh guard (and so never sends), every user change
 // goes to EffectEditing, which stores, records and sends.

@@ -1,5 +1,5 @@
 #pragma once
-// The genetics window `SndMut` ("Genetics"): two parent lists, the gene switches, Mix, Morph and
+// The genetics window (form `SndMut`) ("Genetics"): two parent lists, the gene switches, Mix, Morph and
 // Mutate, "Change Mom's Parameter", the litter ("The Kids:"), the kept programs ("Top
 // Offspring:") and the history of litters. Breeding is the core's; the litters live in the
 // session's GeneticsBook. Only auditioning touches the edit buffer, and it sends.

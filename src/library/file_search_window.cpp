@@ -167,8 +167,10 @@ FileSearchWindow::FileSearchWindow(Session& session, QWidget* parent)
     connect(cmdSearch, &QPushButton::clicked, this, &FileSearchWindow::searchOrReset);
     connect(cmdAdd, &QPushButton::clicked, this, &FileSearchWindow::add);
     connect(cmdExit, &QPushButton::clicked, this, &FileSearchWindow::exitOrCancel);
-    connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileSearchWindow::selectionChanged);
-    connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::currentChanged, this, &FileSearchWindow::selectionChanged);
+    connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &FileSearchWindow::selectionChanged);
+    connect(lstFoundFiles->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &FileSearchWindow::selectionChanged);
     connect(searcher_, &FileSearcher::progress, this, &FileSearchWindow::showProgress);
     connect(searcher_, &FileSearcher::finished, this, &FileSearchWindow::searchFinished);
 

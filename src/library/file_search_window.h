@@ -1,5 +1,5 @@
 #pragma once
-// The file search `WinSeek` ("Seek"): finds library, bank, dump-all and SysEx files below the
+// The file search (form `WinSeek`) ("Seek"): finds library, bank, dump-all and SysEx files below the
 // chosen folder and hands the chosen ones to the window that opened it. The walk runs on the
 // FileSearcher's thread; this window only shows what it posts, so it stays responsive and
 // "Cancel" (or Esc) stops a search at once.

@@ -1,5 +1,5 @@
 #pragma once
-// The organize window `Organ`: a source bank read from a bank or library file on the left, a new
+// The organize window (form `Organ`): a source bank read from a bank or library file on the left, a new
 // destination bank assembled by dragging on the right, either saved as a bank or library. The
 // lists and every edit live in OrganizeList (core); the window forwards presses and clicks, and
 // the file dialogs and questions sit behind hooks. Closing only hides it, so both lists survive.

@@ -1,5 +1,5 @@
 #pragma once
-// The patch view `printers` ("Patch View"): a list of patch names as plain text, in a font the user
+// The patch view (form `printers`) ("Patch View"): a list of patch names as plain text, in a font the user
 // chooses, printed, previewed or exported as PDF through one paginator, and the user program
 // names saved as an instrument-definition file. The texts are built in core (patch_texts.h); every
 // file goes through the one atomic writer and a failure is shown.

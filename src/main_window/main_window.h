@@ -1,5 +1,5 @@
 #pragma once
-// The main window: menu bar, toolbar, channel panel, the two strips and the status bar.
+// The main window (form `oxmain`): menu bar, toolbar, channel panel, the two strips and the status bar.
 // Commands that talk to the module live in MainCommands; this window only wires them up.
 
 #include <QMainWindow>

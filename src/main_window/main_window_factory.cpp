@@ -93,7 +93,8 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
     QObject::connect(&session, &Session::programDumpAccepted, window, nameRow);
     QObject::connect(&session, &Session::programDumpShown, window, nameRow);
     QObject::connect(&session, &Session::playingText, window, [window](const QString& t) { window->setStatus(2, t); });
-    QObject::connect(mixStrip, &MixStrip::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
+    QObject::connect(
+        mixStrip, &MixStrip::statusMessage, window, [window](const QString& t) { window->setStatus(2, t); });
     // Envelope editors and the modulation matrix (a child of the main window named "SoundSubEditors").
     auto* subEditors = new SoundSubEditors(session, midi.senders(), window, window);
     subEditors->setObjectName(QStringLiteral("SoundSubEditors"));
@@ -107,7 +108,8 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
         const QString row = window->soundnam()->itemText(channel).trimmed();
         return row.isEmpty() ? DisplayName(NameText(session.Program.ProgramName)).trimmed() : row;
     });
-    QObject::connect(programStrip, &ProgramStrip::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
+    QObject::connect(
+        programStrip, &ProgramStrip::editSoundRequested, sounds, [sounds](int sound, bool) { sounds->open(sound); });
     QObject::connect(programStrip, &ProgramStrip::soundTypeSwitched, sounds, &SoundWindows::soundTypeSwitched);
     const QString soundKeys[4] = {window_key::EditSound1, window_key::EditSound2, window_key::EditSound3,
                                   window_key::EditSound4};
@@ -123,7 +125,8 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
     // The wave select window (the strip's wave panel of a keyboard sound), the tracking generator
     // (the sound window's preview) and the strip's sound menu "Main".
     session.SubEditors.generator = [subEditors] { subEditors->openGenerator(); };
-    QObject::connect(programStrip, &ProgramStrip::waveSelectRequested, subEditors, [subEditors](int) { subEditors->openWaveSelect(); });
+    QObject::connect(programStrip, &ProgramStrip::waveSelectRequested, subEditors,
+        [subEditors](int) { subEditors->openWaveSelect(); });
     QObject::connect(programStrip, &ProgramStrip::soundMenuRequested, sounds->menus(), &SoundMenus::popupMain);
 
     // The effect editor, built on first use: "&Effect Editor" and the toolbar's `effect` open it.
@@ -187,7 +190,7 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
     });
 
     // The keyboard-zone windows and the mix tools, made on first use and unloaded when the working
-    // mode changes. Unloading `oxmix` unloads `MixGang` too.
+    // mode changes. Unloading MixToolsWindow unloads `MixGang` too.
     auto mixZones = std::make_shared<QPointer<mixzon>>();
     auto soundZones = std::make_shared<QPointer<zon>>();
     auto mixTool = std::make_shared<QPointer<MixToolsWindow>>();
@@ -196,10 +199,11 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
         if (!*mixZones) *mixZones = new mixzon(session, midi.senders(), window);
         (*mixZones)->open();
     });
-    QObject::connect(programStrip, &ProgramStrip::soundZonesRequested, window, [soundZones, window, &session, &midi](int) {
-        if (!*soundZones) *soundZones = new zon(session, midi.senders(), window);
-        (*soundZones)->open();
-    });
+    QObject::connect(
+        programStrip, &ProgramStrip::soundZonesRequested, window, [soundZones, window, &session, &midi](int) {
+            if (!*soundZones) *soundZones = new zon(session, midi.senders(), window);
+            (*soundZones)->open();
+        });
     auto openGang = [gang, window, &session, &midi](const QString& parameter) {
         if (!*gang) *gang = new MixGang(session, midi.senders(), window);
         if (const int row = (*gang)->rowOf(parameter); row >= 0) (*gang)->chooseField(row);
@@ -278,7 +282,7 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
                      [window, &session](int) { window->setStatus(1, GlobalStatusText(session.Globals)); });
 
     // The user banks: the cache loaded at start-up, the names of bank 1, the single-slot updates
-    // and the bank receive, whose retry question is the shared msbo.
+    // and the bank receive, whose retry question is the shared QuestionWindow.
     auto* banks = new UserBanks(session, midi.link(), &commands->names(), window);
     banks->setObjectName(QStringLiteral("UserBanks"));
     session.Banks = banks;
@@ -339,7 +343,8 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
     auto mixLoader = [window, &session, commands, mixStrip, banks]() -> MixLoaderWindow* {
         auto* loader = window->findChild<MixLoaderWindow*>(QStringLiteral("MixQS"));
         if (!loader) {
-            loader = new MixLoaderWindow(session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
+            loader = new MixLoaderWindow(
+                session, window->findChild<UserWrites*>(QStringLiteral("UserWrites")), commands->names(), window);
             loader->loader().chooseFile = [loader](const FileDialogRequest& request) { return RunFileDialog(loader, request); };
             loader->loader().storeUserItem = [banks](UserItemKind kind, int location, const SysexMessage& item) {
                 banks->storeUserItem(UserBankOf(kind), location, item);

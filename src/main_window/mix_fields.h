@@ -34,7 +34,7 @@ struct MixToolField {
     std::string_view listText; // the gang window's field list
 };
 
-// The gang window's list, in its order; `oxmix` shows the first three.
+// The gang window's list, in its order; MixToolsWindow shows the first three.
 inline constexpr std::array<MixToolField, 4> kMixToolFields {{
     {mix_field::Volume, 0, 99, "Chn Volume"},
     {mix_field::FxLevel, 0, 100, "Chn FX Level"},

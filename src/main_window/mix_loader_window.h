@@ -1,5 +1,5 @@
 #pragma once
-// The mix loader window: a mix with its sixteen programs and effects as one unit, from the module
+// The mix loader window (form `MixQS`): a mix with its sixteen programs and effects as one unit, from the module
 // ("Get") or a bundle file ("Load", drop, command line) to a file ("Save") or user memory
 // ("Write"). The work is MixLoader's; the window shows its state and hands it the user's choices.
 

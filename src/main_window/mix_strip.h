@@ -1,5 +1,5 @@
 #pragma once
-// The mix channel strip: sixteen rows, one per MIDI channel, with the channel's bank, program,
+// The mix channel strip (form `oxmixpan`): sixteen rows, one per MIDI channel, with the channel's bank, program,
 // enable, volume, pan, output, effect level and bus, transposition, MIDI switches and key range,
 // plus the mix-wide effects channel and "FX Prg Channel" flag. Every change is stored and sent
 // through the senders at once; filling the strip from the session never sends.

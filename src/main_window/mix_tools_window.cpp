@@ -26,7 +26,7 @@ using widgets::PanelLabel;
 
 namespace {
 
-// The three fields of `oxmix`, slider by slider.
+// The three fields of MixToolsWindow, slider by slider.
 constexpr std::array<int, 3> kOxmixFields {mix_field::Volume, mix_field::FxLevel, mix_field::Semitone};
 
 int stored(const Session& s, int channel, int field)
@@ -64,7 +64,7 @@ QSlider* verticalSlider(const QString& name, QWidget* parent)
 
 } // namespace
 
-// ---- oxmix ------------------------------------------------------------------------------------
+// ---- MixToolsWindow ---------------------------------------------------------------------------
 
 MixToolsWindow::MixToolsWindow(Session& session, Senders& senders, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

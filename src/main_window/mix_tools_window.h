@@ -1,5 +1,5 @@
 #pragma once
-// The mix tools beside the mix strip: `oxmix` edits volume, effect level and semitone tuning of
+// The mix tools beside the mix strip: (form `oxmix`) edits volume, effect level and semitone tuning of
 // the current channel; `MixGang` shows one field of all sixteen channels side by side. Slider
 // moves go out through SetMixParam at once and the strip follows the session's store signal;
 // filling the sliders from the session never sends.

@@ -29,7 +29,8 @@ const std::array<const char*, 5> kBankTips = {
 constexpr int kListColumns = 5;
 }  // namespace
 
-ProgramSelectWindow::ProgramSelectWindow(Session& session, Senders& senders, PresetNames& names, MixStrip& strip, QWidget* parent)
+ProgramSelectWindow::ProgramSelectWindow(
+    Session& session, Senders& senders, PresetNames& names, MixStrip& strip, QWidget* parent)
     : QWidget(parent, Qt::Tool), session_(session), senders_(senders), names_(names), strip_(strip)
 {
     setObjectName("selprgm");

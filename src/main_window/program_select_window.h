@@ -1,5 +1,5 @@
 #pragma once
-// Program selection for one mix channel: the channel, five bank buttons and the bank's programs.
+// Program selection for one mix channel (form `selprgm`): the channel, five bank buttons and the bank's programs.
 // Choosing a program sends the bank, then the program; "Restore" puts back the bank and program
 // the channel had when the window was opened for it.
 
@@ -24,7 +24,8 @@ public:
     static constexpr int kMinWidthTwips = 7410;
     static constexpr int kMinHeightTwips = 4590;
 
-    ProgramSelectWindow(Session& session, Senders& senders, PresetNames& names, MixStrip& strip, QWidget* parent = nullptr);
+    ProgramSelectWindow(
+        Session& session, Senders& senders, PresetNames& names, MixStrip& strip, QWidget* parent = nullptr);
 
     // Shows the window for `CurrentChannel` and remembers what Restore goes back to.
     void activateFor();

@@ -1,5 +1,5 @@
 #pragma once
-// The program strip: one column per sound of the program on `CurrentChannel`, with type, wave,
+// The program strip (form `oxprogpan`): one column per sound of the program on `CurrentChannel`, with type, wave,
 // enable, level, effect level, pan, output, bus, overlap, portamento and keyboard settings.
 // Every handler first makes its sound `CurrentSound`; edits go out through the senders at once.
 

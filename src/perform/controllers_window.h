@@ -1,5 +1,5 @@
 #pragma once
-// The controllers window `sendCC`: four sliders for the module's assignable controllers A..D and
+// The controllers window (form `sendCC`): four sliders for the module's assignable controllers A..D and
 // a channel list that the "&Channel" menu shows or hides. A slider sends only when its value
 // changes; what it sends, and whether the module's assignments are known, the session's
 // controller sender decides (perform/controller_sends.h).

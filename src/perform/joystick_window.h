@@ -1,5 +1,5 @@
 #pragma once
-// The joystick window `jsk`: an XY pad and a PC joystick drive two controller sliders whose
+// The joystick window (form `jsk`): an XY pad and a PC joystick drive two controller sliders whose
 // controllers the user picks from the names of "joycnt.ini"; beside them aftertouch, pitch bend
 // and velocity sliders and a meter of the external keyboard's velocities. Every message goes out
 // on PlayChannel, only when a slider's value changes; filling the window never sends.

@@ -1,5 +1,5 @@
 #pragma once
-// The on-screen keyboard `piano`: five octaves of keys played by dragging the mouse across them,
+// The on-screen keyboard (form `piano`): five octaves of keys played by dragging the mouse across them,
 // an octave and a velocity slider. Every note of a drag sounds until the mouse is released, and
 // the release silences each of them on the channel it was played on. Keys above note 127 are
 // drawn inactive and play nothing. Notes arriving from the external keyboard show in a second

@@ -59,7 +59,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-// ---- UserControl1 ----
+// ---- ModulationBlock ----
 
 ModulationBlock::ModulationBlock(ModulationWindow& matrix, Session& session, Senders& senders, QWidget* parent)
     : QWidget(parent), matrix_(matrix), session_(session), senders_(senders)
@@ -233,7 +233,7 @@ void ModulationBlock::paintEvent(QPaintEvent*)
                title);
 }
 
-// ---- smodul ----
+// ---- ModulationWindow ----
 
 ModulationWindow::ModulationWindow(Session& session, Senders& senders, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), senders_(senders)

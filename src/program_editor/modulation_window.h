@@ -1,7 +1,7 @@
 #pragma once
-// The modulation matrix `smodul`: one routing block `UserControl1` per sound, six routings each
-// (source, destination, level, gate or quantize). Filling from the session never sends; every
-// user edit makes the block's sound current and sends through the senders.
+// The modulation matrix (form `smodul`): one routing block ModulationBlock (form `UserControl1`) per sound, six
+// routings each (source, destination, level, gate or quantize). Filling from the session never sends; every user edit
+// makes the block's sound current and sends through the senders.
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The menu holder of the sound editor: the section menu "sndx" that the sound windows open on a
+// The menu holder of the sound editor (form `menu1`): the section menu "sndx" that the sound windows open on a
 // right click, the sound-switch menu "Sound" of the sub-editors and the program strip's sound menu
 // "Main". Switching sounds here only changes `CurrentSound` and tells the active sub-editor; it
 // never sends. Pastes and initialising go through the session's sound commands.

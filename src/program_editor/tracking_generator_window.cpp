@@ -241,7 +241,8 @@ TrackingGeneratorWindow::TrackingGeneratorWindow(Session& session, Senders& send
         if (isVisible()) refresh();
     });
     connect(&session_, &Session::closeSoundSubEditors, this, &QWidget::hide);
-    if (session_.Compare) connect(session_.Compare, &CompareMode::changed, this, &TrackingGeneratorWindow::updateEnabled);
+    if (session_.Compare)
+        connect(session_.Compare, &CompareMode::changed, this, &TrackingGeneratorWindow::updateEnabled);
     InstallEditShortcuts(this, session_, HistoryBuffer::Program);
     InstallPlayerKeys(this, session_);
 

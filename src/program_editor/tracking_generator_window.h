@@ -1,5 +1,5 @@
 #pragma once
-// The tracking generator window `pointers`: eleven scroll bars and a bar graph for the curve of
+// The tracking generator window (form `pointers`): eleven scroll bars and a bar graph for the curve of
 // the shown sound, its input, three preset curves and "Restore". Filling never sends; a drawn
 // stroke is held in the window and sent on release, only the points it changed.
 

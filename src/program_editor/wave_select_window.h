@@ -1,5 +1,5 @@
 #pragma once
-// The wave select window `sndsel`: group and voice of the shown keyboard sound picked by name,
+// The wave select window (form `sndsel`): group and voice of the shown keyboard sound picked by name,
 // or by a search over every group's waves. Filling from the session never sends; a pick sends
 // the group, the voice or both at once through the senders.
 

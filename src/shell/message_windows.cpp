@@ -64,7 +64,8 @@ void ShowMessage(const QString& text, QWidget* parent)
     box.exec();
 }
 
-OkCancelWindow::OkCancelWindow(Session& session, const QString& text, QWidget* parent) : QDialog(parent), session_(session)
+OkCancelWindow::OkCancelWindow(Session& session, const QString& text, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("MsOK"));
     setWindowTitle(kTitle);

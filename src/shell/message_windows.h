@@ -1,6 +1,8 @@
 #pragma once
-// The shared message windows: the one-button message Mesx, the OK/Cancel window MsOK, the
-// two-button question msbo and the model dialog QmodCh. Each beeps when it activates where the
+// The shared message windows: the one-button message MessageWindow (form `Mesx`), the OK/Cancel window
+// OkCancelWindow (form `MsOK`), the
+// two-button question QuestionWindow (form `msbo`) and the model dialog ModelChoiceWindow (form
+// `QmodCh`). Each beeps when it activates where the
 // editor's users expect a beep, and each can be found by its objectName and driven like a person would.
 
 #include <QDialog>
@@ -29,7 +31,7 @@ private:
     QPushButton* Command1 = nullptr;
 };
 
-// Shows Mesx modally; returns when it is closed.
+// Shows MessageWindow modally; returns when it is closed.
 void ShowMessage(const QString& text, QWidget* parent = nullptr);
 
 // OK/Cancel window. "OK" stores 1 and "Cancel" 0 in Session::MessageAnswer, then it closes.
@@ -56,9 +58,9 @@ private:
     QPushButton* cmdCancel = nullptr;
 };
 
-// Sets MessageAnswer to 0 and shows MsOK. Modal: returns when it closed, with MessageAnswer.
+// Sets MessageAnswer to 0 and shows OkCancelWindow. Modal: returns when it closed, with MessageAnswer.
 // Not modal: returns the open window at once (it deletes itself when closed); the answer arrives
-// in MessageAnswer and through MsOK::answered.
+// in MessageAnswer and through OkCancelWindow::answered.
 OkCancelWindow* A_MESSBOX(Session& session, const QString& text, bool modal, QWidget* parent = nullptr);
 
 // Question window. The pair "Cancel" (index 0, left) and "OK" (index 1, right) store their index in

@@ -1,5 +1,5 @@
 #pragma once
-// The MIDI set-up window: chooses, opens and closes the three ports and tests the connection.
+// The MIDI set-up window (form `md`): chooses, opens and closes the three ports and tests the connection.
 // It fills its controls from the session and leaves the port work to the session's MidiLink.
 
 #include <QWidget>

@@ -1,5 +1,5 @@
 #pragma once
-// The batch progress window: a progress bar in a small borderless window, shown modally while a
+// The batch progress window (form `ProForm`): a progress bar in a small borderless window, shown modally while a
 // batch of edits goes out one message per timer tick.
 
 #include <QDialog>
@@ -30,7 +30,7 @@ private:
     bool started_ = false;
 };
 
-// Makes the senders show ProForm for every batch.
+// Makes the senders show ProgressWindow for every batch.
 void InstallProForm(Senders& senders, QWidget* parent = nullptr);
 
 }  // namespace tonesmith

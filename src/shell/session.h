@@ -112,7 +112,7 @@ public:
     QString ProgramFolder;
     // Pad names and notes of DrumKit.ini, read at start.
     DrumKitTable DrumKit;
-    // The button that closed the OK/Cancel window MsOK: 1 "OK", 0 "Cancel".
+    // The button that closed the OK/Cancel window OkCancelWindow: 1 "OK", 0 "Cancel".
     int MessageAnswer = 0;
 
     // The editor's copies of the module's user memory, one dump per slot (empty = not received).

@@ -63,7 +63,8 @@ protected:
 
 }  // namespace
 
-SplashWindow::SplashWindow(const QString& version, QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(const QString& version, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("intr"));
     Picture1 = new SplashPicture(this);

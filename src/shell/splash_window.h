@@ -1,5 +1,5 @@
 #pragma once
-// The splash window shown while the main window loads. Its 150 ms timer drives the rest of the
+// The splash window (form `intr`) shown while the main window loads. Its 150 ms timer drives the rest of the
 // start-up: tick 3 loads the main window, tick 4 shows it and unloads the splash.
 
 #include <QTimer>

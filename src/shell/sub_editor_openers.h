@@ -18,7 +18,7 @@ struct SubEditorOpeners {
     std::function<void(const QPoint& globalPos)> soundMenu;
     // The drum tools the drum master opens (drum_tool below); empty until they exist.
     std::function<void(int tool)> drumTool;
-    // The drum-module editor (DMedit) and its closing with its trigger window; empty until built.
+    // The drum-module editor (DmEditorWindow) and its closing with its trigger window; empty until built.
     std::function<void()> dmEditor;
     std::function<void()> closeDmEditor;
     // The sound library ("&Open Sound Library").

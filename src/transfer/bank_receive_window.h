@@ -1,5 +1,5 @@
 #pragma once
-// The bank receive's progress window: a bar, a status panel, "Start" and "Cancel". Its tag, set by
+// The bank receive's progress window (form `RecPss`): a bar, a status panel, "Start" and "Cancel". Its tag, set by
 // whoever opens it, says what "Start" receives; the receive itself runs in UserBanks, and this
 // window only shows what it reports.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The MIDI monitor window: a live list of every message in and out of the editor's ports, with
+// The MIDI monitor window (form `MidiMonitor`): a live list of every message in and out of the editor's ports, with
 // filters, Pause, Clear, Copy and Save. While it is shown the ports record; hidden, they do not.
 // The list, its filters and the files live in MidiMonitorModel; this window only forwards clicks.
 

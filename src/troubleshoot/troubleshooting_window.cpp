@@ -20,8 +20,9 @@ namespace tonesmith {
 
 namespace {
 
-constexpr std::array<const char*, TroubleshootingWindow::kIntervalCount> kIntervalCaptions = {"Interval for User Program Bank.",
-    "Interval for Preset and Card Banks.", "Interval for Mix Banks.", "Interval for Effect Banks."};
+constexpr std::array<const char*, TroubleshootingWindow::kIntervalCount> kIntervalCaptions
+    = {"Interval for User Program Bank.", "Interval for Preset and Card Banks.", "Interval for Mix Banks.",
+        "Interval for Effect Banks."};
 constexpr std::array<int, TroubleshootingWindow::kIntervalCount> kDefaultSliders = {2, 5, 1, 1};
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
-// The troubleshooting window: a communication check with its verdict, the checklist when the
-// module stays silent, the report on the global settings with a question per fix (`TrbMes`), and
+// The troubleshooting window (form `Troubl`): a communication check with its verdict, the checklist when the
+// module stays silent, the report on the global settings with a question per fix (TroubleQuestionWindow, form
+// `TrbMes`), and
 // the four bank intervals. The check itself lives in TroubleCheck; this window shows what it says.
 
 #include <QDialog>
@@ -41,7 +42,7 @@ public:
     TroubleshootingWindow(Session& session, TroubleCheck& check, QWidget* parent = nullptr);
 
     void open();
-    // Tests answer the questions; by default a TrbMes is shown.
+    // Tests answer the questions; by default a TroubleQuestionWindow is shown.
     void setAsk(Ask ask);
     // "MIDI Monitor" opens what this sets; without it the button is disabled.
     void setMonitorOpener(std::function<void()> open);

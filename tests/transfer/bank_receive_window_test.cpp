@@ -164,7 +164,7 @@ private slots:
     }
 
     // The editor as it starts: the program cache is read at load, the user names reach the mix
-    // strip, and the retry question is the shared msbo window.
+    // strip, and the retry question is the shared QuestionWindow.
     void theMainWindowLoadsTheCacheAndAsksWithMsbo()
     {
         QTemporaryDir dir;

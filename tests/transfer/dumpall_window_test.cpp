@@ -82,7 +82,7 @@ struct Rig : test::BankRig {
             asked.push_back(text);
             return true;
         };
-        // What RecPss's "Start" does for the tag "DumpAll".
+        // What BankReceiveWindow's "Start" does for the tag "DumpAll".
         window.openReceive = [this] {
             banks->KeepProgressWindow = true;
             banks->DumpAllStep = 1;

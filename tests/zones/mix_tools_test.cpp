@@ -1,4 +1,4 @@
-// The mix tools against the in-process simulator: every slider of `oxmix` and `MixGang` moved on
+// The mix tools against the in-process simulator: every slider of MixToolsWindow and `MixGang` moved on
 // all sixteen channels, checked in the module's edit mix and in the mix strip; the restore table,
 // the channel menu, value labels that cycle, and undo/redo.
 #include <QListWidget>
