@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "library/libprog.h"
+#include "library/program_library_window.h"
 #include "library/library_files.h"
 #include "shell/session.h"
 #include "simulator/module_model.h"
@@ -25,7 +25,7 @@ constexpr std::size_t kPrograms = 10000;
 struct Rig {
     QTemporaryDir dir;
     Session session;
-    std::unique_ptr<LibProg> window;
+    std::unique_ptr<ProgramLibraryWindow> window;
     QString path;
 
     Rig()
@@ -44,8 +44,8 @@ struct Rig {
         }
         path = dir.filePath("big.qlp");
         WriteLibraryFile(RecordKind::Program, QFile::encodeName(path).toStdString(), records);
-        window = std::make_unique<LibProg>(session);
-        LibProg::Hooks hooks;
+        window = std::make_unique<ProgramLibraryWindow>(session);
+        ProgramLibraryWindow::Hooks hooks;
         hooks.ask = [](const QString&) { return false; }; // unsaved sorts are dropped between runs
         hooks.message = [](const QString&) {};
         window->setHooks(hooks);

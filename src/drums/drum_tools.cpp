@@ -175,9 +175,10 @@ void DrumToolBase::setSelected(int drum, int field, int value)
     edits_.setField(field, value);
 }
 
-// ---- oxDrum ----
+// ---- SingleDrumWindow ----
 
-oxDrum::oxDrum(Session& session, Senders& senders, QWidget* parent) : DrumToolBase(session, senders, parent)
+SingleDrumWindow::SingleDrumWindow(Session& session, Senders& senders, QWidget* parent)
+    : DrumToolBase(session, senders, parent)
 {
     setObjectName(QStringLiteral("oxDrum"));
     setFixedSize(twips::size(8040, 3900));
@@ -241,18 +242,18 @@ oxDrum::oxDrum(Session& session, Senders& senders, QWidget* parent) : DrumToolBa
     bus_ = new QPushButton(this);
     bus_->setObjectName(QStringLiteral("BusCom"));
     bus_->setGeometry(twips::rect(bx, 585, 1440, 360));
-    connect(bus_, &QPushButton::clicked, this, &oxDrum::stepBus);
+    connect(bus_, &QPushButton::clicked, this, &SingleDrumWindow::stepBus);
     Caption(this, QStringLiteral(" Note Range"), twips::rect(bx, 1020, 1440, 225));
     noteRange_ = new QPushButton(this);
     noteRange_->setObjectName(QStringLiteral("NoteRg"));
     noteRange_->setGeometry(twips::rect(bx, 1245, 1440, 360));
-    connect(noteRange_, &QPushButton::clicked, this, &oxDrum::stepNoteRange);
+    connect(noteRange_, &QPushButton::clicked, this, &SingleDrumWindow::stepNoteRange);
     drumList_ = new QComboBox(this);
     drumList_->setObjectName(QStringLiteral("DrumList"));
     for (int d = 0; d < kDrumCount; ++d)
         drumList_->addItem(QStringLiteral("DRUM %1").arg(d + 1));
     drumList_->setGeometry(twips::rect(bx, 1905, 1440, 330));
-    connect(drumList_, &QComboBox::activated, this, &oxDrum::chooseDrum);
+    connect(drumList_, &QComboBox::activated, this, &SingleDrumWindow::chooseDrum);
     audit_ = new QPushButton(QStringLiteral("Audit"), this);
     audit_->setObjectName(QStringLiteral("Audit"));
     audit_->setToolTip(QStringLiteral("Click to Audit Drum Sound"));
@@ -270,12 +271,12 @@ oxDrum::oxDrum(Session& session, Senders& senders, QWidget* parent) : DrumToolBa
     QPushButton* restoreButton = button(QStringLiteral("Restore"), QStringLiteral("Restore"), 6120);
     restoreButton->setToolTip(QStringLiteral("Restore Drum Settings"));
     QPushButton* done = button(QStringLiteral("Done"), QStringLiteral("Done"), 120);
-    connect(gang, &QPushButton::clicked, this, &oxDrum::gangRequested);
-    connect(restoreButton, &QPushButton::clicked, this, &oxDrum::restore);
+    connect(gang, &QPushButton::clicked, this, &SingleDrumWindow::gangRequested);
+    connect(restoreButton, &QPushButton::clicked, this, &SingleDrumWindow::restore);
     connect(done, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void oxDrum::activate()
+void SingleDrumWindow::activate()
 {
     sound_ = session_.CurrentSound;
     if (!drumSound()) {
@@ -289,7 +290,7 @@ void oxDrum::activate()
     takeSnapshot();
 }
 
-void oxDrum::showSelected(int sound, int drum)
+void SingleDrumWindow::showSelected(int sound, int drum)
 {
     if (sound == sound_ && drum == drum_) return;
     sound_ = sound;
@@ -298,7 +299,7 @@ void oxDrum::showSelected(int sound, int drum)
     takeSnapshot();
 }
 
-void oxDrum::takeSnapshot()
+void SingleDrumWindow::takeSnapshot()
 {
     const DrumEntries& e = entries(drum_);
     Snapshot s;
@@ -314,7 +315,7 @@ void oxDrum::takeSnapshot()
     snapshots_[{sound_, drum_}] = s;
 }
 
-void oxDrum::fill()
+void SingleDrumWindow::fill()
 {
     const RefreshGuard guard(session_);
     auto& e = session_.Program.DrumParams[static_cast<std::size_t>(drum_)][static_cast<std::size_t>(sound_)];
@@ -336,13 +337,13 @@ void oxDrum::fill()
         + QStringLiteral(" / ") + qs(DrumVoiceName(e[2], e[3])));
 }
 
-void oxDrum::follow()
+void SingleDrumWindow::follow()
 {
     // The panels keep the form a move gave them; an edit from elsewhere refills them.
     if (!editing_) fill();
 }
 
-void oxDrum::sliderMoved(int i, int value)
+void SingleDrumWindow::sliderMoved(int i, int value)
 {
     if (session_.refreshing()) return;
     const int field = kSingleDrumSliders[static_cast<std::size_t>(i)].field;
@@ -353,7 +354,7 @@ void oxDrum::sliderMoved(int i, int value)
     sv_[static_cast<std::size_t>(i)]->setText(qs(SliderValueText(field, value, DecayForm::Moved)));
 }
 
-void oxDrum::listChosen(int field, int index)
+void SingleDrumWindow::listChosen(int field, int index)
 {
     if (session_.refreshing() || index < 0) return;
     editing_ = true;
@@ -361,7 +362,7 @@ void oxDrum::listChosen(int field, int index)
     editing_ = false;
 }
 
-void oxDrum::stepBus()
+void SingleDrumWindow::stepBus()
 {
     const int number = entries(drum_)[kBusField] + 1;
     const int next = number >= 4 || number < 1 ? 1 : number + 1;
@@ -371,7 +372,7 @@ void oxDrum::stepBus()
     editing_ = false;
 }
 
-void oxDrum::stepNoteRange()
+void SingleDrumWindow::stepNoteRange()
 {
     const int number = entries(drum_)[kNoteRangeField];
     const int next = number >= 3 || number < 0 ? 0 : number + 1;
@@ -381,7 +382,7 @@ void oxDrum::stepNoteRange()
     editing_ = false;
 }
 
-void oxDrum::chooseDrum(int drum)
+void SingleDrumWindow::chooseDrum(int drum)
 {
     if (drum < 0 || drum >= kDrumCount) return;
     session_.CurrentSound = sound_;
@@ -389,7 +390,7 @@ void oxDrum::chooseDrum(int drum)
     activate();
 }
 
-void oxDrum::restore()
+void SingleDrumWindow::restore()
 {
     const auto it = snapshots_.find({sound_, drum_});
     if (it == snapshots_.end()) return;
@@ -406,9 +407,10 @@ void oxDrum::restore()
     fill();
 }
 
-// ---- Dr_voice ----
+// ---- DrumVoicesWindow ----
 
-Dr_voice::Dr_voice(Session& session, Senders& senders, QWidget* parent) : DrumToolBase(session, senders, parent)
+DrumVoicesWindow::DrumVoicesWindow(Session& session, Senders& senders, QWidget* parent)
+    : DrumToolBase(session, senders, parent)
 {
     setObjectName(QStringLiteral("Dr_voice"));
     setWindowTitle(QStringLiteral("Drum Voices"));
@@ -442,14 +444,14 @@ Dr_voice::Dr_voice(Session& session, Senders& senders, QWidget* parent) : DrumTo
     audit_ = button(QStringLiteral("Audit"));
     audit_->setToolTip(QStringLiteral("Click to Audit Drum Sound"));
     connect(done_, &QPushButton::clicked, this, &QWidget::hide);
-    connect(compare_, &QPushButton::clicked, this, &Dr_voice::compare);
-    connect(restore_, &QPushButton::clicked, this, &Dr_voice::restore);
+    connect(compare_, &QPushButton::clicked, this, &DrumVoicesWindow::compare);
+    connect(restore_, &QPushButton::clicked, this, &DrumVoicesWindow::restore);
     connect(audit_, &QPushButton::pressed, this, [this] { edits_.auditionStart(sound_, drum_); });
     connect(audit_, &QPushButton::released, this, [this] { edits_.auditionStop(); });
     resize(twips::size(6405, 3480));
 }
 
-void Dr_voice::activate()
+void DrumVoicesWindow::activate()
 {
     sound_ = session_.CurrentSound;
     if (!drumSound()) {
@@ -459,14 +461,14 @@ void Dr_voice::activate()
     showDrum(std::clamp(session_.CurrentDrum, 0, kDrumCount - 1));
 }
 
-void Dr_voice::showSelected(int sound, int drum)
+void DrumVoicesWindow::showSelected(int sound, int drum)
 {
     if (sound == sound_ && drum == drum_) return;
     sound_ = sound;
     showDrum(drum);
 }
 
-void Dr_voice::showDrum(int drum)
+void DrumVoicesWindow::showDrum(int drum)
 {
     drum_ = drum;
     setWindowTitle(QStringLiteral("SOUND: %1 DRUM: %2").arg(sound_ + 1).arg(drum_ + 1));
@@ -475,7 +477,7 @@ void Dr_voice::showDrum(int drum)
     remembered_ = {entries(drum_)[2], entries(drum_)[3]};
 }
 
-void Dr_voice::fill()
+void DrumVoicesWindow::fill()
 {
     const RefreshGuard guard(session_);
     const DrumEntries& e = entries(drum_);
@@ -483,12 +485,12 @@ void Dr_voice::fill()
     groups_->setCurrentRow(e[2] >= 0 && e[2] < kDrumGroupCount ? e[2] : -1);
 }
 
-void Dr_voice::follow()
+void DrumVoicesWindow::follow()
 {
     if (!editing_) fill();
 }
 
-void Dr_voice::listVoices(int group, int voice)
+void DrumVoicesWindow::listVoices(int group, int voice)
 {
     const RefreshGuard guard(session_);
     voices_->clear();
@@ -497,7 +499,7 @@ void Dr_voice::listVoices(int group, int voice)
     voices_->setCurrentRow(voice >= 0 && voice < voices_->count() ? voice : -1);
 }
 
-void Dr_voice::chooseGroup(int group, int wantedVoice)
+void DrumVoicesWindow::chooseGroup(int group, int wantedVoice)
 {
     if (group < 0 || group >= kDrumGroupCount) return;
     const int voice = VoiceForGroup(group, wantedVoice >= 0 ? wantedVoice : entries(drum_)[3]);
@@ -515,7 +517,7 @@ void Dr_voice::chooseGroup(int group, int wantedVoice)
     editing_ = false;
 }
 
-void Dr_voice::chooseVoice(int voice)
+void DrumVoicesWindow::chooseVoice(int voice)
 {
     if (session_.refreshing() || voice < 0) return;
     editing_ = true;
@@ -523,19 +525,19 @@ void Dr_voice::chooseVoice(int voice)
     editing_ = false;
 }
 
-void Dr_voice::compare()
+void DrumVoicesWindow::compare()
 {
     const auto c = slots_.compare();
     if (!c) return;
     chooseGroup(c->group, c->voice);
 }
 
-void Dr_voice::restore()
+void DrumVoicesWindow::restore()
 {
     chooseGroup(remembered_.group, remembered_.voice);
 }
 
-bool Dr_voice::eventFilter(QObject* watched, QEvent* e)
+bool DrumVoicesWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == groups_->viewport() && e->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
@@ -550,7 +552,7 @@ bool Dr_voice::eventFilter(QObject* watched, QEvent* e)
     return DrumToolBase::eventFilter(watched, e);
 }
 
-void Dr_voice::resizeEvent(QResizeEvent* e)
+void DrumVoicesWindow::resizeEvent(QResizeEvent* e)
 {
     DrumToolBase::resizeEvent(e);
     const int w = twips::fromPx(width());
@@ -568,9 +570,10 @@ void Dr_voice::resizeEvent(QResizeEvent* e)
     audit_->setGeometry(twips::rect(60, y, 1200, 420));
 }
 
-// ---- DrumG ----
+// ---- DrumGangWindow ----
 
-DrumG::DrumG(Session& session, Senders& senders, QWidget* parent) : DrumToolBase(session, senders, parent)
+DrumGangWindow::DrumGangWindow(Session& session, Senders& senders, QWidget* parent)
+    : DrumToolBase(session, senders, parent)
 {
     setObjectName(QStringLiteral("DrumG"));
     setWindowTitle(QStringLiteral("Drum Gang Edit"));
@@ -604,7 +607,7 @@ DrumG::DrumG(Session& session, Senders& senders, QWidget* parent) : DrumToolBase
     parameters_->setMouseTracking(true);
     parameters_->viewport()->setMouseTracking(true);
     parameters_->viewport()->installEventFilter(this);
-    connect(parameters_, &QListWidget::currentRowChanged, this, &DrumG::chooseParameter);
+    connect(parameters_, &QListWidget::currentRowChanged, this, &DrumGangWindow::chooseParameter);
     auto* done = new QPushButton(QStringLiteral("Done"), this);
     done->setObjectName(QStringLiteral("Done"));
     done->setGeometry(twips::rect(7620, 2760, 1200, 390));
@@ -618,12 +621,12 @@ DrumG::DrumG(Session& session, Senders& senders, QWidget* parent) : DrumToolBase
     status_->setGeometry(twips::rect(0, 3600, 8940, 360));
 }
 
-QString DrumG::statusText() const
+QString DrumGangWindow::statusText() const
 {
     return status_->currentMessage();
 }
 
-void DrumG::activate()
+void DrumGangWindow::activate()
 {
     sound_ = session_.CurrentSound;
     if (!drumSound()) {
@@ -635,7 +638,7 @@ void DrumG::activate()
     fill();
 }
 
-void DrumG::showSelected(int sound, int)
+void DrumGangWindow::showSelected(int sound, int)
 {
     // All ten drums are on show; only another sound changes the window.
     if (sound == sound_) return;
@@ -644,7 +647,7 @@ void DrumG::showSelected(int sound, int)
     fill();
 }
 
-void DrumG::chooseParameter(int parameter)
+void DrumGangWindow::chooseParameter(int parameter)
 {
     if (parameter < 0 || parameter >= static_cast<int>(kGangParameters.size())) return;
     parameter_ = parameter;
@@ -655,7 +658,7 @@ void DrumG::chooseParameter(int parameter)
     fill();
 }
 
-void DrumG::fill()
+void DrumGangWindow::fill()
 {
     const RefreshGuard guard(session_);
     const GangParameter& p = kGangParameters[static_cast<std::size_t>(parameter_)];
@@ -671,18 +674,18 @@ void DrumG::fill()
     }
 }
 
-void DrumG::follow()
+void DrumGangWindow::follow()
 {
     if (!editing_) fill();
 }
 
-void DrumG::pressed(int drum)
+void DrumGangWindow::pressed(int drum)
 {
     if (session_.refreshing()) return;
     edits_.select(sound_, drum);
 }
 
-void DrumG::moved(int drum, int value)
+void DrumGangWindow::moved(int drum, int value)
 {
     if (session_.refreshing()) return;
     editing_ = true;
@@ -691,7 +694,7 @@ void DrumG::moved(int drum, int value)
     values_[static_cast<std::size_t>(drum)]->setText(qs(GangValueText(parameter_, value)));
 }
 
-bool DrumG::eventFilter(QObject* watched, QEvent* e)
+bool DrumGangWindow::eventFilter(QObject* watched, QEvent* e)
 {
     const QEvent::Type t = e->type();
     for (int d = 0; d < kDrumCount; ++d) {
@@ -731,24 +734,24 @@ DrumTools::~DrumTools()
     }
 }
 
-oxDrum* DrumTools::singleDrum()
+SingleDrumWindow* DrumTools::singleDrum()
 {
     if (!single_) {
-        single_ = new oxDrum(session_, senders_, windowParent_);
-        connect(single_, &oxDrum::gangRequested, this, [this] { open(drum_tool::Gang); });
+        single_ = new SingleDrumWindow(session_, senders_, windowParent_);
+        connect(single_, &SingleDrumWindow::gangRequested, this, [this] { open(drum_tool::Gang); });
     }
     return single_;
 }
 
-Dr_voice* DrumTools::voices()
+DrumVoicesWindow* DrumTools::voices()
 {
-    if (!voices_) voices_ = new Dr_voice(session_, senders_, windowParent_);
+    if (!voices_) voices_ = new DrumVoicesWindow(session_, senders_, windowParent_);
     return voices_;
 }
 
-DrumG* DrumTools::gang()
+DrumGangWindow* DrumTools::gang()
 {
-    if (!gang_) gang_ = new DrumG(session_, senders_, windowParent_);
+    if (!gang_) gang_ = new DrumGangWindow(session_, senders_, windowParent_);
     return gang_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The drum tools beside the drum master grid: the single-drum window `oxDrum`, the drum voices
-// window `Dr_voice` and the gang edit `DrumG`. Each edits the drum it shows (making it current, so
+// The drum tools beside the drum master grid: the single-drum window SingleDrumWindow (form
+// `oxDrum`), the drum voices window DrumVoicesWindow (form `Dr_voice`) and the gang edit
+// DrumGangWindow (form `DrumG`). Each edits the drum it shows (making it current, so
 // the module edits that drum too), follows the session under the refresh guard and hides itself for
 // a keyboard sound. A drum selected anywhere else is shown at once, so an edit never goes to a drum
 // other than the one in the title. Every edit goes through DrumEdits, one undo step per gesture or
@@ -74,10 +75,10 @@ protected:
     bool opening_ = false;
 };
 
-class oxDrum : public DrumToolBase {
+class SingleDrumWindow : public DrumToolBase {
     Q_OBJECT
 public:
-    oxDrum(Session& session, Senders& senders, QWidget* parent = nullptr);
+    SingleDrumWindow(Session& session, Senders& senders, QWidget* parent = nullptr);
     void activate() override;
 
     widgets::Fader* slider(int i) const { return vs_[static_cast<std::size_t>(i)]; }
@@ -118,10 +119,10 @@ private:
     std::map<std::pair<int, int>, Snapshot> snapshots_; // by sound and drum
 };
 
-class Dr_voice : public DrumToolBase {
+class DrumVoicesWindow : public DrumToolBase {
     Q_OBJECT
 public:
-    Dr_voice(Session& session, Senders& senders, QWidget* parent = nullptr);
+    DrumVoicesWindow(Session& session, Senders& senders, QWidget* parent = nullptr);
     void activate() override;
 
     QListWidget* groupList() const { return groups_; }
@@ -155,10 +156,10 @@ private:
     drum_grid::VoiceCompare::Choice remembered_ {};
 };
 
-class DrumG : public DrumToolBase {
+class DrumGangWindow : public DrumToolBase {
     Q_OBJECT
 public:
-    DrumG(Session& session, Senders& senders, QWidget* parent = nullptr);
+    DrumGangWindow(Session& session, Senders& senders, QWidget* parent = nullptr);
     void activate() override;
     // Chooses the parameter list's entry (0 "Level" .. 8 "Output").
     void chooseParameter(int parameter);
@@ -195,18 +196,18 @@ public:
 
     // drum_tool::SingleDrum, Voices, Gang (first parameter) or HideAll.
     void open(int tool);
-    oxDrum* singleDrum();
-    Dr_voice* voices();
-    DrumG* gang();
+    SingleDrumWindow* singleDrum();
+    DrumVoicesWindow* voices();
+    DrumGangWindow* gang();
     void hideAll();
 
 private:
     Session& session_;
     Senders& senders_;
     QWidget* windowParent_;
-    QPointer<oxDrum> single_;
-    QPointer<Dr_voice> voices_;
-    QPointer<DrumG> gang_;
+    QPointer<SingleDrumWindow> single_;
+    QPointer<DrumVoicesWindow> voices_;
+    QPointer<DrumGangWindow> gang_;
 };
 
 } // namespace tonesmith

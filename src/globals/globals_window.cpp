@@ -97,7 +97,7 @@ QString askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode m
 
 } // namespace
 
-Globals::Globals(Session& session, Senders& senders, QWidget* parent)
+GlobalsWindow::GlobalsWindow(Session& session, Senders& senders, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), senders_(senders)
 {
     setObjectName(QStringLiteral("Globals"));
@@ -135,7 +135,7 @@ Globals::Globals(Session& session, Senders& senders, QWidget* parent)
             });
         },
     });
-    connect(files_, &GlobalsFiles::status, this, &Globals::setStatus);
+    connect(files_, &GlobalsFiles::status, this, &GlobalsWindow::setStatus);
     auto folder = std::make_shared<QString>(session_.StartDirectory);
     dialogs_.savePath = [folder](QWidget* p) {
         return askFile(p, QStringLiteral("Save OX Globals"), QFileDialog::AcceptSave, *folder);
@@ -148,19 +148,19 @@ Globals::Globals(Session& session, Senders& senders, QWidget* parent)
     build();
     Labels();
 
-    connect(&session_, &Session::globalsChanged, this, &Globals::Labels);
-    connect(&session_, &Session::globalParamStored, this, &Globals::showEntry);
-    connect(&session_, &Session::globalsCaption, this, &Globals::setWindowTitle);
+    connect(&session_, &Session::globalsChanged, this, &GlobalsWindow::Labels);
+    connect(&session_, &Session::globalParamStored, this, &GlobalsWindow::showEntry);
+    connect(&session_, &Session::globalsCaption, this, &GlobalsWindow::setWindowTitle);
     InstallEditShortcuts(this, session_, HistoryBuffer::Globals);
     InstallPlayerKeys(this, session_);
     MarkGestureSteps(content_, session_, HistoryBuffer::Globals);
 }
 
-Globals::~Globals() = default;
+GlobalsWindow::~GlobalsWindow() = default;
 
 // ---- building -------------------------------------------------------------------------------
 
-void Globals::build()
+void GlobalsWindow::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -180,10 +180,10 @@ void Globals::build()
     fileMenu_->setPalette(barPalette);
     QAction* save = fileMenu_->addAction(QStringLiteral("&Save Global Settings"));
     save->setObjectName(QStringLiteral("mnuSaveGlobals"));
-    connect(save, &QAction::triggered, this, &Globals::saveGlobalSettings);
+    connect(save, &QAction::triggered, this, &GlobalsWindow::saveGlobalSettings);
     QAction* load = fileMenu_->addAction(QStringLiteral("&Load Global Settings"));
     load->setObjectName(QStringLiteral("mnuLoadGlobals"));
-    connect(load, &QAction::triggered, this, &Globals::loadGlobalSettings);
+    connect(load, &QAction::triggered, this, &GlobalsWindow::loadGlobalSettings);
     layout->setMenuBar(bar);
 
     content_ = new QWidget(this);
@@ -258,7 +258,7 @@ void Globals::build()
     list->setGeometry(twips::rect(kValueLeft - 2040, 15, 1560, 300));
     list->onOpen = [this] { setStatus(QStringLiteral("Current Transmiting Channel Change")); };
     chan = list;
-    connect(chan, &QComboBox::activated, this, &Globals::chanChosen);
+    connect(chan, &QComboBox::activated, this, &GlobalsWindow::chanChosen);
 
     Check1 = new QCheckBox(QStringLiteral("Let OXEDIT Handle Midi Program Select"), content_);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -273,12 +273,12 @@ void Globals::build()
     SSCommand2->setPressable(true);
     SSCommand2->setColours(kCaptionText, kButtonBack);
     SSCommand2->setGeometry(twips::rect(kRightLeft + kRightWidth - 1200, kMargin + 9 * kRowPitch, 1200, kPanelHeight));
-    connect(SSCommand2, &PanelLabel::clicked, this, &Globals::done);
+    connect(SSCommand2, &PanelLabel::clicked, this, &GlobalsWindow::done);
 
     resize(sizeHint());
 }
 
-QWidget* Globals::addPanel(const QString& name, const QString& caption, const QString& help, int x, int y, int w)
+QWidget* GlobalsWindow::addPanel(const QString& name, const QString& caption, const QString& help, int x, int y, int w)
 {
     auto* panel = new PanelLabel(QString(), content_);
     panel->setObjectName(name);
@@ -294,7 +294,7 @@ QWidget* Globals::addPanel(const QString& name, const QString& caption, const QS
     return panel;
 }
 
-void Globals::addSlider(
+void GlobalsWindow::addSlider(
     const QString& base, int index, int entry, int minimum, int maximum, const QString& help, int x, int y)
 {
     const int row = static_cast<int>(std::ranges::find(sliders_, 0, &SliderRow::entry) - sliders_.begin());
@@ -346,7 +346,7 @@ void Globals::addSlider(
     }
 }
 
-PanelLabel* Globals::addToggle(const QString& name, int entry, const QString& help, int x, int y)
+PanelLabel* GlobalsWindow::addToggle(const QString& name, int entry, const QString& help, int x, int y)
 {
     QWidget* panel = addPanel(QStringLiteral("Panel_") + name, qs(GlobalEntryCaption(entry)), help, x, y, kRightWidth);
     auto* t = new PanelLabel(QString(), panel);
@@ -361,14 +361,14 @@ PanelLabel* Globals::addToggle(const QString& name, int entry, const QString& he
     return t;
 }
 
-void Globals::hoverText(QWidget* w, const QString& text)
+void GlobalsWindow::hoverText(QWidget* w, const QString& text)
 {
     hover_[w] = text;
     w->setMouseTracking(true);
     w->installEventFilter(this);
 }
 
-bool Globals::eventFilter(QObject* watched, QEvent* e)
+bool GlobalsWindow::eventFilter(QObject* watched, QEvent* e)
 {
     const auto it = hover_.find(watched);
     if (it == hover_.end()) return QWidget::eventFilter(watched, e);
@@ -390,7 +390,7 @@ bool Globals::eventFilter(QObject* watched, QEvent* e)
 
 // ---- filling --------------------------------------------------------------------------------
 
-void Globals::Labels()
+void GlobalsWindow::Labels()
 {
     const RefreshGuard guard(session_);
     for (const SliderRow& r : sliders_)
@@ -399,7 +399,7 @@ void Globals::Labels()
     showEntry(kGlobalGeneralMidi);
 }
 
-void Globals::showEntry(int entry)
+void GlobalsWindow::showEntry(int entry)
 {
     const RefreshGuard guard(session_);
     const int value = session_.Globals[static_cast<std::size_t>(std::clamp(entry, 0, 19))];
@@ -421,21 +421,21 @@ void Globals::showEntry(int entry)
 
 // ---- changes --------------------------------------------------------------------------------
 
-void Globals::change(int entry, int value)
+void GlobalsWindow::change(int entry, int value)
 {
     if (session_.refreshing()) return;
     if (value == session_.Globals[static_cast<std::size_t>(entry)]) return;
     senders_.SetGlobalParam(entry, value);
 }
 
-void Globals::step(int row, int delta)
+void GlobalsWindow::step(int row, int delta)
 {
     const SliderRow& r = sliders_[static_cast<std::size_t>(row)];
     const int value = std::clamp(session_.Globals[static_cast<std::size_t>(r.entry)] + delta, r.minimum, r.maximum);
     change(r.entry, value);
 }
 
-void Globals::toggle(int entry)
+void GlobalsWindow::toggle(int entry)
 {
     // The MIDI-out panel answers a click even while the window fills; general MIDI does not.
     if (entry == kGlobalGeneralMidi && session_.refreshing()) return;
@@ -444,36 +444,36 @@ void Globals::toggle(int entry)
     senders_.SetGlobalParam(entry, on ? 0 : 1);
 }
 
-void Globals::chanChosen(int index)
+void GlobalsWindow::chanChosen(int index)
 {
     if (session_.refreshing() || index < 0 || index == session_.Settings.GlobalTransmitChannel) return;
     session_.Settings.GlobalTransmitChannel = static_cast<std::int16_t>(index);
     WriteSettings(session_);
 }
 
-void Globals::saveGlobalSettings()
+void GlobalsWindow::saveGlobalSettings()
 {
     files_->StartSave();
 }
 
-void Globals::loadGlobalSettings()
+void GlobalsWindow::loadGlobalSettings()
 {
     files_->Load();
 }
 
-void Globals::setStatus(const QString& text)
+void GlobalsWindow::setStatus(const QString& text)
 {
     StatusBar1->setText(text);
 }
 
-QString Globals::status() const
+QString GlobalsWindow::status() const
 {
     return StatusBar1->text();
 }
 
 // ---- life -----------------------------------------------------------------------------------
 
-QString Globals::ownDialog(const std::function<QString()>& dialog)
+QString GlobalsWindow::ownDialog(const std::function<QString()>& dialog)
 {
     ++dialogDepth_;
     const QString result = dialog();
@@ -481,14 +481,14 @@ QString Globals::ownDialog(const std::function<QString()>& dialog)
     return result;
 }
 
-void Globals::open()
+void GlobalsWindow::open()
 {
     BringToFront(this);
     // Some window systems hand the focus back to a window shown again without telling it.
     if (isActiveWindow() && !active_) activate();
 }
 
-void Globals::showEvent(QShowEvent* e)
+void GlobalsWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (centred_) return;
@@ -500,7 +500,7 @@ void Globals::showEvent(QShowEvent* e)
     }
 }
 
-void Globals::changeEvent(QEvent* e)
+void GlobalsWindow::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
@@ -515,14 +515,14 @@ void Globals::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
-bool Globals::ownsActiveWindow() const
+bool GlobalsWindow::ownsActiveWindow() const
 {
     for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
         if (w == this) return w != QApplication::activeWindow();
     return false;
 }
 
-void Globals::activate()
+void GlobalsWindow::activate()
 {
     active_ = true;
     {
@@ -535,7 +535,7 @@ void Globals::activate()
     if (session_.Link) session_.Link->RequestDump(static_cast<int>(RequestKind::Global));
 }
 
-void Globals::deactivate()
+void GlobalsWindow::deactivate()
 {
     active_ = false;
     repeat_->stop();
@@ -543,13 +543,13 @@ void Globals::deactivate()
     if (session_.Link) session_.Link->SelectMode(session_.WorkMode == WorkMode::Program ? kProgramMode : kMixMode);
 }
 
-void Globals::done()
+void GlobalsWindow::done()
 {
     deactivate();
     hide();
 }
 
-void Globals::keyPressEvent(QKeyEvent* e)
+void GlobalsWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         hide();
@@ -559,7 +559,7 @@ void Globals::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void Globals::keyReleaseEvent(QKeyEvent* e)
+void GlobalsWindow::keyReleaseEvent(QKeyEvent* e)
 {
     e->accept();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The global settings window `Globals`: the module's global entries as sliders and toggle panels,
+// The global settings window (form `Globals`): the module's global entries as sliders and toggle panels,
 // and the editor's own transmit channel and program-select option. Filling from the session never
 // sends; every change a person makes goes to SetGlobalParam, which stores, records and sends it.
 
@@ -27,7 +27,7 @@ class PanelLabel;
 class PressLatch;
 } // namespace widgets
 
-class Globals : public QWidget {
+class GlobalsWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidthTwips = 9540;
@@ -42,8 +42,8 @@ public:
         std::function<void(const QString& text, QWidget* parent)> message;
     };
 
-    Globals(Session& session, Senders& senders, QWidget* parent = nullptr);
-    ~Globals() override;
+    GlobalsWindow(Session& session, Senders& senders, QWidget* parent = nullptr);
+    ~GlobalsWindow() override;
 
     // Shows, raises and activates the window (the main window's "Global Settings").
     void open();

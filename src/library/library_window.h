@@ -304,26 +304,37 @@ private:
     mutable std::vector<SysexMessage> soundPaste_; // what Paste inserts from the shared sound clipboard
 };
 
-// The four instances.
-class LibProg : public LibraryWindow {
+// The four instances (forms `LibProg`, `LibMixes`, `LibEff` and `LibSnd`).
+class ProgramLibraryWindow : public LibraryWindow {
     Q_OBJECT
 public:
-    explicit LibProg(Session& session, QWidget* parent = nullptr) : LibraryWindow(ProgramsView(), session, parent) { }
+    explicit ProgramLibraryWindow(Session& session, QWidget* parent = nullptr)
+        : LibraryWindow(ProgramsView(), session, parent)
+    {
+    }
 };
-class LibMixes : public LibraryWindow {
+class MixLibraryWindow : public LibraryWindow {
     Q_OBJECT
 public:
-    explicit LibMixes(Session& session, QWidget* parent = nullptr) : LibraryWindow(MixesView(), session, parent) { }
+    explicit MixLibraryWindow(Session& session, QWidget* parent = nullptr) : LibraryWindow(MixesView(), session, parent)
+    {
+    }
 };
-class LibEff : public LibraryWindow {
+class EffectLibraryWindow : public LibraryWindow {
     Q_OBJECT
 public:
-    explicit LibEff(Session& session, QWidget* parent = nullptr) : LibraryWindow(EffectsView(), session, parent) { }
+    explicit EffectLibraryWindow(Session& session, QWidget* parent = nullptr)
+        : LibraryWindow(EffectsView(), session, parent)
+    {
+    }
 };
-class LibSnd : public LibraryWindow {
+class SoundLibraryWindow : public LibraryWindow {
     Q_OBJECT
 public:
-    explicit LibSnd(Session& session, QWidget* parent = nullptr) : LibraryWindow(SoundsView(), session, parent) { }
+    explicit SoundLibraryWindow(Session& session, QWidget* parent = nullptr)
+        : LibraryWindow(SoundsView(), session, parent)
+    {
+    }
 };
 
 } // namespace tonesmith

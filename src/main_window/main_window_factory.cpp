@@ -191,17 +191,17 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
 
     // The keyboard-zone windows and the mix tools, made on first use and unloaded when the working
     // mode changes. Unloading MixToolsWindow unloads `MixGang` too.
-    auto mixZones = std::make_shared<QPointer<mixzon>>();
-    auto soundZones = std::make_shared<QPointer<zon>>();
+    auto mixZones = std::make_shared<QPointer<MixZoneWindow>>();
+    auto soundZones = std::make_shared<QPointer<ProgramZoneWindow>>();
     auto mixTool = std::make_shared<QPointer<MixToolsWindow>>();
     auto gang = std::make_shared<QPointer<MixGang>>();
     QObject::connect(mixStrip, &MixStrip::keyboardZonesRequested, window, [mixZones, window, &session, &midi](int) {
-        if (!*mixZones) *mixZones = new mixzon(session, midi.senders(), window);
+        if (!*mixZones) *mixZones = new MixZoneWindow(session, midi.senders(), window);
         (*mixZones)->open();
     });
     QObject::connect(
         programStrip, &ProgramStrip::soundZonesRequested, window, [soundZones, window, &session, &midi](int) {
-            if (!*soundZones) *soundZones = new zon(session, midi.senders(), window);
+            if (!*soundZones) *soundZones = new ProgramZoneWindow(session, midi.senders(), window);
             (*soundZones)->open();
         });
     auto openGang = [gang, window, &session, &midi](const QString& parameter) {
@@ -273,8 +273,8 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
 
     // The global settings window, made on first use; an edit or undo there updates the status panel.
     auto globalsWindow = [window, &session, &midi] {
-        auto* globals = window->findChild<Globals*>(QStringLiteral("Globals"));
-        if (!globals) globals = new Globals(session, midi.senders(), window);
+        auto* globals = window->findChild<GlobalsWindow*>(QStringLiteral("Globals"));
+        if (!globals) globals = new GlobalsWindow(session, midi.senders(), window);
         return globals;
     };
     window->registerWindow(window_key::Globals, [globalsWindow] { globalsWindow()->open(); });
@@ -314,10 +314,10 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
     }));
     // The dump-all manager, made on first use; a file named on the command line reaches it too.
     auto loadIntoLibrary = std::make_shared<std::function<void(RecordKind, const QString&)>>();
-    auto dumpAll = [window, &session, &midi, banks, globalsWindow, loadIntoLibrary]() -> DumpAll* {
-        auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+    auto dumpAll = [window, &session, &midi, banks, globalsWindow, loadIntoLibrary]() -> DumpAllWindow* {
+        auto* manager = window->findChild<DumpAllWindow*>(QStringLiteral("DumpAll"));
         if (!manager) {
-            manager = new DumpAll(session, midi.link(), *banks, window);
+            manager = new DumpAllWindow(session, midi.link(), *banks, window);
             manager->manager().seams.chooseFile = [manager](const FileDialogRequest& request) { return RunFileDialog(manager, request); };
             manager->manager().seams.showMessage = [manager](const QString& text) { ShowMessage(text, manager); };
             manager->manager().seams.ask = [&session, manager](const QString& text) {
@@ -329,7 +329,7 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
             };
             // A save without global data gives the user the globals window to fetch them.
             manager->manager().openGlobalsModal = [globalsWindow] {
-                Globals* globals = globalsWindow();
+                GlobalsWindow* globals = globalsWindow();
                 RunModal(globals, [globals] { globals->open(); });
             };
         }
@@ -369,19 +369,19 @@ MainWindow* BuildMainWindow(Session& session, MidiSystem& midi, MidiSetupWindow*
         QString writeKey;
         switch (kind) {
         case RecordKind::Mix:
-            lib = new LibMixes(session, window);
+            lib = new MixLibraryWindow(session, window);
             writeKey = window_key::WriteMix;
             break;
         case RecordKind::Effects:
-            lib = new LibEff(session, window);
+            lib = new EffectLibraryWindow(session, window);
             writeKey = window_key::WriteEffect;
             break;
         case RecordKind::Sound:
-            lib = new LibSnd(session, window);
+            lib = new SoundLibraryWindow(session, window);
             break;
         case RecordKind::Program:
         case RecordKind::Global:
-            lib = new LibProg(session, window);
+            lib = new ProgramLibraryWindow(session, window);
             writeKey = window_key::WriteProgram;
             break;
         }

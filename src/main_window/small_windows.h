@@ -1,5 +1,6 @@
 #pragma once
-// The main window's small companions: the last-command window, the support window and the help viewer.
+// The main window's small companions: the last-command window LastSysexWindow
+// (form `LastCom`), the support window SupportWindow (form `helpr`) and the help viewer.
 
 #include <QDialog>
 #include <QWidget>

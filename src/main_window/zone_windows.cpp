@@ -163,12 +163,14 @@ ZoneWindow::~ZoneWindow()
     if (session_.ZoneLearn == mine) session_.ZoneLearn = 0;
 }
 
-mixzon::mixzon(Session& session, Senders& senders, QWidget* parent) : ZoneWindow(Kind::Mix, session, senders, parent)
+MixZoneWindow::MixZoneWindow(Session& session, Senders& senders, QWidget* parent)
+    : ZoneWindow(Kind::Mix, session, senders, parent)
 {
     setObjectName(QStringLiteral("mixzon"));
 }
 
-zon::zon(Session& session, Senders& senders, QWidget* parent) : ZoneWindow(Kind::Program, session, senders, parent)
+ProgramZoneWindow::ProgramZoneWindow(Session& session, Senders& senders, QWidget* parent)
+    : ZoneWindow(Kind::Program, session, senders, parent)
 {
     setObjectName(QStringLiteral("zon"));
 }

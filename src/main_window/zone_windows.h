@@ -1,5 +1,6 @@
 #pragma once
-// The keyboard-zone windows: `mixzon` sets the key range of each mix channel, `zon` that of each
+// The keyboard-zone windows: MixZoneWindow (form `mixzon`) sets the key range of each mix
+// channel, ProgramZoneWindow (form `zon`) that of each
 // sound of the current program. A range is edited with two spin controls, by dragging its ends on
 // a painted bar, or by playing two keys on the controller keyboard. Every change goes out through
 // the senders as one history step; filling the rows from the session never sends.
@@ -129,17 +130,17 @@ private:
 };
 
 // The mix keyboard-zone window: one row per mix channel.
-class mixzon : public ZoneWindow {
+class MixZoneWindow : public ZoneWindow {
     Q_OBJECT
 public:
-    mixzon(Session& session, Senders& senders, QWidget* parent = nullptr);
+    MixZoneWindow(Session& session, Senders& senders, QWidget* parent = nullptr);
 };
 
 // The program keyboard-zone window: one row per sound of the current program.
-class zon : public ZoneWindow {
+class ProgramZoneWindow : public ZoneWindow {
     Q_OBJECT
 public:
-    zon(Session& session, Senders& senders, QWidget* parent = nullptr);
+    ProgramZoneWindow(Session& session, Senders& senders, QWidget* parent = nullptr);
 };
 
 } // namespace tonesmith

@@ -83,14 +83,14 @@ void DropList::mousePressEvent(QMouseEvent* e)
 
 // ---- the manager window -----------------------------------------------------------------------
 
-DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* parent)
+DumpAllWindow::DumpAllWindow(Session& session, MidiLink& link, UserBanks& banks, QWidget* parent)
     : QMainWindow(parent, Qt::Window), s_(session), link_(link), banks_(banks), manager_(session, this)
 {
     setObjectName(QStringLiteral("DumpAll"));
     setWindowTitle(QStringLiteral("OX Dump ALL Sysex Manager"));
     stepTimer_.setSingleShot(true);
     stepTimer_.setInterval(100);
-    connect(&stepTimer_, &QTimer::timeout, this, &DumpAll::stepTick);
+    connect(&stepTimer_, &QTimer::timeout, this, &DumpAllWindow::stepTick);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -120,7 +120,7 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
     entry("mnuLoadGlobal", "Load Global Data from File", [this] { manager_.loadGlobalDialog(); });
     file->addSeparator();
     entry("mnuExit", "E&xit                     Esc", [this] { hide(); });
-    connect(file, &QMenu::aboutToShow, this, &DumpAll::updateControls);
+    connect(file, &QMenu::aboutToShow, this, &DumpAllWindow::updateControls);
 
     Toolbar1_ = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
@@ -193,7 +193,7 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
     StatB_->setBevel(widgets::PanelLabel::Bevel::Sunken);
     StatB_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(&manager_, &DumpAllManager::listsChanged, this, &DumpAll::refreshLists);
+    connect(&manager_, &DumpAllManager::listsChanged, this, &DumpAllWindow::refreshLists);
     connect(&manager_, &DumpAllManager::statusText, StatB_, &widgets::PanelLabel::setText);
     connect(&banks_, &UserBanks::dumpAllStepDone, this, [this](int) { stepTimer_.start(); });
 
@@ -212,14 +212,14 @@ DumpAll::DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* pa
     refreshLists();
 }
 
-void DumpAll::guarded(const std::function<void()>& command)
+void DumpAllWindow::guarded(const std::function<void()>& command)
 {
     if (manager_.busy())
         return;
     command();
 }
 
-void DumpAll::open()
+void DumpAllWindow::open()
 {
     if (isMinimized())
         showNormal();
@@ -228,15 +228,15 @@ void DumpAll::open()
     activateWindow();
 }
 
-bool DumpAll::PRE_LOAD_ALL(const QString& path) { return manager_.PRE_LOAD_ALL(path); }
+bool DumpAllWindow::PRE_LOAD_ALL(const QString& path) { return manager_.PRE_LOAD_ALL(path); }
 
-void DumpAll::receiveAll()
+void DumpAllWindow::receiveAll()
 {
     if (openReceive)
         openReceive();
 }
 
-void DumpAll::stepTick()
+void DumpAllWindow::stepTick()
 {
     stepTimer_.stop();
     switch (++banks_.DumpAllStep) {
@@ -248,7 +248,7 @@ void DumpAll::stepTick()
     }
 }
 
-void DumpAll::openTransfer(const QString& tag)
+void DumpAllWindow::openTransfer(const QString& tag)
 {
     if (!transfer_) {
         auto* transmit = new BankTransmit(s_, link_, manager_, this);
@@ -258,7 +258,7 @@ void DumpAll::openTransfer(const QString& tag)
     transfer_->open(tag);
 }
 
-void DumpAll::refreshLists()
+void DumpAllWindow::refreshLists()
 {
     for (std::size_t i = 0; i < 3; ++i) {
         lists_[i]->clear();
@@ -267,7 +267,7 @@ void DumpAll::refreshLists()
     updateControls();
 }
 
-void DumpAll::updateControls()
+void DumpAllWindow::updateControls()
 {
     for (std::size_t i = 0; i < 3; ++i) {
         const bool full = manager_.full(kKinds[i]);
@@ -279,7 +279,7 @@ void DumpAll::updateControls()
         if (a) a->setEnabled(manager_.allFull());
 }
 
-void DumpAll::layoutFrames()
+void DumpAllWindow::layoutFrames()
 {
     QWidget* body = centralWidget();
     const int frameTopInWindow = body->geometry().top() + twips::toPx(kFrameTop);
@@ -294,26 +294,26 @@ void DumpAll::layoutFrames()
                         body->width() - twips::toPx(2 * kFrameLeft), twips::toPx(kStatusHeight));
 }
 
-void DumpAll::resizeEvent(QResizeEvent* e)
+void DumpAllWindow::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     layoutFrames();
 }
 
-void DumpAll::closeEvent(QCloseEvent* e)
+void DumpAllWindow::closeEvent(QCloseEvent* e)
 {
     // The lists live as long as the editor: closing only hides.
     e->ignore();
     hide();
 }
 
-void DumpAll::mousePressEvent(QMouseEvent* e)
+void DumpAllWindow::mousePressEvent(QMouseEvent* e)
 {
     QMainWindow::mousePressEvent(e);
     guarded([this] { manager_.fillFromUserBanks(); });
 }
 
-void DumpAll::keyPressEvent(QKeyEvent* e)
+void DumpAllWindow::keyPressEvent(QKeyEvent* e)
 {
     // The player's filter has taken its keys already.
     if (e->key() == Qt::Key_Escape)

@@ -1,5 +1,6 @@
 #pragma once
-// The dump-all manager ("OX Dump ALL Sysex Manager") and its transfer window. Both only forward
+// The dump-all manager DumpAllWindow (form `DumpAll`, "OX Dump ALL Sysex Manager") and its
+// transfer window BankTransferWindow (form `OXTran`). Both only forward
 // clicks and drops to DumpAllManager and BankTransmit and show what those report; every command
 // of the manager does nothing while its chained receive runs.
 
@@ -49,10 +50,10 @@ protected:
 
 class BankTransferWindow;
 
-class DumpAll : public QMainWindow {
+class DumpAllWindow : public QMainWindow {
     Q_OBJECT
 public:
-    DumpAll(Session& session, MidiLink& link, UserBanks& banks, QWidget* parent = nullptr);
+    DumpAllWindow(Session& session, MidiLink& link, UserBanks& banks, QWidget* parent = nullptr);
 
     DumpAllManager& manager() { return manager_; }
     // Opens the transfer window with a tag ("DumpAllPFM", "DumpAllP", "DumpAllF", "DumpAllM").

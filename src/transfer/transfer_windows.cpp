@@ -48,13 +48,13 @@ TransferServices InstallTransferWindows(MainWindow* window, Session& session, Ma
         if (!dialog) {
             switch (kind) {
             case UserItemKind::Program:
-                dialog = new writePRG(session, *writes, commands.names(), window);
+                dialog = new WriteProgramDialog(session, *writes, commands.names(), window);
                 break;
             case UserItemKind::Mix:
-                dialog = new writeMIX(session, *writes, commands.names(), window);
+                dialog = new WriteMixDialog(session, *writes, commands.names(), window);
                 break;
             case UserItemKind::Effects:
-                dialog = new writeFX(session, *writes, commands.names(), window);
+                dialog = new WriteEffectDialog(session, *writes, commands.names(), window);
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
-// The three modal write dialogs: writePRG, writeMIX and writeFX. Each lists the user locations of
+// The three modal write dialogs: WriteProgramDialog (form `writePRG`), WriteMixDialog
+// (form `writeMIX`) and WriteEffectDialog (form `writeFX`). Each lists the user locations of
 // its kind, and "OK" hands the write to UserWrites; the dialog closes once the module's edit
 // buffer has been stored. Filling the dialog never sends; only "Rename" and "OK" do.
 
@@ -68,28 +69,28 @@ private:
     int ticks_ = 0;  // the follow-up's tick counter, 0 when idle
 };
 
-class writePRG : public WriteDialog {
+class WriteProgramDialog : public WriteDialog {
     Q_OBJECT
 public:
-    writePRG(Session& session, UserWrites& writes, const PresetNames& names, QWidget* parent = nullptr)
+    WriteProgramDialog(Session& session, UserWrites& writes, const PresetNames& names, QWidget* parent = nullptr)
         : WriteDialog(session, writes, names, UserItemKind::Program, parent)
     {
     }
 };
 
-class writeMIX : public WriteDialog {
+class WriteMixDialog : public WriteDialog {
     Q_OBJECT
 public:
-    writeMIX(Session& session, UserWrites& writes, const PresetNames& names, QWidget* parent = nullptr)
+    WriteMixDialog(Session& session, UserWrites& writes, const PresetNames& names, QWidget* parent = nullptr)
         : WriteDialog(session, writes, names, UserItemKind::Mix, parent)
     {
     }
 };
 
-class writeFX : public WriteDialog {
+class WriteEffectDialog : public WriteDialog {
     Q_OBJECT
 public:
-    writeFX(Session& session, UserWrites& writes, const PresetNames& names, QWidget* parent = nullptr)
+    WriteEffectDialog(Session& session, UserWrites& writes, const PresetNames& names, QWidget* parent = nullptr)
         : WriteDialog(session, writes, names, UserItemKind::Effects, parent)
     {
     }

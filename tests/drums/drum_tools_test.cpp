@@ -159,7 +159,7 @@ private slots:
         rig.preset(ToolRig::kDrum, 16, 3);
         rig.session.CurrentDrum = ToolRig::kDrum;
         rig.tools->open(drum_tool::SingleDrum);
-        oxDrum* w = rig.tools->singleDrum();
+        SingleDrumWindow* w = rig.tools->singleDrum();
         QVERIFY(w->isVisible());
         QCOMPARE(rig.log, QStringList {Select(ToolRig::kDrum)});
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("4 Drum No. 7 : ")));
@@ -242,14 +242,14 @@ private slots:
         const ProgramData before = rig.session.Program;
         rig.session.CurrentDrum = ToolRig::kDrum;
         rig.tools->open(drum_tool::SingleDrum);
-        oxDrum* w = rig.tools->singleDrum();
+        SingleDrumWindow* w = rig.tools->singleDrum();
         const int level = before.DrumParams[ToolRig::kDrum][ToolRig::kSound][4];
         w->slider(0)->setValue((level + 5) % 32);
 
         // The gang edit selects drum 10: the single-drum window follows it, and its next edit goes
         // to drum 10 with no selection of its own.
         rig.tools->open(drum_tool::Gang);
-        DrumG* g = rig.tools->gang();
+        DrumGangWindow* g = rig.tools->gang();
         g->chooseParameter(6); // "Amp Decay"
         rig.log.clear();
         PressThumb(g->slider(9));
@@ -315,11 +315,11 @@ private slots:
         };
         // The single-drum window on drum 4, as a double click on its level opens it.
         doubleClick(3, Level);
-        oxDrum* w = rig.tools->singleDrum();
+        SingleDrumWindow* w = rig.tools->singleDrum();
         QVERIFY(w->isVisible());
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("4 Drum No. 4 : ")));
         rig.tools->open(drum_tool::Gang);
-        DrumG* gang = rig.tools->gang();
+        DrumGangWindow* gang = rig.tools->gang();
         int highSawGroup = -1, highSaw = -1;
         for (int g = 0; g < kDrumGroupCount && highSaw < 0; ++g) {
             const auto names = DrumVoiceNames(g);
@@ -338,7 +338,7 @@ private slots:
             {"the grid: drum 5's voice cell, and High Saw chosen in the voices window",
                 [&] {
                     doubleClick(4, Voice);
-                    Dr_voice* v = rig.tools->voices();
+                    DrumVoicesWindow* v = rig.tools->voices();
                     QVERIFY(v->isVisible());
                     QCOMPARE(v->windowTitle(), QStringLiteral("SOUND: 4 DRUM: 5"));
                     v->chooseGroup(highSawGroup, highSaw);
@@ -390,7 +390,7 @@ private slots:
         rig.preset(ToolRig::kDrum, 3, 20);
         rig.session.CurrentDrum = ToolRig::kDrum;
         rig.tools->open(drum_tool::Voices);
-        Dr_voice* v = rig.tools->voices();
+        DrumVoicesWindow* v = rig.tools->voices();
         QCOMPARE(v->windowTitle(), QStringLiteral("SOUND: 4 DRUM: 7"));
         QCOMPARE(v->groupList()->currentRow(), percus);
         QCOMPARE(v->voiceList()->currentRow(), 20);
@@ -470,11 +470,11 @@ private slots:
         QVERIFY(grid->isVisible());
         const QModelIndex cell = grid->model()->index(2, Pitch);
         QTest::mouseDClick(grid->grid()->viewport(), Qt::LeftButton, {}, grid->grid()->visualRect(cell).center());
-        auto* single = window->findChild<oxDrum*>(QStringLiteral("oxDrum"));
+        auto* single = window->findChild<SingleDrumWindow*>(QStringLiteral("oxDrum"));
         QVERIFY(single && single->isVisible());
         QVERIFY(single->windowTitle().startsWith(QStringLiteral("2 Drum No. 3 : ")));
         grid->cellDoubleClicked(4, Voice);
-        auto* voices = window->findChild<Dr_voice*>(QStringLiteral("Dr_voice"));
+        auto* voices = window->findChild<DrumVoicesWindow*>(QStringLiteral("Dr_voice"));
         QVERIFY(voices && voices->isVisible());
         QCOMPARE(voices->windowTitle(), QStringLiteral("SOUND: 2 DRUM: 5"));
         grid->findChild<QAction*>(QStringLiteral("mnuAll"))->trigger();

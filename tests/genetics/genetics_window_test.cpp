@@ -29,7 +29,7 @@
 #include "codec/program_layout.h"
 #include "genetics/genetics_window.h"
 #include "genetics/genetics_book.h"
-#include "library/libprog.h"
+#include "library/program_library_window.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "midi/midi_link.h"
@@ -282,7 +282,7 @@ TEST(SndMut, KeepRenameAndSave)
     rig.window->updateEnabling();
     rig.action("mnuBestCopy")->trigger();
     QApplication::processEvents();
-    auto* library = rig.main->findChild<LibProg*>();
+    auto* library = rig.main->findChild<ProgramLibraryWindow*>();
     ASSERT_NE(library, nullptr);
     ASSERT_EQ(library->clipboard().size(), 1u);
     EXPECT_EQ(library->clipboard()[0], rig.window->best()[1]);

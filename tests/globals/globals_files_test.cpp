@@ -254,9 +254,9 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QCOMPARE(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
     QVERIFY(main->findChild<QAction*>(QStringLiteral("Toolbar1_globalset"))->isEnabled());
     entry->trigger();
-    auto* window = main->findChild<Globals*>(QStringLiteral("Globals"));
+    auto* window = main->findChild<GlobalsWindow*>(QStringLiteral("Globals"));
     QVERIFY(window && window->isVisible());
-    Globals::Dialogs d;
+    GlobalsWindow::Dialogs d;
     QString path = rig.dir.filePath(QStringLiteral("round.syx"));
     QStringList messages;
     d.savePath = [&path](QWidget*) { return path; };
@@ -324,7 +324,7 @@ void GlobalsFilesTest::focusBackFromTheDialogKeepsTheFile()
     data[13] = 6;
     const QString path = rig.dir.filePath(QStringLiteral("shown.syx"));
     writeFile(path, bytesOf(SevenBitDump(0x0A, data, kGlobalDumpLength)));
-    Globals::Dialogs d;
+    GlobalsWindow::Dialogs d;
     d.loadPath = [&path](QWidget* parent) {
         QDialog dialog(parent);
         dialog.setObjectName(QStringLiteral("fileDialog"));

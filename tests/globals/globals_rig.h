@@ -29,7 +29,7 @@ struct GlobalsRig {
     std::unique_ptr<MidiSystem> midi;
     std::vector<SysexMessage> received; // by the simulated module
     bool answerGlobalRequests = true;
-    std::unique_ptr<Globals> window;
+    std::unique_ptr<GlobalsWindow> window;
 
     // The dialogs: the path each file dialog gives (empty: cancelled) and the messages shown.
     QString savePath;
@@ -58,8 +58,8 @@ struct GlobalsRig {
 
     void makeWindow()
     {
-        window = std::make_unique<Globals>(session, midi->senders());
-        Globals::Dialogs d;
+        window = std::make_unique<GlobalsWindow>(session, midi->senders());
+        GlobalsWindow::Dialogs d;
         d.savePath = [this](QWidget*) {
             ++saveAsked;
             return savePath;

@@ -486,7 +486,7 @@ TEST(Printers, LibraryOpenersAreRegisteredWithTheMainWindow)
 
     // The dump-all manager's "Search..." asks for its tag and patterns and loads the file it gets.
     rig.main->actionFor(window_key::DumpAll)->trigger();
-    auto* dumpAll = rig.main->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+    auto* dumpAll = rig.main->findChild<DumpAllWindow*>(QStringLiteral("DumpAll"));
     ASSERT_NE(dumpAll, nullptr);
     QAction* search = dumpAll->findChild<QAction*>(QStringLiteral("mnuSearch"));
     ASSERT_TRUE(search->isEnabled());

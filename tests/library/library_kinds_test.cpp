@@ -461,7 +461,7 @@ TEST(LibraryKinds, MainWindowOpensEveryLibrary)
     }
     // The save-as-bank routine lists what it wrote in its kind's library.
     main->actionFor(window_key::DumpAll)->trigger();
-    auto* dumpAll = main->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+    auto* dumpAll = main->findChild<DumpAllWindow*>(QStringLiteral("DumpAll"));
     ASSERT_NE(dumpAll, nullptr);
     DumpAllSeams seams = dumpAll->manager().seams;
     const QString saved = dir.filePath(QStringLiteral("two.qlm"));

@@ -61,7 +61,7 @@ Memory MemoryOf(ModuleSimulator& sim)
 }
 
 struct Rig : test::BankRig {
-    DumpAll window{session, link(), *banks};
+    DumpAllWindow window{session, link(), *banks};
     std::deque<QString> dialogAnswers;  // paths the file dialog returns, in turn; empty: cancelled
     std::vector<FileDialogRequest> dialogs;
     std::vector<QString> messages, asked;
@@ -448,7 +448,7 @@ private slots:
         QCOMPARE(entry->text(), QStringLiteral("OX Dump ALL Sysex Manager"));
         QVERIFY(entry->isEnabled());
         window->load(path);
-        auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+        auto* manager = window->findChild<DumpAllWindow*>(QStringLiteral("DumpAll"));
         QVERIFY(manager);
         QVERIFY(manager->isVisible());
         QCOMPARE(manager->manager().tag(RecordKind::Mix), path);
@@ -478,7 +478,7 @@ private slots:
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load(in);
-        auto* manager = window->findChild<DumpAll*>(QStringLiteral("DumpAll"));
+        auto* manager = window->findChild<DumpAllWindow*>(QStringLiteral("DumpAll"));
         QVERIFY(manager);
         const QString out = dir.filePath(QStringLiteral("out._qs"));
         manager->manager().seams.chooseFile = [out](const FileDialogRequest& r) { return r.save ? out : QString(); };

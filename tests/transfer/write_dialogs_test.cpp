@@ -47,13 +47,13 @@ struct DialogRig : test::TransferRig {
         for (int i = 0; i < kMixesPerBank; ++i) names.setUserMixName(i, "Mix " + std::to_string(i));
         switch (kind) {
         case UserItemKind::Program:
-            dialog = std::make_unique<writePRG>(s, *writes, names);
+            dialog = std::make_unique<WriteProgramDialog>(s, *writes, names);
             break;
         case UserItemKind::Mix:
-            dialog = std::make_unique<writeMIX>(s, *writes, names);
+            dialog = std::make_unique<WriteMixDialog>(s, *writes, names);
             break;
         case UserItemKind::Effects:
-            dialog = std::make_unique<writeFX>(s, *writes, names);
+            dialog = std::make_unique<WriteEffectDialog>(s, *writes, names);
             break;
         }
         // What the main window holds after its start: the module's mix and channel programs.
@@ -283,7 +283,7 @@ void WriteDialogsTest::verifyBoxIsKeptAndTurnsTheReadBackOff()
     QVERIFY(rig.sentWithOpcode(opcode::UserEffectsRequest).empty());
     // A new dialog (a new start) shows the kept choice.
     UserWrites again(rig.s);
-    writeFX second(rig.s, again, rig.names);
+    WriteEffectDialog second(rig.s, again, rig.names);
     second.show();
     QVERIFY(!second.findChild<QCheckBox*>(QStringLiteral("Verify"))->isChecked());
 }

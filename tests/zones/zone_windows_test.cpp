@@ -53,8 +53,8 @@ private slots:
 
 struct Windows {
     Rig& rig;
-    mixzon* mix() { return rig.find<mixzon>("mixzon"); }
-    zon* sounds() { return rig.find<zon>("zon"); }
+    MixZoneWindow* mix() { return rig.find<MixZoneWindow>("mixzon"); }
+    ProgramZoneWindow* sounds() { return rig.find<ProgramZoneWindow>("zon"); }
     void openMix(int channel)
     {
         QTest::mouseClick(rig.find<PanelLabel>(QStringLiteral("Mixkbd_%1").arg(channel)), Qt::LeftButton);

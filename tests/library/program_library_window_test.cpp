@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "codec/program_layout.h"
-#include "library/libprog.h"
+#include "library/program_library_window.h"
 #include "library/library_files.h"
 #include "library/program_drag.h"
 #include "main_window/main_window_factory.h"
@@ -54,7 +54,7 @@ struct Rig {
     std::unique_ptr<MidiSystem> midi;
     std::vector<SysexMessage> received;
     std::vector<std::vector<std::uint8_t>> shorts;
-    std::unique_ptr<LibProg> window;
+    std::unique_ptr<ProgramLibraryWindow> window;
     QStringList chosen; // paths the file dialogs give, in order
     QList<FileDialogRequest> dialogs;
     QList<bool> answers; // for the questions, in order (none left: OK)
@@ -87,8 +87,8 @@ struct Rig {
 
     void makeWindow()
     {
-        window = std::make_unique<LibProg>(session);
-        LibProg::Hooks hooks;
+        window = std::make_unique<ProgramLibraryWindow>(session);
+        ProgramLibraryWindow::Hooks hooks;
         hooks.chooseFile = [this](const FileDialogRequest& request) {
             dialogs << request;
             return chosen.isEmpty() ? QString() : chosen.takeFirst();
@@ -755,7 +755,7 @@ TEST(LibProg, ExitAsksTheLibraryFirstAndCancelKeepsTheEditorOpen)
     main->setMessageWindow([](const QString&) {});
     main->load();
     main->actionFor(window_key::ProgramLibrary)->trigger();
-    auto* library = main->findChild<LibProg*>(QStringLiteral("LibProg"));
+    auto* library = main->findChild<ProgramLibraryWindow*>(QStringLiteral("LibProg"));
     ASSERT_NE(library, nullptr);
     library->PasteAdd(RealPrograms()[0]);
     QList<SaveChoice> answers {SaveChoice::Cancel, SaveChoice::Discard};
@@ -796,7 +796,7 @@ TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(main->actionFor(window_key::ProgramLibrary)->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    auto* library = main->findChild<LibProg*>(QStringLiteral("LibProg"));
+    auto* library = main->findChild<ProgramLibraryWindow*>(QStringLiteral("LibProg"));
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->isVisible());
     // "&Receive User Bank": the progress window with its program-library tag, then "Start".

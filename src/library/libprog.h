@@ -1,3 +1,0 @@
-#pragma once
-// The program librarian `LibProg` is the library window over programs (library/library_window.h).
-#include "library/library_window.h"
