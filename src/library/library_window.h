@@ -131,7 +131,7 @@ public:
         std::function<void(const QString& text)> message; // one-button message
         std::function<void(const QString& path)> showCurrentFile; // the main window's third panel
         std::function<void(int channel)> markChannelLoaded; // the bank list's "LF"
-        std::function<void()> openWrite; // writePRG, writeMIX, writeFX
+        std::function<void()> openWrite; // WriteProgramDialog, WriteMixDialog, WriteEffectDialog
         std::function<void()> receiveBank; // the progress window with the kind's tag
         std::function<void(int sound, const SysexMessage& item)> loadSound; // "Dump" -> "Sound n"
     };

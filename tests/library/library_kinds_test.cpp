@@ -274,7 +274,7 @@ TEST(LibMixes, RowsShowBankAndProgramAuditionAndWrite)
     QTest::keyClicks(rig.find<QLineEdit>("FilterText"), rig.text(1, 4));
     EXPECT_GE(rig.rows(), 1);
     rig.find<QLineEdit>("FilterText")->clear();
-    // Column 2 sends the mix to the edit mix; the user bank stays; column 3 opens writeMIX.
+    // Column 2 sends the mix to the edit mix; the user bank stays; column 3 opens WriteMixDialog.
     const auto bankBefore = rig.session.UserMixBank;
     rig.clickCell(1, 2);
     QApplication::processEvents();

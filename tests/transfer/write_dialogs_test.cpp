@@ -301,7 +301,7 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     for (const char* button : {"Toolbar1_writeprg", "Toolbar1_writemix", "Toolbar1_openfile"})
         QVERIFY2(window->findChild<QAction*>(QLatin1String(button))->isEnabled(), button);
 
-    // "&Write Current Mix" opens writeMIX modally; a person presses Cancel.
+    // "&Write Current Mix" opens WriteMixDialog modally; a person presses Cancel.
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* d = window->findChild<WriteDialog*>(QStringLiteral("writeMIX"));
@@ -310,7 +310,7 @@ void WriteDialogsTest::mainWindowOpensTheDialogsAndLoadsAMix()
     });
     window->findChild<QAction*>(QStringLiteral("mnuMixWrite"))->trigger();
     QVERIFY(seen);
-    // The effects "&Write" (the effect editor's follows it) reaches writeFX; Escape cancels.
+    // The effects "&Write" (the effect editor's follows it) reaches WriteEffectDialog; Escape cancels.
     seen = false;
     QTimer::singleShot(0, [&] {
         auto* d = window->findChild<WriteDialog*>(QStringLiteral("writeFX"));
