@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
 #include "shell/widgets/fader.h"

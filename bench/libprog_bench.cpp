@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "library/program_library_window.h"
 #include "library/library_files.h"
+#include "library/program_library_window.h"
 #include "shell/session.h"
 #include "simulator/module_model.h"
 

@@ -20,8 +20,8 @@
 
 #include <time.h>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "main_window/preset_names.h"
 #include "midi/midi_monitor_model.h"
 #include "midi/midi_system.h"

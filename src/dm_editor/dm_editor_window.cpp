@@ -16,8 +16,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "dm_editor/trigger_window.h"
 #include "dm_editor/dm_link.h"
+#include "dm_editor/trigger_window.h"
 #include "midi/midi_link.h"
 #include "shell/message_windows.h"
 #include "shell/option_names.h"

@@ -1,7 +1,7 @@
 #include "program_editor/sound_windows.h"
 
-#include "program_editor/sound_menus.h"
 #include "program_editor/sound_controls.h"
+#include "program_editor/sound_menus.h"
 #include "program_editor/sound_window.h"
 #include "shell/session.h"
 #include "shell/widgets/bring_to_front.h"

@@ -2,8 +2,8 @@
 
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
-#include "program_editor/tracking_generator_window.h"
 #include "program_editor/modulation_window.h"
+#include "program_editor/tracking_generator_window.h"
 #include "program_editor/wave_select_window.h"
 #include "shell/session.h"
 

@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "dm_editor/dm_editor_window.h"
-#include "dm_editor/trigger_window.h"
 #include "dm_editor/dm_layout.h"
 #include "dm_editor/dm_link.h"
+#include "dm_editor/trigger_window.h"
 #include "midi/midi_system.h"
 #include "shell/option_names.h"
 #include "shell/session.h"

@@ -18,11 +18,11 @@
 
 #include "codec/program_data.h"
 #include "drums/drum_calibration_window.h"
-#include "drums/drum_master_grid.h"
 #include "drums/drum_grid_model.h"
+#include "drums/drum_master_grid.h"
 #include "drums/drum_tools.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"

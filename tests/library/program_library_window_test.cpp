@@ -20,11 +20,11 @@
 #include <memory>
 
 #include "codec/program_layout.h"
-#include "library/program_library_window.h"
 #include "library/library_files.h"
 #include "library/program_drag.h"
-#include "main_window/main_window_factory.h"
+#include "library/program_library_window.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "shell/session.h"
 #include "shell/twips.h"

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "codec/program_layout.h"
+#include "main_window/main_window.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/mix_fields.h"
-#include "main_window/main_window.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"

@@ -17,9 +17,8 @@
 
 #include <memory>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
-#include "troubleshoot/midi_monitor_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
@@ -29,6 +28,7 @@
 #include "shell/session.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
+#include "troubleshoot/midi_monitor_window.h"
 #include "troubleshoot/troubleshooting_window.h"
 
 using namespace tonesmith;

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "midi/midi_link.h"
-#include "shell/progress_window.h"
 #include "midi/senders.h"
+#include "shell/progress_window.h"
 #include "shell/session.h"
 #include "test_support.h"
 

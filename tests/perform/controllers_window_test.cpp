@@ -12,14 +12,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
+#include "perform/controllers_window.h"
 #include "perform/key_player.h"
 #include "perform/piano_window.h"
-#include "perform/controllers_window.h"
 #include "shell/session.h"
 #include "shell/twips.h"
 #include "shell/widgets/fader.h"

@@ -21,8 +21,8 @@
 #include <string_view>
 
 #include "drums/drum_calibration_window.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "perform/controller_names_file.h"
 #include "perform/joystick_window.h"

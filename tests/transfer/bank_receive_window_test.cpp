@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "shell/message_windows.h"
 #include "shell/widgets/panel_label.h"
-#include "transfer/bank_rig.h"
 #include "transfer/bank_receive_window.h"
+#include "transfer/bank_rig.h"
 
 using namespace tonesmith;
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "program_editor/sound_widgets.h"
@@ -19,8 +19,8 @@
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
 #include "support/shots.h"
-#include "troubleshoot/troubleshooting_window.h"
 #include "troubleshoot/link_test.h"
+#include "troubleshoot/troubleshooting_window.h"
 
 using namespace tonesmith;
 

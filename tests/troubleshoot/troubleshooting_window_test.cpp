@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
@@ -34,8 +34,8 @@
 #include "simulator/wire_clock.h"
 #include "support/shots.h"
 #include "transfer/user_banks.h"
-#include "troubleshoot/troubleshooting_window.h"
 #include "troubleshoot/trouble_check.h"
+#include "troubleshoot/troubleshooting_window.h"
 
 using namespace tonesmith;
 

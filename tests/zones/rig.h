@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "main_window/main_window_factory.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
