@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/midi_system.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "transfer/user_banks.h"
 

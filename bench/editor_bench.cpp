@@ -17,8 +17,8 @@
 #include "main_window/main_window.h"
 #include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
-#include "shell/session.h"
-#include "shell/widgets/fader.h"
+#include "session/session.h"
+#include "widgets/fader.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith {

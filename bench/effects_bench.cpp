@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "effects/effects_layout.h"
+#include "codec/effects_layout.h"
 
 namespace tonesmith {
 namespace {

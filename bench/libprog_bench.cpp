@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 #include "library/program_library_window.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_model.h"
 
 namespace tonesmith {

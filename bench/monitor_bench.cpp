@@ -22,11 +22,11 @@
 
 #include "main_window/main_window.h"
 #include "main_window/main_window_factory.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/midi_monitor_model.h"
 #include "midi/midi_system.h"
 #include "midi/midi_traffic.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "transfer/user_banks.h"
 

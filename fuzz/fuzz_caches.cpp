@@ -7,7 +7,7 @@
 #include <span>
 
 #include "file_recipe.h"
-#include "transfer/bank_files.h"
+#include "file_formats/bank_files.h"
 
 using namespace tonesmith;
 using namespace tonesmith::fuzz;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "perform/controller_names.h"
+#include "midi/controller_names.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "effects/effects_layout.h"
-#include "globals/globals_layout.h"
-#include "midi/sysex_message.h"
+#include "codec/effects_layout.h"
+#include "codec/globals_layout.h"
+#include "codec/sysex_message.h"
 
 namespace {
 

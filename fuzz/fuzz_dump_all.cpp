@@ -7,8 +7,8 @@
 #include <span>
 
 #include "file_recipe.h"
-#include "transfer/bank_files.h"
-#include "transfer/dump_all.h"
+#include "file_formats/bank_files.h"
+#include "file_formats/dump_all.h"
 
 using namespace tonesmith;
 using namespace tonesmith::fuzz;

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "file_recipe.h"
-#include "transfer/file_survey.h"
+#include "file_formats/file_survey.h"
 
 using namespace tonesmith;
 using namespace tonesmith::fuzz;

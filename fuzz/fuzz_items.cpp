@@ -7,7 +7,7 @@
 #include <span>
 
 #include "file_recipe.h"
-#include "transfer/item_files.h"
+#include "file_formats/item_files.h"
 
 using namespace tonesmith;
 using tonesmith::fuzz::Check;

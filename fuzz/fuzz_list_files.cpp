@@ -6,7 +6,7 @@
 #include <span>
 
 #include "file_recipe.h"
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 
 using namespace tonesmith;
 using tonesmith::fuzz::Check;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "file_recipe.h"
-#include "transfer/mix_bundle.h"
+#include "file_formats/mix_bundle.h"
 
 using namespace tonesmith;
 using tonesmith::fuzz::Check;

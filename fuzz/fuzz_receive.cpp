@@ -17,13 +17,13 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "effects/effects_layout.h"
-#include "globals/globals_layout.h"
+#include "codec/effects_layout.h"
+#include "codec/globals_layout.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/simulator_backend.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace {
 

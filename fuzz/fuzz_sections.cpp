@@ -8,8 +8,8 @@
 #include <span>
 
 #include "file_recipe.h"
-#include "transfer/bank_files.h"
-#include "transfer/section_scan.h"
+#include "file_formats/bank_files.h"
+#include "file_formats/section_scan.h"
 
 using namespace tonesmith;
 using namespace tonesmith::fuzz;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/settings_text.h"
+#include "session/settings_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <ostream>
 
-#include "transfer/file_records.h"
+#include "file_formats/file_records.h"
 
 namespace tonesmith::cli {
 

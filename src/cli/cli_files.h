@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/cli_json.h"
-#include "transfer/file_survey.h"
+#include "file_formats/file_survey.h"
 
 namespace tonesmith::cli {
 

@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/program_data.h"
-#include "effects/effects_data.h"
-#include "globals/global_data.h"
-#include "midi/sysex_message.h"
+#include "codec/effects_data.h"
+#include "codec/global_data.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith::cli {
 

@@ -2,7 +2,7 @@
 // The neutral program and mix the editor starts from, built from constants.
 
 #include "codec/program_data.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "codec/program_data.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

@@ -12,7 +12,7 @@
 #include "codec/bit_field.h"
 #include "codec/program_data.h"
 #include "codec/seven_bit_codec.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

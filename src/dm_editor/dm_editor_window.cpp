@@ -19,12 +19,12 @@
 #include "dm_editor/dm_link.h"
 #include "dm_editor/trigger_window.h"
 #include "midi/midi_link.h"
-#include "shell/message_windows.h"
-#include "shell/option_names.h"
-#include "shell/session.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
+#include "widgets/message_windows.h"
+#include "session/option_names.h"
+#include "session/session.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
 #include "transfer/transfer_windows.h"
 
 namespace tonesmith {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "dm_editor/dm_layout.h"
-#include "shell/unsaved_changes.h"
+#include "widgets/unsaved_changes.h"
 #include "transfer/single_items.h"
 
 class QAction;

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "midi/midi_link.h"
-#include "shell/option_names.h"
-#include "shell/session.h"
-#include "shell/settings_files.h"
+#include "session/option_names.h"
+#include "session/session.h"
+#include "session/settings_files.h"
 
 namespace tonesmith {
 

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "program_editor/wave_names.h"
-#include "shell/option_names.h"
+#include "session/option_names.h"
 
 namespace tonesmith::drum_grid {
 namespace {

@@ -6,7 +6,7 @@
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 namespace {

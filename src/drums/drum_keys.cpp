@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/settings_text.h"
+#include "session/settings_text.h"
 
 namespace tonesmith {
 namespace {

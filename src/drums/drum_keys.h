@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/settings_types.h"
+#include "session/settings_types.h"
 
 namespace tonesmith {
 

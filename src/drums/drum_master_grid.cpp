@@ -23,11 +23,11 @@
 #include "drums/drum_grid_model.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/bring_to_front.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/player_keys.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 namespace {

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/player_keys.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/player_keys.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {

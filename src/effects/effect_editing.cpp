@@ -2,14 +2,14 @@
 
 #include <QFile>
 
-#include "effects/effect_addresses.h"
-#include "effects/effects_layout.h"
+#include "midi/effect_addresses.h"
+#include "codec/effects_layout.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "shell/session.h"
-#include "transfer/file_records.h"
-#include "transfer/item_files.h"
+#include "session/session.h"
+#include "file_formats/file_records.h"
+#include "file_formats/item_files.h"
 
 namespace tonesmith {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "effects/effect_rows.h"
+#include "codec/effect_rows.h"
 #include "midi/edit_history.h"
 
 namespace tonesmith {

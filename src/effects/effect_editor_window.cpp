@@ -12,16 +12,16 @@
 #include <algorithm>
 
 #include "effects/effect_editing.h"
-#include "effects/effects_layout.h"
+#include "codec/effects_layout.h"
 #include "midi/midi_link.h"
 #include "program_editor/sound_widgets.h"
-#include "shell/cycle_slider.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/player_keys.h"
+#include "widgets/panel_label.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

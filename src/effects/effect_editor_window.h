@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "effects/effect_rows.h"
+#include "codec/effect_rows.h"
 
 class QAction;
 class QComboBox;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "codec/program_data.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith::genetics {
 

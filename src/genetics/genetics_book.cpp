@@ -4,9 +4,9 @@
 #include <QMimeData>
 
 #include "library/program_library.h"
-#include "shell/session.h"
-#include "transfer/dump_all.h"
-#include "transfer/file_records.h"
+#include "session/session.h"
+#include "file_formats/dump_all.h"
+#include "file_formats/file_records.h"
 
 namespace tonesmith {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "transfer/single_items.h"
 
 class QMimeData;

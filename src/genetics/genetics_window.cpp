@@ -28,12 +28,12 @@
 #include "codec/field_tables.h"
 #include "codec/program_layout.h"
 #include "library/program_audition.h"
-#include "shell/display_name.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/player_keys.h"
+#include "session/display_name.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/player_keys.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {

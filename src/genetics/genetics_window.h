@@ -14,7 +14,7 @@
 
 #include "genetics/breeding.h"
 #include "genetics/genetics_book.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "transfer/single_items.h"
 
 class QAction;

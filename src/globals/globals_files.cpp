@@ -4,14 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "globals/globals_layout.h"
+#include "codec/globals_layout.h"
 #include "midi/edit_history.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/session.h"
-#include "shell/settings_files.h"
+#include "session/session.h"
+#include "session/settings_files.h"
 
 namespace tonesmith {
 

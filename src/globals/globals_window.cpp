@@ -18,22 +18,22 @@
 #include <memory>
 
 #include "globals/globals_files.h"
-#include "globals/globals_layout.h"
+#include "codec/globals_layout.h"
 #include "midi/edit_history.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
 #include "program_editor/sound_widgets.h"
-#include "shell/cycle_slider.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
-#include "shell/settings_store.h"
-#include "shell/twips.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/press_latch.h"
-#include "shell/widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
+#include "session/settings_store.h"
+#include "widgets/twips.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/player_keys.h"
+#include "widgets/panel_label.h"
+#include "widgets/press_latch.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

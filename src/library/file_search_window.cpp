@@ -23,11 +23,11 @@
 #include <algorithm>
 
 #include "library/file_searcher.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
 
 namespace tonesmith {
 

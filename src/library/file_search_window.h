@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "shell/library_openers.h"
+#include "session/library_openers.h"
 
 class QComboBox;
 class QFileSystemModel;

@@ -7,7 +7,7 @@
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "program_editor/sound_commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -5,7 +5,7 @@
 // sound of the edit program as one undo step. Only whole items are sent, and a running transfer
 // keeps its receive mode.
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

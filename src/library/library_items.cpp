@@ -5,9 +5,9 @@
 
 #include "codec/mix_layout.h"
 #include "codec/seven_bit_codec.h"
-#include "effects/effect_rows.h"
-#include "effects/effects_layout.h"
-#include "library/library_files.h"
+#include "codec/effect_rows.h"
+#include "codec/effects_layout.h"
+#include "file_formats/library_files.h"
 #include "library/program_library.h"
 #include "program_editor/sound_record.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/sysex_message.h"
-#include "transfer/file_records.h"
+#include "codec/sysex_message.h"
+#include "file_formats/file_records.h"
 
 namespace tonesmith {
 

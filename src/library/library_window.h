@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 #include "library/program_library.h"
-#include "shell/unsaved_changes.h"
+#include "widgets/unsaved_changes.h"
 #include "transfer/dump_all_manager.h"
 #include "transfer/single_items.h"
 

@@ -10,7 +10,7 @@
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "codec/seven_bit_codec.h"
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 
 namespace tonesmith {
 

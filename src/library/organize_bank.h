@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "transfer/file_records.h"
+#include "file_formats/file_records.h"
 
 namespace tonesmith {
 

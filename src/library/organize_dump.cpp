@@ -5,7 +5,7 @@
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "library/organize_bank.h"
-#include "shell/unsaved_changes.h"
+#include "widgets/unsaved_changes.h"
 #include "transfer/single_items.h"
 
 class QAction;

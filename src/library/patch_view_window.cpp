@@ -21,13 +21,13 @@
 
 #include "library/patch_pages.h"
 #include "library/patch_texts.h"
-#include "shell/display_name.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/whole_file.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/player_keys.h"
+#include "session/display_name.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "session/whole_file.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/player_keys.h"
 #include "transfer/transfer_windows.h"
 
 namespace tonesmith {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/library_openers.h"
+#include "session/library_openers.h"
 #include "transfer/single_items.h"
 
 class QAction;

@@ -6,7 +6,7 @@
 #include "library/library_audition.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

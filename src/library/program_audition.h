@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

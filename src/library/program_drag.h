@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

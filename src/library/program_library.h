@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library/library_items.h"
-#include "midi/sysex_message.h"
-#include "transfer/file_records.h"
+#include "codec/sysex_message.h"
+#include "file_formats/file_records.h"
 
 namespace tonesmith {
 

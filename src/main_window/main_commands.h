@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "globals/global_data.h"
-#include "main_window/preset_names.h"
-#include "midi/sysex_message.h"
-#include "shell/display_name.h"
-#include "shell/settings_types.h"
+#include "codec/global_data.h"
+#include "codec/preset_names.h"
+#include "codec/sysex_message.h"
+#include "session/display_name.h"
+#include "session/settings_types.h"
 
 namespace tonesmith {
 

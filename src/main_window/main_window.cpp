@@ -30,19 +30,19 @@
 
 #include "main_window/main_commands.h"
 #include "main_window/small_windows.h"
-#include "main_window/toolbar_icons.h"
+#include "widgets/toolbar_icons.h"
 #include "codec/program_layout.h"
 #include "midi/receive_dispatcher.h"
-#include "midi/sysex_message.h"
-#include "shell/placement.h"
+#include "codec/sysex_message.h"
+#include "widgets/placement.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/unsaved_changes.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/bring_to_front.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/unsaved_changes.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/player_keys.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

@@ -34,7 +34,7 @@
 #include "troubleshoot/trouble_check.h"
 #include "troubleshoot/midi_monitor_window.h"
 #include "midi/midi_system.h"
-#include "shell/progress_window.h"
+#include "widgets/progress_window.h"
 #include "perform/joystick_window.h"
 #include "perform/key_player.h"
 #include "perform/piano_window.h"
@@ -42,10 +42,10 @@
 #include "program_editor/sound_menus.h"
 #include "program_editor/sound_windows.h"
 #include "program_editor/sub_editors.h"
-#include "shell/message_windows.h"
+#include "widgets/message_windows.h"
 #include "shell/midi_setup_window.h"
-#include "shell/display_name.h"
-#include "shell/session.h"
+#include "session/display_name.h"
+#include "session/session.h"
 #include "shell/splash_window.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
 #include "transfer/dumpall_window.h"
@@ -53,8 +53,8 @@
 #include "transfer/bank_receive_window.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/user_banks.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/run_modal.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/run_modal.h"
 
 namespace tonesmith {
 

@@ -14,12 +14,12 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 
-#include "main_window/preset_names.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/player_keys.h"
+#include "codec/preset_names.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/player_keys.h"
 #include "transfer/mix_loader.h"
 #include "transfer/user_banks.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "shell/unsaved_changes.h"
+#include "widgets/unsaved_changes.h"
 
 class QCheckBox;
 class QComboBox;

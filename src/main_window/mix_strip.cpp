@@ -8,18 +8,18 @@
 #include <QPainter>
 
 #include "main_window/main_commands.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "main_window/program_select_window.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
-#include "shell/option_names.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/light.h"
-#include "shell/widgets/panel_label.h"
-#include "main_window/mix_fields.h"
-#include "shell/widgets/strip_list.h"
-#include "shell/widgets/token_caption.h"
+#include "session/option_names.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/light.h"
+#include "widgets/panel_label.h"
+#include "codec/mix_fields.h"
+#include "widgets/strip_list.h"
+#include "widgets/token_caption.h"
 
 namespace tonesmith {
 

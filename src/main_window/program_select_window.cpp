@@ -8,13 +8,13 @@
 
 #include "main_window/main_commands.h"
 #include "main_window/mix_strip.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/strip_list.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/player_keys.h"
+#include "widgets/strip_list.h"
 
 namespace tonesmith {
 

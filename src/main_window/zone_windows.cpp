@@ -12,18 +12,18 @@
 #include <algorithm>
 #include <utility>
 
-#include "main_window/mix_fields.h"
+#include "codec/mix_fields.h"
 #include "main_window/zone_scale.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "shell/option_names.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
+#include "session/option_names.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
 
 namespace tonesmith {
 

@@ -3,8 +3,8 @@
 #include "codec/program_layout.h"
 #include "midi/edit_messages.h"
 #include "midi/midi_link.h"
-#include "midi/sysex_message.h"
-#include "shell/session.h"
+#include "codec/sysex_message.h"
+#include "session/session.h"
 
 #include <cstdlib>
 

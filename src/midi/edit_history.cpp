@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "effects/effect_rows.h"
-#include "globals/globals_layout.h"
-#include "main_window/mix_fields.h"
+#include "codec/effect_rows.h"
+#include "codec/globals_layout.h"
+#include "codec/mix_fields.h"
 #include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -10,7 +10,7 @@
 
 #include "codec/program_layout.h"
 #include "midi/address_tables.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

@@ -9,16 +9,16 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "effects/effect_addresses.h"
-#include "effects/effect_rows.h"
-#include "effects/effects_layout.h"
-#include "globals/globals_layout.h"
-#include "main_window/mix_fields.h"
+#include "midi/effect_addresses.h"
+#include "codec/effect_rows.h"
+#include "codec/effects_layout.h"
+#include "codec/globals_layout.h"
+#include "codec/mix_fields.h"
 #include "midi/address_tables.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
-#include "perform/controller_names.h"
-#include "shell/option_names.h"
+#include "midi/controller_names.h"
+#include "session/option_names.h"
 
 namespace tonesmith {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

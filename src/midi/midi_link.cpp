@@ -1,6 +1,6 @@
 #include "midi/midi_link.h"
 
-#include "shell/option_names.h"
+#include "session/option_names.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +9,7 @@
 #include "midi/message_catalogue.h"
 #include "midi/message_describer.h"
 #include "midi/midi_traffic.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

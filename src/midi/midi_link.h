@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "midi/midi_port.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

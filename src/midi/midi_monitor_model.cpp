@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "shell/whole_file.h"
+#include "session/whole_file.h"
 
 namespace tonesmith {
 

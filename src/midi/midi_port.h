@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "midi/midi_traffic.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

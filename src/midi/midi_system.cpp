@@ -2,7 +2,7 @@
 
 #include "midi/dm_simulator_backend.h"
 #include "midi/rtmidi_backend.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/dm_simulator.h"
 #include "simulator/module_simulator.h"
 

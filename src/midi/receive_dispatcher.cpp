@@ -4,7 +4,7 @@
 #include "midi/compare_mode.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
-#include "shell/display_name.h"
+#include "session/display_name.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -8,7 +8,7 @@
 #include "midi/edit_history.h"
 #include "midi/edit_messages.h"
 #include "midi/midi_link.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "midi/edit_history.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

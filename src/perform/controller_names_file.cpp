@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "shell/settings_files.h"
+#include "session/settings_files.h"
 
 namespace tonesmith {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "perform/controller_names.h"
+#include "midi/controller_names.h"
 
 namespace tonesmith {
 

@@ -6,7 +6,7 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "perform/performance_messages.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -11,13 +11,13 @@
 #include <algorithm>
 
 #include "perform/controller_sends.h"
-#include "shell/cycle_slider.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/fader.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
+#include "widgets/cycle_slider.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
 
 namespace tonesmith {
 

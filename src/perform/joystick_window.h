@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "perform/axis_source.h"
-#include "perform/controller_names.h"
+#include "midi/controller_names.h"
 
 class QAction;
 class QCheckBox;

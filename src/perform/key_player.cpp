@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "midi/midi_link.h"
-#include "shell/option_names.h"
-#include "shell/session.h"
+#include "session/option_names.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

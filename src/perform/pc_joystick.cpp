@@ -1,6 +1,6 @@
 #include "perform/pc_joystick.h"
 
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "midi/midi_link.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

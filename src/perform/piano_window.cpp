@@ -13,13 +13,13 @@
 
 #include "midi/midi_link.h"
 #include "perform/key_player.h"
-#include "shell/option_names.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/fader.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/bring_to_front.h"
+#include "session/option_names.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

@@ -14,13 +14,13 @@
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
-#include "shell/cycle_slider.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/player_keys.h"
+#include "widgets/panel_label.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "globals/global_data.h"
+#include "codec/global_data.h"
 
 namespace tonesmith::modulation {
 

@@ -8,7 +8,7 @@
 #include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "program_editor/sound_record.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

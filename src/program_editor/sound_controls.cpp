@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/option_names.h"
+#include "session/option_names.h"
 
 namespace tonesmith::sound_controls {
 

@@ -6,7 +6,7 @@
 #include "program_editor/sound_commands.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_record.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

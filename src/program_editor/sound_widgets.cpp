@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/twips.h"
-#include "shell/widgets/press_latch.h"
+#include "widgets/twips.h"
+#include "widgets/press_latch.h"
 
 namespace tonesmith {
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "program_editor/sound_controls.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/panel_label.h"
 
 namespace tonesmith {
 

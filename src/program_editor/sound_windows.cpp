@@ -3,8 +3,8 @@
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_menus.h"
 #include "program_editor/sound_window.h"
-#include "shell/session.h"
-#include "shell/widgets/bring_to_front.h"
+#include "session/session.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

@@ -5,7 +5,7 @@
 #include "program_editor/modulation_window.h"
 #include "program_editor/tracking_generator_window.h"
 #include "program_editor/wave_select_window.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -12,12 +12,12 @@
 #include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "program_editor/wave_names.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/edit_shortcuts.h"
-#include "shell/widgets/player_keys.h"
-#include "shell/widgets/light.h"
-#include "shell/widgets/bring_to_front.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/player_keys.h"
+#include "widgets/light.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

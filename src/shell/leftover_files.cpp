@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "library/library_files.h"
-#include "shell/session.h"
-#include "shell/whole_file.h"
+#include "file_formats/library_files.h"
+#include "session/session.h"
+#include "session/whole_file.h"
 
 namespace tonesmith {
 

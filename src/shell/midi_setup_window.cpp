@@ -13,9 +13,9 @@
 
 #include "midi/midi_link.h"
 #include "shell/port_choice.h"
-#include "shell/session.h"
-#include "shell/settings_store.h"
-#include "shell/widgets/help_key.h"
+#include "session/session.h"
+#include "session/settings_store.h"
+#include "widgets/help_key.h"
 
 namespace tonesmith {
 namespace {

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/editor_settings.h"
-#include "shell/settings_types.h"
+#include "session/editor_settings.h"
+#include "session/settings_types.h"
 
 namespace tonesmith {
 

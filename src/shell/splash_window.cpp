@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "shell/twips.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 namespace {

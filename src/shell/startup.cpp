@@ -11,12 +11,12 @@
 #include "main_window/small_windows.h"
 #include "midi/address_tables.h"
 #include "shell/leftover_files.h"
-#include "shell/message_windows.h"
+#include "widgets/message_windows.h"
 #include "shell/midi_setup_window.h"
 #include "shell/port_choice.h"
-#include "shell/session.h"
-#include "shell/settings_files.h"
-#include "shell/settings_store.h"
+#include "session/session.h"
+#include "session/settings_files.h"
+#include "session/settings_store.h"
 #include "shell/splash_window.h"
 
 namespace tonesmith {

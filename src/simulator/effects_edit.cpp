@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effects/effect_addresses.h"
+#include "midi/effect_addresses.h"
 
 namespace tonesmith::sim {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "effects/effects_layout.h"
+#include "codec/effects_layout.h"
 #include "simulator/dump_bits.h"
 
 namespace tonesmith::sim {

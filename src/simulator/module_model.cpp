@@ -7,7 +7,7 @@
 #include "codec/field_tables.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "globals/globals_layout.h"
+#include "codec/globals_layout.h"
 #include "midi/address_tables.h"
 #include "midi/edit_messages.h"
 #include "simulator/dump_bits.h"

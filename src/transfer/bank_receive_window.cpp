@@ -3,10 +3,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/help_key.h"
-#include "shell/widgets/panel_label.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/help_key.h"
+#include "widgets/panel_label.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {

@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "midi/sysex_message.h"
-#include "transfer/dump_all.h"
+#include "codec/sysex_message.h"
+#include "file_formats/dump_all.h"
 #include "transfer/single_items.h"
 
 namespace tonesmith {

@@ -15,13 +15,13 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "main_window/toolbar_icons.h"
+#include "widgets/toolbar_icons.h"
 #include "midi/midi_link.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/help_key.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/help_key.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "transfer/mix_bundle.h"
+#include "file_formats/mix_bundle.h"
 #include "transfer/single_items.h"
 #include "transfer/user_writes.h"
 

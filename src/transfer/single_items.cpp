@@ -7,9 +7,9 @@
 #include "codec/program_layout.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/display_name.h"
-#include "shell/session.h"
-#include "transfer/item_files.h"
+#include "session/display_name.h"
+#include "session/session.h"
+#include "file_formats/item_files.h"
 
 namespace tonesmith {
 

@@ -6,8 +6,8 @@
 
 #include "main_window/main_commands.h"
 #include "main_window/main_window.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
 #include "transfer/user_writes.h"
 #include "transfer/write_dialogs.h"
 

@@ -8,13 +8,13 @@
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
-#include "shell/display_name.h"
-#include "shell/session.h"
-#include "shell/settings_files.h"
-#include "transfer/bank_files.h"
+#include "session/display_name.h"
+#include "session/session.h"
+#include "session/settings_files.h"
+#include "file_formats/bank_files.h"
 #include "transfer/user_writes.h"
 
 namespace tonesmith {

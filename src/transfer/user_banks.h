@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "transfer/request_chain.h"
 
 namespace tonesmith {

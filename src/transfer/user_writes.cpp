@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "codec/program_layout.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
-#include "shell/session.h"
-#include "shell/whole_file.h"
+#include "session/session.h"
+#include "session/whole_file.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {

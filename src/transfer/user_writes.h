@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

@@ -13,11 +13,11 @@
 #include <algorithm>
 
 #include "codec/program_layout.h"
-#include "main_window/preset_names.h"
-#include "shell/display_name.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/player_keys.h"
+#include "codec/preset_names.h"
+#include "session/display_name.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/player_keys.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {

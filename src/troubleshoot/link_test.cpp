@@ -4,8 +4,8 @@
 
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
-#include "shell/editor_settings.h"
-#include "shell/session.h"
+#include "session/editor_settings.h"
+#include "session/session.h"
 #include "simulator/wire_clock.h"
 #include "troubleshoot/trouble_check.h"
 

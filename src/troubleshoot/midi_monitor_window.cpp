@@ -16,12 +16,12 @@
 
 #include <algorithm>
 
-#include "effects/effects_layout.h"
-#include "shell/message_windows.h"
-#include "shell/session.h"
-#include "shell/twips.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/player_keys.h"
+#include "codec/effects_layout.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
+#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/player_keys.h"
 #include "transfer/transfer_windows.h"
 
 namespace tonesmith {

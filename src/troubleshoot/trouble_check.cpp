@@ -5,8 +5,8 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "shell/session.h"
-#include "shell/settings_store.h"
+#include "session/session.h"
+#include "session/settings_store.h"
 #include "troubleshoot/trouble_report.h"
 
 namespace tonesmith {

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "program_editor/sound_widgets.h"
-#include "shell/session.h"
-#include "shell/settings_store.h"
-#include "shell/twips.h"
-#include "shell/widgets/bring_to_front.h"
-#include "shell/widgets/player_keys.h"
+#include "session/session.h"
+#include "session/settings_store.h"
+#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/player_keys.h"
 #include "troubleshoot/link_test.h"
 #include "troubleshoot/trouble_check.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codec/seven_bit_codec.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "support/test_data.h"
 
 namespace tonesmith::testing {

@@ -23,9 +23,9 @@
 #include "midi/midi_system.h"
 #include "perform/key_codes.h"
 #include "perform/key_player.h"
-#include "shell/session.h"
-#include "shell/settings_store.h"
-#include "shell/widgets/panel_label.h"
+#include "session/session.h"
+#include "session/settings_store.h"
+#include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 
 using namespace tonesmith;

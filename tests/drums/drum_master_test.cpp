@@ -31,9 +31,9 @@
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "midi/sysex_message.h"
-#include "shell/session.h"
-#include "shell/widgets/panel_label.h"
+#include "codec/sysex_message.h"
+#include "session/session.h"
+#include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 
 using namespace tonesmith;

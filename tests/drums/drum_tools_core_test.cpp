@@ -7,7 +7,7 @@
 #include "drums/drum_cells.h"
 #include "drums/drum_keys.h"
 #include "program_editor/wave_names.h"
-#include "shell/settings_text.h"
+#include "session/settings_text.h"
 
 using namespace tonesmith;
 using namespace tonesmith::drum_grid;

@@ -29,11 +29,11 @@
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "program_editor/wave_names.h"
-#include "shell/session.h"
-#include "shell/widgets/fader.h"
-#include "shell/widgets/panel_label.h"
+#include "session/session.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 
 using namespace tonesmith;

@@ -11,7 +11,7 @@
 #include "effects/copy_effect_window.h"
 #include "effects/effect_editor_window.h"
 #include "effects_rig.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "transfer/user_writes.h"
 #include "support/shots.h"
 

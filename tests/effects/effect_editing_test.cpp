@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "effects/effect_editing.h"
-#include "effects/effect_rows.h"
+#include "codec/effect_rows.h"
 #include "effects_rig.h"
 #include "midi/edit_history.h"
 #include "midi/receive_dispatcher.h"

@@ -15,14 +15,14 @@
 #include "perform/key_player.h"
 #include "codec/seven_bit_codec.h"
 #include "effects/effect_editing.h"
-#include "effects/effect_rows.h"
+#include "codec/effect_rows.h"
 #include "effects/effect_editor_window.h"
 #include "effects_rig.h"
 #include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "program_editor/sound_widgets.h"
-#include "shell/cycle_slider.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/cycle_slider.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using test::ConfigurationChange;

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "effects/effect_rows.h"
-#include "effects/effects_layout.h"
-#include "shell/cycle_slider.h"
+#include "codec/effect_rows.h"
+#include "codec/effects_layout.h"
+#include "widgets/cycle_slider.h"
 
 namespace tonesmith {
 namespace {

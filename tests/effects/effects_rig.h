@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "effects/effects_layout.h"
+#include "codec/effects_layout.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "midi/sysex_message.h"
-#include "shell/session.h"
+#include "codec/sysex_message.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith::test {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "file_test_support.h"
-#include "library/library_files.h"
-#include "transfer/bank_files.h"
-#include "transfer/item_files.h"
-#include "transfer/section_scan.h"
+#include "file_formats/library_files.h"
+#include "file_formats/bank_files.h"
+#include "file_formats/item_files.h"
+#include "file_formats/section_scan.h"
 
 namespace tonesmith {
 namespace {

@@ -17,7 +17,7 @@
 #include "program_editor/sound_record.h"
 #include "simulator/module_model.h"
 #include "support/test_data.h"
-#include "transfer/file_records.h"
+#include "file_formats/file_records.h"
 
 namespace tonesmith::file_test {
 

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "globals/globals_files.h"
-#include "globals/globals_layout.h"
+#include "codec/globals_layout.h"
 #include "globals_rig.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window.h"
@@ -18,7 +18,7 @@
 #include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "protocol/seven_bit_dump.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using test::GlobalsRig;

@@ -14,11 +14,11 @@
 #include "globals/globals_window.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_widgets.h"
-#include "shell/session.h"
-#include "shell/twips.h"
+#include "session/session.h"
+#include "widgets/twips.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith::test {

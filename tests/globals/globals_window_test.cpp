@@ -9,15 +9,15 @@
 #include <QTest>
 
 #include "perform/key_player.h"
-#include "globals/globals_layout.h"
+#include "codec/globals_layout.h"
 #include "globals_rig.h"
 #include "midi/edit_history.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
 #include "protocol/seven_bit_dump.h"
-#include "shell/settings_files.h"
-#include "shell/settings_store.h"
-#include "shell/widgets/panel_label.h"
+#include "session/settings_files.h"
+#include "session/settings_store.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using test::GlobalsRig;

@@ -9,7 +9,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 #include "library/library_items.h"
 #include "program_editor/sound_record.h"
 #include "simulator/module_model.h"

@@ -24,7 +24,7 @@
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 #include "library/organize_window.h"
 #include "library/program_library.h"
 #include "main_window/main_window.h"
@@ -32,11 +32,11 @@
 #include "main_window/mix_strip.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
-#include "shell/session.h"
-#include "shell/unsaved_changes.h"
+#include "session/session.h"
+#include "widgets/unsaved_changes.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
-#include "transfer/bank_files.h"
+#include "file_formats/bank_files.h"
 
 namespace tonesmith {
 namespace {

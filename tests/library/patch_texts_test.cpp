@@ -13,7 +13,7 @@
 
 #include "library/folder_walk.h"
 #include "library/patch_texts.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 
 namespace tonesmith {
 namespace {

@@ -13,8 +13,8 @@
 #include "program_editor/wave_names.h"
 #include "simulator/module_model.h"
 #include "support/test_data.h"
-#include "transfer/bank_files.h"
-#include "transfer/dump_all.h"
+#include "file_formats/bank_files.h"
+#include "file_formats/dump_all.h"
 
 namespace tonesmith {
 namespace {

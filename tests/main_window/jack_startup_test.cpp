@@ -18,7 +18,7 @@
 #include "main_window/main_window.h"
 #include "midi/midi_link.h"
 #include "shell/midi_setup_window.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "simulator/module_simulator.h"

@@ -31,10 +31,10 @@
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "shell/midi_setup_window.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
-#include "shell/twips.h"
+#include "widgets/twips.h"
 #include "simulator/module_simulator.h"
 
 using namespace tonesmith;

@@ -4,13 +4,13 @@
 
 #include "codec/initial_data.h"
 #include "codec/program_layout.h"
-#include "effects/effects_layout.h"
-#include "globals/globals_layout.h"
+#include "codec/effects_layout.h"
+#include "codec/globals_layout.h"
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "link_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace tonesmith {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "midi/midi_link.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "test_support.h"
 
 namespace tonesmith::test {

@@ -8,7 +8,7 @@
 
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "link_fixture.h"
 
 namespace tonesmith {

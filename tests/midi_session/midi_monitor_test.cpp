@@ -25,7 +25,7 @@
 #include "midi/midi_system.h"
 #include "midi/midi_traffic.h"
 #include "shell/midi_setup_window.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
 #include "troubleshoot/midi_monitor_window.h"

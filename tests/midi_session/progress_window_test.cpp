@@ -4,8 +4,8 @@
 
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "shell/progress_window.h"
-#include "shell/session.h"
+#include "widgets/progress_window.h"
+#include "session/session.h"
 #include "test_support.h"
 
 using namespace tonesmith;

@@ -4,7 +4,7 @@
 
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "link_fixture.h"
 
 namespace tonesmith {

@@ -5,9 +5,9 @@
 
 #include "codec/field_tables.h"
 #include "codec/program_layout.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "program_editor/wave_names.h"
-#include "shell/option_names.h"
+#include "session/option_names.h"
 
 namespace tonesmith {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "perform/controller_names.h"
+#include "midi/controller_names.h"
 #include "perform/joystick_mapping.h"
 
 namespace tonesmith {

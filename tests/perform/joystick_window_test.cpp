@@ -28,9 +28,9 @@
 #include "perform/joystick_window.h"
 #include "perform/key_player.h"
 #include "perform/pc_joystick.h"
-#include "shell/session.h"
-#include "shell/widgets/fader.h"
-#include "shell/widgets/panel_label.h"
+#include "session/session.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
 

@@ -12,7 +12,7 @@
 #include "midi/midi_system.h"
 #include "perform/key_codes.h"
 #include "perform/key_player.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith {

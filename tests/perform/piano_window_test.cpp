@@ -13,10 +13,10 @@
 #include "perform/key_codes.h"
 #include "perform/key_player.h"
 #include "perform/piano_window.h"
-#include "shell/session.h"
-#include "shell/widgets/fader.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/player_keys.h"
+#include "session/session.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
+#include "widgets/player_keys.h"
 #include "simulator/module_simulator.h"
 
 using namespace tonesmith;

@@ -12,8 +12,8 @@
 #include "main_window/main_commands.h"
 #include "midi/edit_messages.h"
 #include "program_editor/envelope_editor.h"
-#include "shell/twips.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/twips.h"
+#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
 
 using namespace tonesmith;

@@ -16,7 +16,7 @@
 #include "midi/edit_messages.h"
 #include "program_editor/generator_shape.h"
 #include "program_editor/tracking_generator_window.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
 
 using namespace tonesmith;

@@ -14,8 +14,8 @@
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
 #include "program_editor/modulation_window.h"
-#include "shell/twips.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/twips.h"
+#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
 
 using namespace tonesmith;

@@ -22,8 +22,8 @@
 #include "program_editor/wave_names.h"
 #include "program_editor/modulation_window.h"
 #include "program_editor/sub_editors.h"
-#include "shell/session.h"
-#include "shell/widgets/panel_label.h"
+#include "session/session.h"
+#include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 
 using namespace tonesmith;

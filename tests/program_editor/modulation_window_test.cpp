@@ -10,7 +10,7 @@
 #include "midi/edit_messages.h"
 #include "program_editor/modulation_routes.h"
 #include "program_editor/modulation_window.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
 
 using namespace tonesmith;

@@ -8,7 +8,7 @@
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
 #include "program_editor/modulation_window.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
 #include "support/test_data.h"
 

@@ -12,9 +12,9 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 #include "program_editor/sub_editors.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith::test {

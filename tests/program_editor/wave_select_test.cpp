@@ -14,7 +14,7 @@
 #include "midi/edit_messages.h"
 #include "program_editor/wave_select_window.h"
 #include "program_editor/wave_names.h"
-#include "shell/widgets/light.h"
+#include "widgets/light.h"
 #include "sub_editor_rig.h"
 
 using namespace tonesmith;

@@ -5,8 +5,8 @@
 #include <bitset>
 #include <vector>
 
-#include "effects/effect_addresses.h"
-#include "effects/effects_layout.h"
+#include "midi/effect_addresses.h"
+#include "codec/effects_layout.h"
 #include "seven_bit_dump.h"
 
 namespace tonesmith {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "globals/globals_layout.h"
+#include "codec/globals_layout.h"
 #include "midi/edit_messages.h"
 #include "seven_bit_dump.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "midi/sysex_message.h"
+#include "codec/sysex_message.h"
 
 namespace tonesmith {
 

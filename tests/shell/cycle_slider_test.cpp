@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/cycle_slider.h"
+#include "widgets/cycle_slider.h"
 
 namespace tonesmith {
 namespace {

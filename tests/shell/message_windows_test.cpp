@@ -2,10 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/message_windows.h"
-#include "shell/session.h"
+#include "widgets/message_windows.h"
+#include "session/session.h"
 #include "shell/splash_window.h"
-#include "shell/unsaved_changes.h"
+#include "widgets/unsaved_changes.h"
 #include "ui_driver.h"
 
 using namespace tonesmith;

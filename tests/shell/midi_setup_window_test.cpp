@@ -11,9 +11,9 @@
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "shell/midi_setup_window.h"
-#include "shell/session.h"
-#include "shell/settings_files.h"
-#include "shell/settings_store.h"
+#include "session/session.h"
+#include "session/settings_files.h"
+#include "session/settings_store.h"
 
 using namespace tonesmith;
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <sys/resource.h>
 
-#include "shell/session.h"
-#include "shell/settings_files.h"
-#include "shell/settings_store.h"
+#include "session/session.h"
+#include "session/settings_files.h"
+#include "session/settings_store.h"
 
 namespace tonesmith {
 namespace {

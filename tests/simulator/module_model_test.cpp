@@ -6,7 +6,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "effects/effect_addresses.h"
+#include "midi/effect_addresses.h"
 #include "midi/edit_messages.h"
 #include "midi/message_catalogue.h"
 #include "simulator/effects_edit.h"

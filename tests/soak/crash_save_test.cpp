@@ -15,11 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "library/library_files.h"
+#include "file_formats/library_files.h"
 #include "shell/leftover_files.h"
-#include "shell/session.h"
-#include "shell/settings_files.h"
-#include "shell/whole_file.h"
+#include "session/session.h"
+#include "session/settings_files.h"
+#include "session/whole_file.h"
 
 using namespace tonesmith;
 

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QTest>
 
-#include "shell/twips.h"
-#include "shell/widgets/arrow_button.h"
-#include "shell/widgets/fader.h"
-#include "shell/widgets/light.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/press_latch.h"
-#include "shell/widgets/strip_list.h"
+#include "widgets/twips.h"
+#include "widgets/arrow_button.h"
+#include "widgets/fader.h"
+#include "widgets/light.h"
+#include "widgets/panel_label.h"
+#include "widgets/press_latch.h"
+#include "widgets/strip_list.h"
 
 using namespace tonesmith::widgets;
 

@@ -11,8 +11,8 @@
 
 #include "main_window/main_window.h"
 #include "main_window/main_window_factory.h"
-#include "shell/message_windows.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/message_windows.h"
+#include "widgets/panel_label.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/bank_rig.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/midi_system.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "transfer/user_banks.h"
 

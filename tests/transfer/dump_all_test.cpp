@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "codec/initial_data.h"
-#include "effects/effect_rows.h"
+#include "codec/effect_rows.h"
 #include "simulator/module_model.h"
-#include "transfer/bank_files.h"
-#include "transfer/dump_all.h"
-#include "transfer/section_scan.h"
+#include "file_formats/bank_files.h"
+#include "file_formats/dump_all.h"
+#include "file_formats/section_scan.h"
 
 using namespace tonesmith;
 

@@ -22,11 +22,11 @@
 #include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "codec/mix_layout.h"
-#include "shell/display_name.h"
-#include "shell/widgets/panel_label.h"
-#include "transfer/bank_files.h"
+#include "session/display_name.h"
+#include "widgets/panel_label.h"
+#include "file_formats/bank_files.h"
 #include "transfer/bank_rig.h"
-#include "transfer/dump_all.h"
+#include "file_formats/dump_all.h"
 #include "transfer/dumpall_window.h"
 
 using namespace tonesmith;

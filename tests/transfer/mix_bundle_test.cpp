@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "codec/mix_layout.h"
-#include "transfer/mix_bundle.h"
+#include "file_formats/mix_bundle.h"
 
 namespace tonesmith {
 namespace {

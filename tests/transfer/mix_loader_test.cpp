@@ -11,7 +11,7 @@
 #include <QThread>
 
 #include "codec/mix_layout.h"
-#include "main_window/preset_names.h"
+#include "codec/preset_names.h"
 #include "midi/message_catalogue.h"
 #include "transfer/mix_loader.h"
 #include "transfer_rig.h"

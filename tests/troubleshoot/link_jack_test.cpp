@@ -18,7 +18,7 @@
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/rtmidi_backend.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "troubleshoot/link_test.h"
 
 namespace tonesmith {

@@ -12,7 +12,7 @@
 
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
 #include "troubleshoot/link_test.h"

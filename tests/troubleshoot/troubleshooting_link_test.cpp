@@ -15,7 +15,7 @@
 #include "midi/midi_system.h"
 #include "program_editor/sound_widgets.h"
 #include "shell/midi_setup_window.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
 #include "support/shots.h"

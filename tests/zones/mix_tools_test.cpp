@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "main_window/mix_fields.h"
+#include "codec/mix_fields.h"
 #include "main_window/mix_tools_window.h"
 #include "rig.h"
-#include "shell/widgets/panel_label.h"
-#include "shell/widgets/strip_list.h"
+#include "widgets/panel_label.h"
+#include "widgets/strip_list.h"
 #include "support/shots.h"
 
 using namespace tonesmith;

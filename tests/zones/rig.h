@@ -20,7 +20,7 @@
 #include "midi/midi_system.h"
 #include "midi/senders.h"
 #include "midi/simulator_backend.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "simulator/module_simulator.h"
 
 namespace tonesmith::test {

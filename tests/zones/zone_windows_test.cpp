@@ -13,8 +13,8 @@
 #include "main_window/zone_windows.h"
 #include "midi/edit_messages.h"
 #include "rig.h"
-#include "shell/twips.h"
-#include "shell/widgets/panel_label.h"
+#include "widgets/twips.h"
+#include "widgets/panel_label.h"
 #include "support/shots.h"
 
 using namespace tonesmith;

@@ -1,7 +1,0 @@
-#include "shell/session.h"
-
-namespace tonesmith {
-
-Session::Session(QObject* parent) : QObject(parent) {}
-
-}  // namespace tonesmith

@@ -1,0 +1,81 @@
+#include "widgets/light.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "widgets/twips.h"
+
+namespace tonesmith::widgets {
+
+Light::Light(Colour colour, QWidget* parent) : QWidget(parent), colour_(colour)
+{
+    setMinimumSize(sizeHint());
+}
+
+QSize Light::sizeHint() const { return twips::size(kSizeTwips, kSizeTwips); }
+
+void Light::setOn(bool on)
+{
+    if (on == on_) return;
+    on_ = on;
+    update();
+}
+
+void Light::setColour(Colour c)
+{
+    colour_ = c;
+    update();
+}
+
+void Light::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    down_ = true;
+    update();
+}
+
+void Light::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !down_) return;
+    down_ = false;
+    update();
+    if (rect().contains(e->position().toPoint())) emit clicked();
+}
+
+void Light::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    if (down_) {
+        // Sunken border: dark upper left, light lower right.
+        p.setPen(QPen(QColor(90, 90, 90), 1.0));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(QPen(QColor(250, 250, 250), 1.0));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+
+    QColor onColour;
+    switch (colour_) {
+    case Colour::Red: onColour = QColor(255, 40, 30); break;
+    case Colour::Green: onColour = QColor(40, 230, 60); break;
+    case Colour::Yellow: onColour = QColor(255, 220, 20); break;
+    }
+    const QColor offColour = onColour.darker(330);
+
+    const double side = std::min(r.width(), r.height()) - 4.0;
+    QRectF lamp(0, 0, side, side);
+    lamp.moveCenter(r.center() + (down_ ? QPointF(0.5, 0.5) : QPointF()));
+    QRadialGradient g(lamp.center() - QPointF(side * 0.18, side * 0.18), side * 0.7);
+    const QColor base = on_ ? onColour : offColour;
+    g.setColorAt(0, on_ ? base.lighter(160) : base.lighter(140));
+    g.setColorAt(1, base);
+    p.setPen(QPen(QColor(20, 20, 20), 1.0));
+    p.setBrush(g);
+    p.drawEllipse(lamp);
+}
+
+}  // namespace tonesmith::widgets
