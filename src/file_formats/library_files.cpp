@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "library/library_items.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/file_paths.h"
 
@@ -161,6 +160,14 @@ std::string RefusalText(const RecordsRead& read)
     if (text.empty())
         text = read.problems.front().text;
     return text;
+}
+
+bool LibraryAccepts(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize)
+{
+    if (kind == RecordKind::Global) return false;
+    if (HasExtension(path, LibraryExtension(kind))) return true;
+    if (kind == RecordKind::Sound) return false;
+    return fileSize && (*fileSize == BankCount(kind) * ItemSize(kind) || *fileSize == kDumpAllLength);
 }
 
 std::string LibraryRefusal(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize)

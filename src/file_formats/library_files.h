@@ -46,6 +46,10 @@ LibraryRead ReadLibraryFile(RecordKind kind, const std::string& path);
 // tail) it refused and why the first was.
 std::string RefusalText(const RecordsRead& read);
 
+// Whether the window of `kind` takes a file into its list: its library extension (any case), or
+// for programs, mixes and effects a file of the bank's or a dump-all's length.
+bool LibraryAccepts(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);
+
 // Why the `kind` window does not take a file into its list (its name and size judged, nothing
 // read), or empty when it does. No size: the file could not be looked at.
 std::string LibraryRefusal(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);

@@ -23,13 +23,6 @@ char Lower(char c)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail)
-{
-    if (text.size() < tail.size()) return false;
-    const std::string_view end = text.substr(text.size() - tail.size());
-    return std::equal(end.begin(), end.end(), tail.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view part)
 {
     return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
@@ -242,14 +235,6 @@ std::string RenameStartText(std::string_view nameCell)
 {
     const std::size_t end = nameCell.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(nameCell.substr(0, end + 1));
-}
-
-bool LibraryAccepts(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize)
-{
-    if (kind == RecordKind::Global) return false;
-    if (EndsWithNoCase(path, LibraryExtension(kind))) return true;
-    if (kind == RecordKind::Sound) return false;
-    return fileSize && (*fileSize == BankCount(kind) * ItemSize(kind) || *fileSize == kDumpAllLength);
 }
 
 std::string SortKey(const LibraryRow& row, SortColumn column, std::size_t rowNumber)

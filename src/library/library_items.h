@@ -44,10 +44,6 @@ std::size_t RenameLength(RecordKind kind);
 // What the rename box starts with: the whole name, trailing blanks removed.
 std::string RenameStartText(std::string_view nameCell);
 
-// Whether the window of `kind` takes a file into its list: its library extension (any case), or
-// for programs, mixes and effects a file of the bank's or a dump-all's length.
-bool LibraryAccepts(RecordKind kind, std::string_view path, std::optional<std::uintmax_t> fileSize);
-
 // The key of a row: the cell cut or padded (11 characters; 10 for the label, 12 for the
 // configuration), then the row number in decimal.
 std::string SortKey(const LibraryRow& row, SortColumn column, std::size_t rowNumber);

@@ -15,6 +15,7 @@
 #include "support/test_data.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/dump_all.h"
+#include "file_formats/library_files.h"
 
 namespace tonesmith {
 namespace {
