@@ -93,6 +93,38 @@ DmEditorWindow::~DmEditorWindow()
 void DmEditorWindow::build()
 {
     auto* outer = new QVBoxLayout(this);
+    outer->setMenuBar(buildMenus());
+    outer->addLayout(buildPortsRow());
+    outer->addLayout(buildNameRow());
+    outer->addLayout(buildPadGrid());
+
+    // The slider that floats over a pad note or the root, and its note number.
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("NoteSlider"));
+    slider_->hide();
+    noteNumber_ = new QLabel(this);
+    noteNumber_->setObjectName(QStringLiteral("NoteNumber"));
+    padNameEdit_ = new QLineEdit(this);
+    padNameEdit_->setObjectName(QStringLiteral("PadNameEdit"));
+    padNameEdit_->hide();
+
+    outer->addLayout(buildButtons());
+    auto* bottom = new QHBoxLayout;
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("DMStatus"));
+    status_->setFrameShape(QFrame::Panel);
+    status_->setFrameShadow(QFrame::Sunken);
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(noteNumber_);
+    outer->addLayout(bottom);
+
+    connectButtons();
+    connectEditors();
+    connectSettings();
+}
+
+QMenuBar* DmEditorWindow::buildMenus()
+{
     menu_ = new QMenuBar(this);
     QMenu* file = menu_->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -110,9 +142,12 @@ void DmEditorWindow::build()
     redoAction_ = edit->addAction(QStringLiteral("&Redo"), link_, &DmLink::redo);
     redoAction_->setObjectName(QStringLiteral("mnuRedo"));
     redoAction_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
-    outer->setMenuBar(menu_);
+    return menu_;
+}
 
-    // Ports, model and channel.
+// Ports, model and channel.
+QLayout* DmEditorWindow::buildPortsRow()
+{
     auto* ports = new QGridLayout;
     auto addLabelled = [this, ports](int column, const QString& caption, QWidget* w) {
         ports->addWidget(new QLabel(caption, this), 0, column);
@@ -140,9 +175,12 @@ void DmEditorWindow::build()
     useKeyboard_->setObjectName(QStringLiteral("UseKeyboardIn"));
     useKeyboard_->setToolTip(QStringLiteral("Take the DM's data from the editor's keyboard input"));
     ports->addWidget(useKeyboard_, 1, 4);
-    outer->addLayout(ports);
+    return ports;
+}
 
-    // Name and root.
+// Name and root.
+QLayout* DmEditorWindow::buildNameRow()
+{
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("Drumset:"), this));
     name_ = new QLineEdit(this);
@@ -159,9 +197,12 @@ void DmEditorWindow::build()
     learn_->setToolTip(QStringLiteral("Hit the pads in turn to set their notes"));
     head->addWidget(learn_);
     head->addStretch();
-    outer->addLayout(head);
+    return head;
+}
 
-    // The pad rows.
+// The pad rows: number, name and note of every pad, and the trigger values of the pads that have them.
+QLayout* DmEditorWindow::buildPadGrid()
+{
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
@@ -173,44 +214,41 @@ void DmEditorWindow::build()
         l->setAlignment(Qt::AlignCenter);
         grid->addWidget(l, 0, 3 + k);
     }
-    for (int p = 0; p < dm::kPadCount; ++p) {
-        const auto up = static_cast<std::size_t>(p);
-        auto* number = new QLabel(QString::number(p + 1), this);
-        number->setAlignment(Qt::AlignCenter);
-        grid->addWidget(number, p + 1, 0);
-        auto* padName = Panel(this, QStringLiteral("PadName_%1").arg(p), QStringLiteral("Pad name"));
-        padName->setMinimumWidth(110);
-        padName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(padName, p + 1, 1);
-        padNames_[up] = padName;
-        connect(padName, &PanelLabel::clicked, this, [this, p] { editPadName(p); });
-        auto* note = Panel(this, QStringLiteral("PadNote_%1").arg(p), QStringLiteral("Note Ass"));
-        note->setMinimumWidth(60);
-        note->installEventFilter(this);
-        grid->addWidget(note, p + 1, 2);
-        padNotes_[up] = note;
-        if (p >= dm::kTriggerCount) continue;
-        for (int k = 0; k < dm::kTriggerValueCount; ++k) {
-            const dm::TriggerValueRow& row = dm::kTriggerValues[static_cast<std::size_t>(k)];
-            auto* v = Panel(this, QStringLiteral("%1_%2").arg(QString::fromLatin1(row.label)).arg(p),
-                QString::fromLatin1(row.tooltip));
-            grid->addWidget(v, p + 1, 3 + k);
-            triggers_[up][static_cast<std::size_t>(k)] = v;
-            connect(v, &PanelLabel::clicked, this, [this, p] { openTrigger(p); });
-        }
+    for (int p = 0; p < dm::kPadCount; ++p)
+        buildPadRow(grid, p);
+    return grid;
+}
+
+void DmEditorWindow::buildPadRow(QGridLayout* grid, int p)
+{
+    const auto up = static_cast<std::size_t>(p);
+    auto* number = new QLabel(QString::number(p + 1), this);
+    number->setAlignment(Qt::AlignCenter);
+    grid->addWidget(number, p + 1, 0);
+    auto* padName = Panel(this, QStringLiteral("PadName_%1").arg(p), QStringLiteral("Pad name"));
+    padName->setMinimumWidth(110);
+    padName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(padName, p + 1, 1);
+    padNames_[up] = padName;
+    connect(padName, &PanelLabel::clicked, this, [this, p] { editPadName(p); });
+    auto* note = Panel(this, QStringLiteral("PadNote_%1").arg(p), QStringLiteral("Note Ass"));
+    note->setMinimumWidth(60);
+    note->installEventFilter(this);
+    grid->addWidget(note, p + 1, 2);
+    padNotes_[up] = note;
+    if (p >= dm::kTriggerCount) return;
+    for (int k = 0; k < dm::kTriggerValueCount; ++k) {
+        const dm::TriggerValueRow& row = dm::kTriggerValues[static_cast<std::size_t>(k)];
+        auto* v = Panel(
+            this, QStringLiteral("%1_%2").arg(QString::fromLatin1(row.label)).arg(p), QString::fromLatin1(row.tooltip));
+        grid->addWidget(v, p + 1, 3 + k);
+        triggers_[up][static_cast<std::size_t>(k)] = v;
+        connect(v, &PanelLabel::clicked, this, [this, p] { openTrigger(p); });
     }
-    outer->addLayout(grid);
+}
 
-    // The slider that floats over a pad note or the root, and its note number.
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setObjectName(QStringLiteral("NoteSlider"));
-    slider_->hide();
-    noteNumber_ = new QLabel(this);
-    noteNumber_->setObjectName(QStringLiteral("NoteNumber"));
-    padNameEdit_ = new QLineEdit(this);
-    padNameEdit_->setObjectName(QStringLiteral("PadNameEdit"));
-    padNameEdit_->hide();
-
+QLayout* DmEditorWindow::buildButtons()
+{
     auto* buttons = new QGridLayout;
     auto button = [this, buttons](const char* name, const QString& text, int row, int column) {
         auto* b = new QPushButton(text, this);
@@ -225,16 +263,11 @@ void DmEditorWindow::build()
     sendSetup_ = button("SendSetup", QStringLiteral("Send Setup"), 1, 1);
     done_ = button("Done", QStringLiteral("Done"), 1, 2);
     apply_->setToolTip(QStringLiteral("Copy the notes of pads 1..12 into the Drum Calibration"));
-    outer->addLayout(buttons);
-    auto* bottom = new QHBoxLayout;
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("DMStatus"));
-    status_->setFrameShape(QFrame::Panel);
-    status_->setFrameShadow(QFrame::Sunken);
-    bottom->addWidget(status_, 1);
-    bottom->addWidget(noteNumber_);
-    outer->addLayout(bottom);
+    return buttons;
+}
 
+void DmEditorWindow::connectButtons()
+{
     connect(getProgram_, &QPushButton::clicked, this, [this] {
         if (!settle(false)) return;
         for (PanelLabel* n : padNotes_)
@@ -252,6 +285,11 @@ void DmEditorWindow::build()
     connect(sendSetup_, &QPushButton::clicked, link_, &DmLink::sendSetup);
     connect(apply_, &QPushButton::clicked, link_, &DmLink::applyPadNotes);
     connect(done_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// The name, the root and the floating slider and pad-name editor.
+void DmEditorWindow::connectEditors()
+{
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!filling_) link_->setName(t);
     });
@@ -277,6 +315,11 @@ void DmEditorWindow::build()
         padNames_[static_cast<std::size_t>(pad)]->setText(padNameEdit_->text());
         link_->setPadName(pad, padNameEdit_->text());
     });
+}
+
+// Model, channel, ports, keyboard input and learning.
+void DmEditorWindow::connectSettings()
+{
     connect(model_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!filling_) link_->setModel(i);
     });

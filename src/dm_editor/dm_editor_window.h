@@ -15,7 +15,9 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -68,7 +70,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The window top to bottom, then the handlers of its controls.
     void build();
+    QMenuBar* buildMenus();
+    QLayout* buildPortsRow();
+    QLayout* buildNameRow();
+    QLayout* buildPadGrid();
+    void buildPadRow(QGridLayout* grid, int pad);
+    QLayout* buildButtons();
+    void connectButtons();
+    void connectEditors();
+    void connectSettings();
     void fillPorts();
     void fillProgram();
     void fillSetup();

@@ -47,6 +47,10 @@ constexpr int kSliderLeft = 1470;
 constexpr int kValueLeft = 3150;
 constexpr int kValueWidth = 780;
 constexpr int kListHeight = 300;
+// The panels' tops: pitch, delay and reverb; the equaliser under the pitch; the modulation under both.
+constexpr int kPanelsTop = 540;
+constexpr int kEqualizerTop = kPanelsTop + 645 + 5 * kRowPitch + 60 + 90;
+constexpr int kModulationTop = kEqualizerTop + 315 + 4 * kRowPitch + 60 + 90;
 
 QString Latin(std::string_view s)
 {
@@ -71,6 +75,18 @@ PanelLabel* MakeLabel(QWidget* parent, const QString& name, const QColor& fg, co
     l->setColours(fg, bg);
     l->setAlignment(align);
     return l;
+}
+
+// A panel's widget names: "<prefix><slot>v" the slider, "<prefix><part>_<slot>" the rest; the first
+// `listRows` rows have a list ("Inco<slot>") instead of a slider.
+std::function<QString(int, const char*)> RowNames(const char* prefix, int listRows = 0)
+{
+    return [prefix, listRows](int s, const char* part) {
+        const QString p = QString::fromLatin1(part);
+        if (p == QLatin1String("list")) return s <= listRows ? QStringLiteral("Inco%1").arg(s) : QString();
+        if (p == QLatin1String("v")) return QStringLiteral("%1%2v").arg(QLatin1String(prefix)).arg(s);
+        return QStringLiteral("%1%2_%3").arg(QLatin1String(prefix), p).arg(s);
+    };
 }
 
 void FillList(QComboBox* box, std::span<const std::string_view> items)
@@ -230,6 +246,14 @@ void EffectEditorWindow::buildControls()
     setCentralWidget(central);
     central->setFixedSize(twips::size(kWidthTwips, kHeightTwips));
 
+    buildHead(central);
+    buildPanels();
+    buildModulation(central);
+}
+
+// The configuration list, "Refresh" and the send tabs.
+void EffectEditorWindow::buildHead(QWidget* central)
+{
     Conf = MakeList(central, QStringLiteral("Conf"));
     for (std::string_view n : kEffectsConfigurationNames)
         Conf->addItem(Latin(n));
@@ -257,40 +281,27 @@ void EffectEditorWindow::buildControls()
         });
         BusCom[static_cast<std::size_t>(t)] = tab;
     }
+}
 
-    constexpr int top = 540;
+// Pitch, delay and reverb side by side, the equaliser under the pitch; then their rows' handlers.
+void EffectEditorWindow::buildPanels()
+{
     const int middle = kMargin + kPanelWidth + 110;
     const int right = middle + kPanelWidth + 110;
     panelOf(EffectBlock::Pitch)
-        = buildPanel("Pitch", " Pitch", "Pit1", kMargin, top, kPanelWidth, 5, [](int s, const char* part) {
-              const QString p = QString::fromLatin1(part);
-              if (p == QLatin1String("list")) return QString();
-              if (p == QLatin1String("v")) return QStringLiteral("pit%1v").arg(s);
-              return QStringLiteral("pit%1_%2").arg(p).arg(s);
-          });
+        = buildPanel("Pitch", " Pitch", "Pit1", kMargin, kPanelsTop, kPanelWidth, 5, RowNames("pit"));
     panelOf(EffectBlock::Delay)
-        = buildPanel("Delay", " Delay", "Del1", middle, top, kPanelWidth, 7, [](int s, const char* part) {
-              const QString p = QString::fromLatin1(part);
-              if (p == QLatin1String("list")) return QString();
-              if (p == QLatin1String("v")) return QStringLiteral("del%1v").arg(s);
-              return QStringLiteral("del%1_%2").arg(p).arg(s);
-          });
+        = buildPanel("Delay", " Delay", "Del1", middle, kPanelsTop, kPanelWidth, 7, RowNames("del"));
     panelOf(EffectBlock::Reverb)
-        = buildPanel("Reverb", " Reverb", "Rev1", right, top, kPanelWidth, 13, [](int s, const char* part) {
-              const QString p = QString::fromLatin1(part);
-              if (p == QLatin1String("list")) return s <= 2 ? QStringLiteral("Inco%1").arg(s) : QString();
-              if (p == QLatin1String("v")) return QStringLiteral("rev%1v").arg(s);
-              return QStringLiteral("rev%1_%2").arg(p).arg(s);
-          });
-    const int eqTop = top + 645 + 5 * kRowPitch + 60 + 90;
-    panelOf(EffectBlock::Equalizer)
-        = buildPanel("Equalizer", " Equalizer", nullptr, kMargin, eqTop, kPanelWidth, 4, [](int s, const char* part) {
-              const QString p = QString::fromLatin1(part);
-              if (p == QLatin1String("list")) return QString();
-              if (p == QLatin1String("v")) return QStringLiteral("fxeq%1v").arg(s);
-              if (p == QLatin1String("l")) return QStringLiteral("fxeql_%1").arg(s - 1);
-              return QStringLiteral("fxeqp_%1").arg(s);
-          });
+        = buildPanel("Reverb", " Reverb", "Rev1", right, kPanelsTop, kPanelWidth, 13, RowNames("rev", 2));
+    panelOf(EffectBlock::Equalizer) = buildPanel(
+        "Equalizer", " Equalizer", nullptr, kMargin, kEqualizerTop, kPanelWidth, 4, [](int s, const char* part) {
+            const QString p = QString::fromLatin1(part);
+            if (p == QLatin1String("list")) return QString();
+            if (p == QLatin1String("v")) return QStringLiteral("fxeq%1v").arg(s);
+            if (p == QLatin1String("l")) return QStringLiteral("fxeql_%1").arg(s - 1);
+            return QStringLiteral("fxeqp_%1").arg(s);
+        });
     for (Panel& p : panels_) {
         for (Row& row : p.rows) {
             Row* r = &row;
@@ -312,10 +323,12 @@ void EffectEditorWindow::buildControls()
             editing_->chooseType(b, i);
         });
     }
+}
 
-    // The modulation routings, shared by every send.
-    // Under the pitch and equaliser column and the delay column: one line per routing.
-    const int modTop = eqTop + 315 + 4 * kRowPitch + 60 + 90;
+// The modulation routings, shared by every send.
+// Under the pitch and equaliser column and the delay column: one line per routing.
+void EffectEditorWindow::buildModulation(QWidget* central)
+{
     const int modWidth = 2 * kPanelWidth + 110;
     Modulat = new QWidget(central);
     Modulat->setObjectName(QStringLiteral("Modulat"));
@@ -323,56 +336,61 @@ void EffectEditorWindow::buildControls()
     QPalette mp = Modulat->palette();
     mp.setColor(QPalette::Window, kPanelBack);
     Modulat->setPalette(mp);
-    Modulat->setGeometry(twips::rect(kMargin, modTop, modWidth, 300 + 2 * 345 + 60));
+    Modulat->setGeometry(twips::rect(kMargin, kModulationTop, modWidth, 300 + 2 * 345 + 60));
     auto* modTitle = MakeLabel(Modulat, QStringLiteral("ModulatTitle"), kTitleText, kPanelBack);
     modTitle->setText(QStringLiteral(" Modulation"));
     QFont bold = modTitle->font();
     bold.setBold(true);
     modTitle->setFont(bold);
     modTitle->setGeometry(twips::rect(30, 15, modWidth - 60, kRowHeight));
-    for (int m = 0; m < 2; ++m) {
-        const int y = 300 + m * 345;
-        const auto i = static_cast<std::size_t>(m);
-        auto word = [&](const QString& text, int x, int w, int yy) {
-            auto* l = MakeLabel(Modulat, QStringLiteral("ModWord_%1_%2").arg(m).arg(x), kCaptionText, kPanelBack);
-            l->setText(text);
-            l->setGeometry(twips::rect(x, yy, w, kRowHeight));
-        };
-        word(QStringLiteral("OSrc %1").arg(m + 1), 60, 700, y + 15);
-        MSor[i] = MakeList(Modulat, QStringLiteral("MSor%1").arg(m + 1));
-        MSor[i]->setGeometry(twips::rect(780, y, 1680, kListHeight));
-        word(QStringLiteral("Dst %1").arg(m + 1), 2530, 540, y + 15);
-        MDes[i] = MakeList(Modulat, QStringLiteral("MDes%1").arg(m + 1));
-        MDes[i]->setGeometry(twips::rect(3080, y, 1740, kListHeight));
-        word(QStringLiteral("Lev"), 4890, 420, y + 15);
-        Mlev[i] = new SoundTrack(
-            sound_controls::Kind::EnvelopeTime, kModulationLevelMinimum, kModulationLevelMaximum, Modulat);
-        Mlev[i]->setObjectName(QStringLiteral("Mlev%1").arg(m + 1));
-        Mlev[i]->move(twips::point(5320, y + 23));
-        FXml[i] = MakeLabel(Modulat, QStringLiteral("FXml%1").arg(m + 1), kValueText, kValueBack, Qt::AlignCenter);
-        FXml[i]->setBevel(PanelLabel::Bevel::Sunken);
-        FXml[i]->setGeometry(twips::rect(7020, y + 15, kValueWidth, kRowHeight));
-        FillList(MSor[i], kModulationSources);
+    for (int m = 0; m < 2; ++m)
+        buildModulationRow(m);
+}
 
-        const ModulationRow fields = kModulationRows[i];
-        connect(MSor[i], &QComboBox::activated, this, [this, fields](int v) {
-            if (!session_.refreshing()) editing_->EditEffectField(fields.sourceField, v);
-        });
-        connect(MDes[i], &QComboBox::activated, this, [this, fields](int v) {
-            if (!session_.refreshing()) editing_->EditEffectField(fields.destinationField, v);
-        });
-        auto setLevel = [this, i, fields](int v) {
-            if (session_.refreshing() || v == session_.Effects[static_cast<std::size_t>(fields.levelField)]) return;
-            editing_->EditEffectField(fields.levelField, v);
-            Mlev[i]->setValue(v);
-            FXml[i]->setText(QString::number(v));
-        };
-        connect(Mlev[i], &SoundTrack::dragged, this, setLevel);
-        connect(FXml[i], &PanelLabel::clicked, this, [this, i, fields, setLevel] {
-            setLevel(CycleSlider(session_.Effects[static_cast<std::size_t>(fields.levelField)], kModulationLevelMinimum,
-                kModulationLevelMaximum));
-        });
-    }
+// One routing: source, destination and level.
+void EffectEditorWindow::buildModulationRow(int m)
+{
+    const int y = 300 + m * 345;
+    const auto i = static_cast<std::size_t>(m);
+    auto word = [&](const QString& text, int x, int w, int yy) {
+        auto* l = MakeLabel(Modulat, QStringLiteral("ModWord_%1_%2").arg(m).arg(x), kCaptionText, kPanelBack);
+        l->setText(text);
+        l->setGeometry(twips::rect(x, yy, w, kRowHeight));
+    };
+    word(QStringLiteral("OSrc %1").arg(m + 1), 60, 700, y + 15);
+    MSor[i] = MakeList(Modulat, QStringLiteral("MSor%1").arg(m + 1));
+    MSor[i]->setGeometry(twips::rect(780, y, 1680, kListHeight));
+    word(QStringLiteral("Dst %1").arg(m + 1), 2530, 540, y + 15);
+    MDes[i] = MakeList(Modulat, QStringLiteral("MDes%1").arg(m + 1));
+    MDes[i]->setGeometry(twips::rect(3080, y, 1740, kListHeight));
+    word(QStringLiteral("Lev"), 4890, 420, y + 15);
+    Mlev[i]
+        = new SoundTrack(sound_controls::Kind::EnvelopeTime, kModulationLevelMinimum, kModulationLevelMaximum, Modulat);
+    Mlev[i]->setObjectName(QStringLiteral("Mlev%1").arg(m + 1));
+    Mlev[i]->move(twips::point(5320, y + 23));
+    FXml[i] = MakeLabel(Modulat, QStringLiteral("FXml%1").arg(m + 1), kValueText, kValueBack, Qt::AlignCenter);
+    FXml[i]->setBevel(PanelLabel::Bevel::Sunken);
+    FXml[i]->setGeometry(twips::rect(7020, y + 15, kValueWidth, kRowHeight));
+    FillList(MSor[i], kModulationSources);
+
+    const ModulationRow fields = kModulationRows[i];
+    connect(MSor[i], &QComboBox::activated, this, [this, fields](int v) {
+        if (!session_.refreshing()) editing_->EditEffectField(fields.sourceField, v);
+    });
+    connect(MDes[i], &QComboBox::activated, this, [this, fields](int v) {
+        if (!session_.refreshing()) editing_->EditEffectField(fields.destinationField, v);
+    });
+    auto setLevel = [this, i, fields](int v) {
+        if (session_.refreshing() || v == session_.Effects[static_cast<std::size_t>(fields.levelField)]) return;
+        editing_->EditEffectField(fields.levelField, v);
+        Mlev[i]->setValue(v);
+        FXml[i]->setText(QString::number(v));
+    };
+    connect(Mlev[i], &SoundTrack::dragged, this, setLevel);
+    connect(FXml[i], &PanelLabel::clicked, this, [this, i, fields, setLevel] {
+        setLevel(CycleSlider(session_.Effects[static_cast<std::size_t>(fields.levelField)], kModulationLevelMinimum,
+            kModulationLevelMaximum));
+    });
 }
 
 // ---- filling --------------------------------------------------------------------------------

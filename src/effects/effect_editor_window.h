@@ -88,6 +88,10 @@ private:
 
     void buildMenus();
     void buildControls();
+    void buildHead(QWidget* central);
+    void buildPanels();
+    void buildModulation(QWidget* central);
+    void buildModulationRow(int routing);
     Panel buildPanel(const char* name, const char* title, const char* typeList, int left, int top, int width,
         int rowCount, const std::function<QString(int slot, const char* part)>& names);
     void fillPanel(EffectBlock block);

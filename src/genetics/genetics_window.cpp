@@ -75,6 +75,13 @@ const QString kNoticeText = QStringLiteral("GENETICS are still in design stage.\
                                            " \n"
                                            "If you see weird names appear in Kids litter - that's OK. ");
 
+QLabel* PlacedLabel(QWidget* parent, const QString& text, QRect where)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(where);
+    return l;
+}
+
 QString EntryName(const SysexMessage& dump)
 {
     return DisplayName(genetics::KidName(dump));
@@ -186,17 +193,27 @@ void GeneticsWindow::setHooks(Hooks hooks)
 void GeneticsWindow::build()
 {
     buildMenus();
-    auto label = [this](const QString& text, QRect where) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(where);
-        return l;
-    };
+    buildParents();
+    buildGenes();
+    buildButtons();
+    buildParameterChange();
+    buildHistory();
+    buildKids();
+    buildBest();
+    buildNotice();
+    compar->setCurrentIndex(3);
+    chooseParameter(3);
+}
+
+// Mommy and Daddy, with the big X between them.
+void GeneticsWindow::buildParents()
+{
     const char* const parentCaptions[2] = {"Mommy:", "Daddy:"};
     const char* const parentTips[2] = {"Source 1", "Source 2"};
     for (int p = 0; p < 2; ++p) {
         const int left = kMargin + p * (kParentWidth + kCrossWidth);
-        parentLabel_[p]
-            = label(QString::fromLatin1(parentCaptions[p]), twips::rect(left, kParentTop - 270, kParentWidth, 240));
+        parentLabel_[p] = PlacedLabel(
+            this, QString::fromLatin1(parentCaptions[p]), twips::rect(left, kParentTop - 270, kParentWidth, 240));
         Parent[p] = new QListWidget(this);
         Parent[p]->setObjectName(QStringLiteral("Parent_%1").arg(p));
         Parent[p]->setToolTip(QString::fromLatin1(parentTips[p]));
@@ -222,7 +239,11 @@ void GeneticsWindow::build()
     Cross->setFont(big);
     Cross->setGeometry(twips::rect(kMargin + kParentWidth, kParentTop + kParentHeight / 2 - 400, kCrossWidth, 800));
     Cross->setStyleSheet(QStringLiteral("color: black;"));
+}
 
+// The gene switches, the chaos gene and the sounds left out.
+void GeneticsWindow::buildGenes()
+{
     int y = kParentTop - 270;
     for (int g = 0; g < 6; ++g, y += kRowPitch) {
         Gene[g] = new QCheckBox(QString::fromLatin1(kGeneCaptions[g]), this);
@@ -240,8 +261,12 @@ void GeneticsWindow::build()
         SndInc[k]->setObjectName(QStringLiteral("SndInc_%1").arg(k));
         SndInc[k]->setGeometry(twips::rect(kGenesLeft, y, kGenesWidth, 255));
     }
+}
 
-    y = kParentTop - 270;
+// The breeding buttons, the seed and the librarian buttons.
+void GeneticsWindow::buildButtons()
+{
+    int y = kParentTop - 270;
     for (int b = 0; b < 3; ++b, y += 420) {
         Breed[b] = new QPushButton(QString::fromLatin1(kBreedCaptions[b]), this);
         Breed[b]->setObjectName(QStringLiteral("Breed_%1").arg(b));
@@ -253,7 +278,7 @@ void GeneticsWindow::build()
             Breed[b], &QPushButton::released, this, [this] { Cross->setStyleSheet(QStringLiteral("color: black;")); });
         connect(Breed[b], &QPushButton::clicked, this, [this, b] { breed(static_cast<genetics::Operation>(b)); });
     }
-    seedLabel_ = label(QStringLiteral("Seed:"), twips::rect(kButtonsLeft, y + 30, 600, 255));
+    seedLabel_ = PlacedLabel(this, QStringLiteral("Seed:"), twips::rect(kButtonsLeft, y + 30, 600, 255));
     Seed = new QLineEdit(QString::number(book_.nextSeed()), this);
     Seed->setObjectName(QStringLiteral("Seed"));
     Seed->setToolTip(QStringLiteral("Seed of the next litter: the same parents, genes and seed breed the same kids"));
@@ -272,8 +297,11 @@ void GeneticsWindow::build()
     connect(SSCommandfx, &QPushButton::clicked, this, [this] {
         if (hooks_.openEffectLibrary) hooks_.openEffectLibrary();
     });
+}
 
-    // "Change Mom's Parameter"
+// "Change Mom's Parameter"
+void GeneticsWindow::buildParameterChange()
+{
     changeFrame_ = new QWidget(this);
     changeFrame_->setGeometry(twips::rect(kMargin, kChangeTop, 2 * kParentWidth + kCrossWidth, kChangeHeight));
     auto* changeCaption = new QLabel(QStringLiteral("Change Mom's Parameter"), changeFrame_);
@@ -301,14 +329,18 @@ void GeneticsWindow::build()
     DoChange->setGeometry(twips::rect(4890, 270, 810, 375));
     connect(DoChange, &QPushButton::clicked, this, &GeneticsWindow::changeParameter);
     ValueText->setText(QString::number(NewValue->value()));
+}
 
+// The progress bar and the litters bred so far.
+void GeneticsWindow::buildHistory()
+{
     Progress = new QProgressBar(this);
     Progress->setObjectName(QStringLiteral("Progress"));
     Progress->setTextVisible(false);
     Progress->setRange(0, 127);
     Progress->setValue(0);
 
-    historyLabel_ = label(QStringLiteral("Litters:"), QRect());
+    historyLabel_ = PlacedLabel(this, QStringLiteral("Litters:"), QRect());
     History = new QTableView(this);
     History->setObjectName(QStringLiteral("History"));
     historyModel_ = new LitterHistoryModel(book_, History);
@@ -332,8 +364,11 @@ void GeneticsWindow::build()
     History->setToolTip(QStringLiteral("Every litter of this session: choose one to see its kids again"));
     History->setColumnWidth(1, twips::toPx(1050));
     connect(History, &QTableView::clicked, this, [this](const QModelIndex& index) { showLitter(index.row()); });
+}
 
-    kidsLabel_ = label(QStringLiteral("The Kids:"), QRect());
+void GeneticsWindow::buildKids()
+{
+    kidsLabel_ = PlacedLabel(this, QStringLiteral("The Kids:"), QRect());
     Kids = new QListWidget(this);
     Kids->setObjectName(QStringLiteral("Kids"));
     Kids->setToolTip(QStringLiteral("Resultant Offspring"));
@@ -348,8 +383,13 @@ void GeneticsWindow::build()
         updateEnabling();
         kidsMenu_->popup(Kids->mapToGlobal(at));
     });
+    connect(Kids, &QListWidget::currentRowChanged, this, [this] { updateEnabling(); });
+}
 
-    bestLabel_ = label(QStringLiteral("Top Offspring:"), QRect());
+// The top offspring and their rename box.
+void GeneticsWindow::buildBest()
+{
+    bestLabel_ = PlacedLabel(this, QStringLiteral("Top Offspring:"), QRect());
     TheBest = new QListWidget(this);
     TheBest->setObjectName(QStringLiteral("TheBest"));
     TheBest->setToolTip(QStringLiteral("Drag selected Kids here. Use Right <ouse button for Menu."));
@@ -364,7 +404,6 @@ void GeneticsWindow::build()
         bestMenu_->popup(TheBest->mapToGlobal(at));
     });
     connect(TheBest, &QListWidget::currentRowChanged, this, [this] { updateEnabling(); });
-    connect(Kids, &QListWidget::currentRowChanged, this, [this] { updateEnabling(); });
 
     Rename = new QLineEdit(TheBest);
     Rename->setObjectName(QStringLiteral("Rename"));
@@ -373,7 +412,10 @@ void GeneticsWindow::build()
     Rename->hide();
     Rename->installEventFilter(this);
     connect(Rename, &QLineEdit::returnPressed, this, &GeneticsWindow::commitRename);
+}
 
+void GeneticsWindow::buildNotice()
+{
     Notice = new QPlainTextEdit(kNoticeText, this);
     Notice->setObjectName(QStringLiteral("Notice"));
     Notice->setReadOnly(true);
@@ -382,9 +424,6 @@ void GeneticsWindow::build()
     Notice->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Notice->viewport()->installEventFilter(this);
     Notice->installEventFilter(this);
-
-    compar->setCurrentIndex(3);
-    chooseParameter(3);
 }
 
 void GeneticsWindow::buildMenus()

@@ -116,8 +116,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The window by section, left to right and top to bottom.
     void build();
     void buildMenus();
+    void buildParents();
+    void buildGenes();
+    void buildButtons();
+    void buildParameterChange();
+    void buildHistory();
+    void buildKids();
+    void buildBest();
+    void buildNotice();
     void loadUserBank();
     // Rows 0..127 of a list that shows the user bank take what the bank now holds.
     void followUserSlot(int slot);

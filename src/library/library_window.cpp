@@ -5,24 +5,17 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStatusBar>
 #include <QTableView>
-#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -46,10 +39,6 @@ namespace tonesmith {
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192); // 12632256
-const QColor kDarkGrey(128, 128, 128); // 8421504
-const QColor kDuplicate(255, 214, 150);
-
 // The window's placement, kept while the program runs.
 QRect& RememberedPlacement()
 {
@@ -57,409 +46,12 @@ QRect& RememberedPlacement()
     return placement;
 }
 
-QString FromLatin1(const std::string& text) { return DisplayName(text); }
-
 std::string PathBytes(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
-// Column 2 reads as "send to the module": a small module front with an arrow into it.
-QPixmap SendPicture()
-{
-    QPixmap pixmap(26, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1));
-    p.setBrush(QColor(90, 110, 140));
-    p.drawRoundedRect(QRectF(11.5, 1.5, 13, 11), 2, 2);
-    p.setBrush(QColor(150, 230, 150));
-    p.drawRect(QRectF(14.5, 4.5, 7, 3));
-    QPainterPath arrow;
-    arrow.moveTo(1, 5);
-    arrow.lineTo(6, 5);
-    arrow.lineTo(6, 2);
-    arrow.lineTo(10.5, 7);
-    arrow.lineTo(6, 12);
-    arrow.lineTo(6, 9);
-    arrow.lineTo(1, 9);
-    arrow.closeSubpath();
-    p.setBrush(QColor(30, 120, 30));
-    p.drawPath(arrow);
-    return pixmap;
-}
-
-// Column 3 reads as "send and write": the arrow onto a red memory mark.
-QPixmap SendWritePicture()
-{
-    QPixmap pixmap(15, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1));
-    p.setBrush(QColor(200, 40, 40));
-    p.drawRect(QRectF(6.5, 2.5, 7, 9));
-    p.setPen(QPen(Qt::white, 1));
-    p.drawLine(QPointF(8, 5), QPointF(12, 5));
-    p.drawLine(QPointF(8, 8), QPointF(12, 8));
-    QPainterPath arrow;
-    arrow.moveTo(0.5, 5.5);
-    arrow.lineTo(3.5, 5.5);
-    arrow.lineTo(3.5, 3);
-    arrow.lineTo(6.5, 7);
-    arrow.lineTo(3.5, 11);
-    arrow.lineTo(3.5, 8.5);
-    arrow.lineTo(0.5, 8.5);
-    arrow.closeSubpath();
-    p.setPen(QPen(QColor(40, 40, 40), 1));
-    p.setBrush(QColor(30, 120, 30));
-    p.drawPath(arrow);
-    return pixmap;
-}
-
-// A duplicate's mark: an orange "=" badge, seen on selected rows too.
-QPixmap DuplicatePicture()
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(120, 60, 0), 1));
-    p.setBrush(QColor(255, 150, 30));
-    p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
-    p.setPen(QPen(Qt::white, 1.5));
-    p.drawLine(QPointF(3.5, 4.5), QPointF(8.5, 4.5));
-    p.drawLine(QPointF(3.5, 7.5), QPointF(8.5, 7.5));
-    return pixmap;
-}
-
 } // namespace
-
-// ---- the four kinds ----------------------------------------------------------------------------------
-
-const LibraryKindView& ProgramsView()
-{
-    static const LibraryKindView view = [] {
-        LibraryKindView v;
-        v.kind = RecordKind::Program;
-        v.objectName = QStringLiteral("LibProg");
-        v.caption = QStringLiteral("OX Programs");
-        v.listTooltip = QStringLiteral("Files containing OX Programs");
-        v.addEntry = QStringLiteral("&Add  Program File to Librarian");
-        v.addTitle = QStringLiteral("Load Program(s) File");
-        v.addSuffix = QStringLiteral("qlp");
-        v.addFilters
-            = {QStringLiteral("All Program Files (*.qlp *.qbp *.syx)"), QStringLiteral("Programs Library (*.qlp)"),
-                QStringLiteral("Program Bank (*.qbp)"), QStringLiteral("Single Program(*.qsp)"),
-                QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
-        v.receiveEntry = QStringLiteral("&Receive User Bank");
-        v.receiveTag = QStringLiteral("PRlib");
-        v.receivedText = QStringLiteral("USER PROGRAM Data Received...");
-        v.sortMenu = QStringLiteral("&Sort Programs By");
-        v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}, {QStringLiteral("Sound &1"), SortColumn::Sound1},
-            {QStringLiteral("Sound &2"), SortColumn::Sound2}, {QStringLiteral("Sound &3"), SortColumn::Sound3},
-            {QStringLiteral("Sound &4"), SortColumn::Sound4}};
-        v.loadedWord = QStringLiteral("Programs");
-        v.libraryTail = QStringLiteral("qlp");
-        v.columnTwips = {390, 1320, 510, 250, 1200, 1200, 1200, 1200};
-        v.widthColumns = 8;
-        v.searchTag = QStringLiteral("PRG");
-        v.searchPatterns = {QStringLiteral("*.qlp Programs Library"), QStringLiteral("*.qbp Program Bank "),
-            QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
-        v.duplicateTip = QStringLiteral("Same sounds as");
-        v.duplicateWord = QStringLiteral("program");
-        v.duplicatePlural = QStringLiteral("programs");
-        v.filterHint = QStringLiteral("Filter by name or wave (Ctrl+F)");
-        return v;
-    }();
-    return view;
-}
-
-const LibraryKindView& MixesView()
-{
-    static const LibraryKindView view = [] {
-        LibraryKindView v = ProgramsView();
-        v.kind = RecordKind::Mix;
-        v.objectName = QStringLiteral("LibMixes");
-        v.caption = QStringLiteral("OX Mixes");
-        v.listTooltip = QStringLiteral("Files containing OX Mixes");
-        v.addEntry = QStringLiteral("&Add  Mix File to Librarian");
-        v.addTitle = QStringLiteral("Load Mix(s) File");
-        v.addSuffix = QStringLiteral("qlm");
-        v.addFilters = {QStringLiteral("All Mix Files (*.qlm *.qbm *.syx)"), QStringLiteral("Mix Library (*.qlm)"),
-            QStringLiteral("Mix Bank (*.qbm)"), QStringLiteral("Single Mix(*.qsm)"), QStringLiteral("Sysex (*.syx)"),
-            QStringLiteral("All files (*.*)")};
-        v.receiveTag = QStringLiteral("MXlib");
-        v.receivedText = QStringLiteral("USER MIX Data Received...");
-        v.sortMenu = QStringLiteral("&Sort");
-        v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}};
-        v.loadedWord = QStringLiteral("Mixes");
-        v.libraryTail = QStringLiteral("qlm");
-        v.columnTwips = {390, 1800, 510, 250};
-        v.columnTwips.resize(20, 480);
-        v.widthColumns = 13;
-        v.hasUp = true;
-        v.searchTag = QStringLiteral("MIX");
-        v.searchPatterns = {QStringLiteral("*.qlm Mix Library"), QStringLiteral("*.qbm Mix Bank "),
-            QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
-        v.duplicateTip = QStringLiteral("Same mix as");
-        v.duplicateWord = QStringLiteral("mix");
-        v.duplicatePlural = QStringLiteral("mixes");
-        v.filterHint = QStringLiteral("Filter by name or bank:program (Ctrl+F)");
-        return v;
-    }();
-    return view;
-}
-
-const LibraryKindView& EffectsView()
-{
-    static const LibraryKindView view = [] {
-        LibraryKindView v = ProgramsView();
-        v.kind = RecordKind::Effects;
-        v.objectName = QStringLiteral("LibEff");
-        v.caption = QStringLiteral("OX Effects");
-        v.listTooltip = QStringLiteral("Files containing OX Effects");
-        v.addEntry = QStringLiteral("&Add  Effect File to Librarian");
-        v.addTitle = QStringLiteral("Load Effect(s) File");
-        v.addSuffix = QStringLiteral("lfx");
-        v.addFilters = {QStringLiteral("All OX Effect Files (*.lfx *.bfx *.syx)"),
-            QStringLiteral("Effect Library (*.lfx)"), QStringLiteral("Effect Bank (*.bfx)"),
-            QStringLiteral("Sysex (*.syx)"), QStringLiteral("All files (*.*)")};
-        v.receiveEntry = QStringLiteral("&Receive User FX Bank");
-        v.receiveTag = QStringLiteral("FXlib");
-        v.receivedText = QStringLiteral("USER FX Data Received...");
-        v.sortMenu = QStringLiteral("&Sort FX By");
-        v.sorts = {{QStringLiteral("&Name"), SortColumn::Name}, {QStringLiteral("&Effect"), SortColumn::Configuration}};
-        v.loadedWord.clear();
-        v.libraryTail = QStringLiteral("lfx");
-        v.columnTwips = {390, 3000, 510, 250, 3600};
-        v.widthColumns = 5;
-        v.searchTag = QStringLiteral("FX");
-        v.searchPatterns = {QStringLiteral("*.lfx Programs Library"), QStringLiteral("*.bfx Program Bank "),
-            QStringLiteral("*._qs OX File"), QStringLiteral("*.syx SYSEX")};
-        v.duplicateTip = QStringLiteral("Same effect as");
-        v.duplicateWord = QStringLiteral("effect");
-        v.duplicatePlural = QStringLiteral("effects");
-        v.filterHint = QStringLiteral("Filter by label (Ctrl+F)");
-        return v;
-    }();
-    return view;
-}
-
-const LibraryKindView& SoundsView()
-{
-    static const LibraryKindView view = [] {
-        LibraryKindView v = ProgramsView();
-        v.kind = RecordKind::Sound;
-        v.objectName = QStringLiteral("LibSnd");
-        v.caption = QStringLiteral("OX Sounds");
-        v.listTooltip = QStringLiteral("Files containing OX Programs");
-        v.addEntry = QStringLiteral("&Add  Sound File to Librarian");
-        v.addTitle = QStringLiteral("Load OX Sound File");
-        v.addSuffix.clear();
-        v.addFilters = {QStringLiteral("OX Sound Files (*.qls)")};
-        v.receiveEntry.clear();
-        v.receiveTag.clear();
-        v.receivedText.clear();
-        v.sortMenu = QStringLiteral("&Sort");
-        v.sorts.clear();
-        v.loadedWord.clear();
-        v.libraryTail = QStringLiteral("qls");
-        v.columnTwips = {390, 5600, 510};
-        v.widthColumns = 3;
-        v.sendWriteColumn = false;
-        v.takesDrops = false;
-        v.hasAddCurrent = false;
-        v.hasDumpMenu = true;
-        v.searchTag = QStringLiteral("SND");
-        v.searchPatterns = {QStringLiteral("*.qls OX Sound Library")};
-        v.duplicateTip = QStringLiteral("Same sound as");
-        v.duplicateWord = QStringLiteral("sound");
-        v.duplicatePlural = QStringLiteral("sounds");
-        v.filterHint = QStringLiteral("Filter by label (Ctrl+F)");
-        return v;
-    }();
-    return view;
-}
-
-const LibraryKindView& ViewOf(RecordKind kind)
-{
-    switch (kind) {
-    case RecordKind::Mix:
-        return MixesView();
-    case RecordKind::Effects:
-        return EffectsView();
-    case RecordKind::Sound:
-        return SoundsView();
-    case RecordKind::Program:
-    case RecordKind::Global:
-        break;
-    }
-    return ProgramsView();
-}
-
-// ---- the model -------------------------------------------------------------------------------------
-
-LibraryModel::LibraryModel(const LibraryKindView& view, const LibraryItems& library, QObject* parent)
-    : QAbstractTableModel(parent),
-      view_(view),
-      library_(library),
-      send_(SendPicture()),
-      sendWrite_(SendWritePicture()),
-      duplicateMark_(DuplicatePicture())
-{
-}
-
-int LibraryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(visible_.size());
-}
-
-int LibraryModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(view_.columnTwips.size());
-}
-
-Qt::ItemFlags LibraryModel::flags(const QModelIndex& index) const
-{
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant LibraryModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const std::size_t item = itemAt(index.row());
-    const int column = index.column();
-    const LibraryRow& row = library_.row(item);
-    const int pictures = view_.sendWriteColumn ? 3 : 2; // the last picture column
-    switch (role) {
-    case Qt::DisplayRole:
-        if (column == 0) return QString::number(item);
-        if (column == 1) return FromLatin1(row.name);
-        if (column >= 4 && static_cast<std::size_t>(column - 4) < row.cells.size())
-            return FromLatin1(row.cells[static_cast<std::size_t>(column - 4)]);
-        return {};
-    case Qt::DecorationRole:
-        if (column == 1 && marked(item)) return duplicateMark_;
-        if (column == 2) return send_;
-        if (column == 3 && view_.sendWriteColumn) return sendWrite_;
-        return {};
-    case Qt::TextAlignmentRole:
-        if (column == 0 || (column >= 2 && column <= pictures)) return int(Qt::AlignCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::ForegroundRole:
-        if (column == 0) return QColor(Qt::blue);
-        if (column == 2) return QColor(Qt::gray);
-        return {};
-    case Qt::BackgroundRole:
-        if (column <= pictures && current_.isValid() && current_.row() == index.row() && current_.column() == column)
-            return kDarkGrey;
-        if (column == 1 && marked(item)) return kDuplicate;
-        return kLightGrey;
-    case Qt::ToolTipRole:
-        if (marked(item)) {
-            const std::size_t first = *duplicates_[item];
-            return QStringLiteral("%1 %2 %3")
-                .arg(view_.duplicateTip)
-                .arg(first)
-                .arg(FromLatin1(library_.row(first).name).trimmed());
-        }
-        return {};
-    default:
-        return {};
-    }
-}
-
-void LibraryModel::refill()
-{
-    beginResetModel();
-    visible_.clear();
-    visible_.reserve(library_.size());
-    const std::string text = filter_.toLatin1().toStdString();
-    auto revealed = revealed_.begin();
-    for (std::size_t i = 0; i < library_.size(); ++i) {
-        while (revealed != revealed_.end() && *revealed < i)
-            ++revealed;
-        const bool shown = revealed != revealed_.end() && *revealed == i;
-        if (shown || RowMatches(library_.row(i), text)) visible_.push_back(i);
-    }
-    duplicates_.clear();
-    current_ = QPersistentModelIndex();
-    endResetModel();
-}
-
-void LibraryModel::setFilter(const QString& text)
-{
-    if (text == filter_) return;
-    // Marks survive a change of the filter: the items did not change.
-    auto marks = duplicates_;
-    filter_ = text;
-    revealed_.clear();
-    refill();
-    duplicates_ = std::move(marks);
-}
-
-void LibraryModel::itemsInserted(std::size_t at, std::size_t count)
-{
-    if (filter_.isEmpty()) return;
-    for (std::size_t& r : revealed_)
-        if (r >= at) r += count;
-    std::vector<std::size_t> added(count);
-    for (std::size_t k = 0; k < count; ++k)
-        added[k] = at + k;
-    std::vector<std::size_t> merged;
-    std::merge(revealed_.begin(), revealed_.end(), added.begin(), added.end(), std::back_inserter(merged));
-    revealed_ = std::move(merged);
-}
-
-void LibraryModel::itemsRemoved(std::span<const std::size_t> removed)
-{
-    std::vector<std::size_t> kept;
-    for (const std::size_t r : revealed_) {
-        if (std::find(removed.begin(), removed.end(), r) != removed.end()) continue;
-        const auto before = std::count_if(removed.begin(), removed.end(), [r](std::size_t x) { return x < r; });
-        kept.push_back(r - static_cast<std::size_t>(before));
-    }
-    revealed_ = std::move(kept);
-}
-
-void LibraryModel::itemsExchanged(std::size_t a, std::size_t b)
-{
-    const bool hasA = std::binary_search(revealed_.begin(), revealed_.end(), a);
-    const bool hasB = std::binary_search(revealed_.begin(), revealed_.end(), b);
-    if (hasA == hasB) return;
-    std::replace(revealed_.begin(), revealed_.end(), hasA ? a : b, hasA ? b : a);
-    std::sort(revealed_.begin(), revealed_.end());
-}
-
-std::optional<int> LibraryModel::rowOf(std::size_t item) const
-{
-    const auto it = std::lower_bound(visible_.begin(), visible_.end(), item);
-    if (it == visible_.end() || *it != item) return std::nullopt;
-    return static_cast<int>(it - visible_.begin());
-}
-
-std::size_t LibraryModel::markDuplicates()
-{
-    duplicates_ = FindDuplicates(library_.kind(), library_.items());
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    return duplicateCount();
-}
-
-std::size_t LibraryModel::duplicateCount() const
-{
-    return static_cast<std::size_t>(
-        std::count_if(duplicates_.begin(), duplicates_.end(), [](const auto& d) { return d.has_value(); }));
-}
-
-void LibraryModel::setCurrentCell(const QModelIndex& cell)
-{
-    const QModelIndex old = current_;
-    current_ = cell.isValid() && cell.column() <= 3 ? QPersistentModelIndex(cell) : QPersistentModelIndex();
-    if (old.isValid()) emit dataChanged(old, old, {Qt::BackgroundRole});
-    if (current_.isValid()) emit dataChanged(current_, current_, {Qt::BackgroundRole});
-}
 
 // ---- the window ------------------------------------------------------------------------------------
 
@@ -702,13 +294,17 @@ void LibraryWindow::updateEnabling()
     receiveAct_->setEnabled(session_.Link != nullptr && !view_.receiveEntry.isEmpty());
 }
 
+QString LibraryWindow::listFilePath() const
+{
+    return session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(view_.kind));
+}
+
 void LibraryWindow::readList()
 {
     if (listRead_) return;
     listRead_ = true;
-    const QString listPath = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(view_.kind));
     files_.clear();
-    for (const std::string& path : ReadListFile(PathBytes(listPath)))
+    for (const std::string& path : ReadListFile(PathBytes(listFilePath())))
         files_ << QFile::decodeName(QByteArray::fromStdString(path));
     rebuildFileList();
     ComboFil->setCurrentRow(-1);
@@ -743,12 +339,11 @@ void LibraryWindow::closeEvent(QCloseEvent* e)
 void LibraryWindow::writeListFile()
 {
     if (!listRead_) return;
-    const QString listPath = session_.ProgramFolder + QLatin1Char('/') + QLatin1String(ListFileName(view_.kind));
     std::vector<std::string> paths;
     for (const QString& f : files_)
         paths.push_back(PathBytes(f));
     // Errors are ignored: the list is a convenience, never the user's data.
-    (void)WriteListFile(PathBytes(listPath), paths);
+    (void)WriteListFile(PathBytes(listFilePath()), paths);
 }
 
 QString LibraryWindow::entryText(const QString& path) const
@@ -831,14 +426,7 @@ bool LibraryWindow::LoadTOLib(const QString& path)
     if (path.isEmpty()) return false;
     readList();
     if (files_.contains(path)) return true;
-    std::optional<std::uintmax_t> size;
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
-    if (!error) size = bytes;
-    if (const std::string refusal = LibraryRefusal(view_.kind, PathBytes(path), size); !refusal.empty()) {
-        message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
-        return false;
-    }
+    if (refused(path)) return false;
     files_ << path;
     rebuildFileList();
     return true;
@@ -850,17 +438,25 @@ void LibraryWindow::takeFile(const QString& path)
     if (!files_.contains(path)) {
         // Read before listing: a file that gives nothing never joins the list.
         readList();
-        std::error_code error;
-        const auto size = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
-        if (const std::string refusal = LibraryRefusal(view_.kind, PathBytes(path),
-                                                       error ? std::nullopt : std::optional<std::uintmax_t>(size));
-            !refusal.empty()) {
-            message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
-            return;
-        }
-        if (!readOrRefuse(path) || !LoadTOLib(path)) return;
+        if (refused(path) || !readOrRefuse(path) || !LoadTOLib(path)) return;
     }
-    const int row = static_cast<int>(files_.indexOf(path));
+    showEntry(static_cast<int>(files_.indexOf(path)));
+}
+
+bool LibraryWindow::refused(const QString& path)
+{
+    std::optional<std::uintmax_t> size;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(std::filesystem::path(PathBytes(path)), error);
+    if (!error) size = bytes;
+    const std::string refusal = LibraryRefusal(view_.kind, PathBytes(path), size);
+    if (refusal.empty()) return false;
+    message(path + QStringLiteral("\r\n") + QString::fromStdString(refusal));
+    return true;
+}
+
+void LibraryWindow::showEntry(int row)
+{
     ComboFil->setCurrentRow(row);
     ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
     openEntry(row);
@@ -885,22 +481,12 @@ void LibraryWindow::addFile()
     takeFile(path);
 }
 
-void LibraryWindow::dropFiles(QDropEvent* e)
-{
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.isEmpty()) return;
-    const QString path = urls.first().toLocalFile();
-    e->acceptProposedAction();
-    takeFile(path);
-}
-
 void LibraryWindow::removeFile()
 {
     const int row = ComboFil->currentRow();
     if (row < 0 || row >= files_.size()) return;
     library_.clear();
-    model_->forgetInserted();
-    refill();
+    refillAll();
     files_.removeAt(row);
     rebuildFileList();
     ComboFil->setCurrentRow(-1);
@@ -977,8 +563,7 @@ void LibraryWindow::readFile(const QString& path, const std::optional<LibraryRea
     }
     GridX->hide();
     library_.load(read->records);
-    model_->forgetInserted();
-    refill();
+    refillAll();
     GridX->show();
     if (!view_.loadedWord.isEmpty())
         setStat(QStringLiteral(" %1 %2 loaded [%3]").arg(library_.size()).arg(view_.loadedWord).arg(path));
@@ -991,8 +576,7 @@ bool LibraryWindow::newLibrary()
 {
     if (!settleUnsavedChanges()) return false;
     library_.clear();
-    model_->forgetInserted();
-    refill();
+    refillAll();
     current_ = QStringLiteral("untitled");
     ComboFil->setCurrentRow(-1);
     ComboFil->clearSelection();
@@ -1084,6 +668,19 @@ void LibraryWindow::refill()
     updateEnabling();
 }
 
+void LibraryWindow::refillAll()
+{
+    model_->forgetInserted();
+    refill();
+}
+
+void LibraryWindow::showInserted(std::size_t at, std::size_t count)
+{
+    model_->itemsInserted(at, count);
+    refill();
+    selectItems(at, count);
+}
+
 std::vector<std::size_t> LibraryWindow::selectedItems() const
 {
     std::vector<std::size_t> items;
@@ -1104,17 +701,19 @@ std::size_t LibraryWindow::currentItem() const
 void LibraryWindow::selectItems(std::size_t first, std::size_t count)
 {
     GridX->clearSelection();
-    std::optional<int> top;
+    bool top = true;
     for (std::size_t i = first; i < first + count; ++i) {
         const std::optional<int> row = model_->rowOf(i);
         if (!row) continue;
-        if (!top) {
-            top = row;
-            GridX->setCurrentIndex(model_->index(*row, 0));
-        }
-        GridX->selectionModel()->select(
-            model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selectRow(*row, top);
+        top = false;
     }
+}
+
+void LibraryWindow::selectRow(int row, bool makeCurrent)
+{
+    if (makeCurrent) GridX->setCurrentIndex(model_->index(row, 0));
+    GridX->selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void LibraryWindow::copy()
@@ -1181,10 +780,7 @@ void LibraryWindow::paste()
 
 void LibraryWindow::PasteAdd(const SysexMessage& record)
 {
-    const std::size_t at = library_.insert(currentItem(), std::span(&record, 1));
-    model_->itemsInserted(at, 1);
-    refill();
-    selectItems(at, 1);
+    showInserted(library_.insert(currentItem(), std::span(&record, 1)), 1);
 }
 
 void LibraryWindow::AddCurrent()
@@ -1206,10 +802,7 @@ void LibraryWindow::AddCurrent()
         return;
     }
     if (!IsWholeLibraryItem(view_.kind, current)) return;
-    const std::size_t at = library_.insert(0, std::span(&current, 1));
-    model_->itemsInserted(at, 1);
-    refill();
-    selectItems(at, 1);
+    showInserted(library_.insert(0, std::span(&current, 1)), 1);
 }
 
 void LibraryWindow::AddCurrent(const SysexMessage& effectsDump)
@@ -1218,9 +811,7 @@ void LibraryWindow::AddCurrent(const SysexMessage& effectsDump)
     if (view_.kind != RecordKind::Effects || !IsWholeItem(RecordKind::Effects, effectsDump.bytes())) return;
     const SysexMessage item = EffectsLibraryItem(" " + std::to_string(library_.size()), effectsDump);
     const std::size_t at = library_.insert(0, std::span(&item, 1));
-    model_->itemsInserted(at, 1);
-    refill();
-    selectItems(at, 1);
+    showInserted(at, 1);
     if (const std::optional<int> row = model_->rowOf(at)) startRename(*row);
 }
 
@@ -1251,8 +842,7 @@ void LibraryWindow::sortBy(SortColumn column)
     if (library_.empty()) return;
     GridX->hide();
     library_.sort(column);
-    model_->forgetInserted();
-    refill();
+    refillAll();
     GridX->show();
 }
 
@@ -1265,10 +855,8 @@ void LibraryWindow::findDuplicates()
         if (!model_->marked(i)) continue;
         const std::optional<int> row = model_->rowOf(i);
         if (!row) continue;
-        if (first) GridX->setCurrentIndex(model_->index(*row, 0));
+        selectRow(*row, first);
         first = false;
-        GridX->selectionModel()->select(
-            model_->index(*row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     setStat(count == 0 ? QStringLiteral(" No duplicates found")
                        : QStringLiteral(" %1 duplicate %2 marked")
@@ -1368,10 +956,7 @@ void LibraryWindow::search()
     request.loadToLib = [this](const QString& path) { return LoadTOLib(path); };
     request.openListed = [this](const QString& path) {
         const int row = static_cast<int>(files_.indexOf(path));
-        if (row < 0) return;
-        ComboFil->setCurrentRow(row);
-        ComboFil->scrollToItem(ComboFil->item(row), QAbstractItemView::PositionAtTop);
-        openEntry(row);
+        if (row >= 0) showEntry(row);
     };
     session_.Librarian.fileSearch(this, request);
 }
@@ -1417,195 +1002,9 @@ void LibraryWindow::Received_Bank()
     setStat(view_.receivedText);
 }
 
-// ---- layout, keys, mouse -------------------------------------------------------------------------------
-
-void LibraryWindow::layoutControls()
-{
-    const int w = width();
-    const int h = height();
-    const int menuH = menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, w, menuH);
-    const int maxList = std::max(twips::toPx(1080), h * 3 / 4);
-    listHeightPx_ = std::clamp(listHeightPx_, twips::toPx(1080), maxList);
-    ComboFil->setGeometry(twips::toPx(60), menuH + 2, w - twips::toPx(120), listHeightPx_);
-    const int barTop = ComboFil->geometry().bottom() + 1;
-    SpaceBar->setGeometry(0, barTop, w, twips::toPx(75));
-    const int filterTop = SpaceBar->geometry().bottom() + 2;
-    const int filterH = FilterText->sizeHint().height();
-    FilterText->setGeometry(twips::toPx(60), filterTop, w - twips::toPx(160), filterH);
-    const int gridTop = filterTop + filterH + 2;
-    const int statH = Stat->sizeHint().height();
-    Stat->setGeometry(0, h - statH, w, statH);
-    GridX->setGeometry(twips::toPx(60), gridTop, w - twips::toPx(160), std::max(20, h - gridTop - twips::toPx(1000)));
-}
-
-void LibraryWindow::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    layoutControls();
-    placementChanged();
-}
-
-void LibraryWindow::moveEvent(QMoveEvent* e)
-{
-    QWidget::moveEvent(e);
-    placementChanged();
-}
-
 void LibraryWindow::placementChanged()
 {
     if (isVisible()) RememberedPlacement() = geometry();
-}
-
-void LibraryWindow::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        hide();
-        return;
-    }
-    // The player's filter has taken its keys; the rest produce no typing.
-    e->accept();
-}
-
-void LibraryWindow::keyReleaseEvent(QKeyEvent* e)
-{
-    e->accept();
-}
-
-bool LibraryWindow::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == ReText && e->type() == QEvent::FocusOut) {
-        commitRename();
-        return false;
-    }
-    if (watched == FilterText && e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Escape) {
-            if (!FilterText->text().isEmpty())
-                FilterText->clear();
-            else
-                hide();
-            return true;
-        }
-        return false;
-    }
-    // The window's shortcuts win over the grid's own keys.
-    if (watched == GridX && e->type() == QEvent::ShortcutOverride) {
-        e->ignore();
-        return true;
-    }
-    // The grid and the file list pass keys to the window (the player), except their own shortcuts.
-    if ((watched == GridX || watched == ComboFil)
-        && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        const bool navigation = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp
-            || key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
-        if (navigation) return false;
-        if (e->type() == QEvent::KeyPress) {
-            // The edit keys, also where the shortcut map did not see the key first.
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction* a : {copyAct_, pasteAct_, cutAct_, deleteAct_}) {
-                if (a->shortcut() != pressed) continue;
-                updateEnabling();
-                if (a->isEnabled()) a->trigger();
-                return true;
-            }
-        }
-        if (e->type() == QEvent::KeyPress)
-            keyPressEvent(key);
-        else
-            keyReleaseEvent(key);
-        return true;
-    }
-    const bool mouseEvent = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
-        || e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseMove;
-    if (watched == SpaceBar && mouseEvent) {
-        auto* mouse = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress) {
-            splitterGrab_ = mouse->globalPosition().toPoint().y() - listHeightPx_;
-            return true;
-        }
-        if (e->type() == QEvent::MouseMove && splitterGrab_ >= 0 && (mouse->buttons() & Qt::LeftButton)) {
-            listHeightPx_ = mouse->globalPosition().toPoint().y() - splitterGrab_;
-            layoutControls();
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            splitterGrab_ = -1;
-            return true;
-        }
-    }
-    if (watched == GridX->viewport()) {
-        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDragMoveEvent*>(e);
-            if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
-            return true;
-        }
-        if (e->type() == QEvent::Drop) {
-            dropFiles(static_cast<QDropEvent*>(e));
-            return true;
-        }
-    }
-    if (watched == GridX->viewport() && mouseEvent) {
-        auto* mouse = static_cast<QMouseEvent*>(e);
-        const bool inNumbers = mouse->position().x() < twips::toPx(kNumberColumnTwips);
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            dragFrom_ = mouse->button() == Qt::LeftButton && inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
-            geneticsRow_
-                = mouse->button() == Qt::LeftButton && !inNumbers ? GridX->rowAt(int(mouse->position().y())) : -1;
-            geneticsPress_ = mouse->position().toPoint();
-            break;
-        case QEvent::MouseMove:
-            if (dragFrom_ >= 0 && inNumbers && (mouse->buttons() & Qt::LeftButton)) {
-                GridX->viewport()->setCursor(Qt::SizeVerCursor);
-                const int over = GridX->rowAt(int(mouse->position().y()));
-                if (over >= 0)
-                    setStat(QStringLiteral(" ") + FromLatin1(library_.row(model_->itemAt(dragFrom_)).name).trimmed()
-                        + QStringLiteral(" <-> ") + FromLatin1(library_.row(model_->itemAt(over)).name).trimmed());
-                return true;
-            }
-            if (geneticsRow_ >= 0 && (mouse->buttons() & Qt::LeftButton) && view_.kind == RecordKind::Program
-                && session_.GeneticsTakesProgramDrags
-                && (mouse->position().toPoint() - geneticsPress_).manhattanLength()
-                    >= QApplication::startDragDistance()) {
-                const int row = geneticsRow_;
-                geneticsRow_ = -1;
-                dragToGenetics(row);
-                return true;
-            }
-            if (!inNumbers) {
-                GridX->viewport()->unsetCursor();
-                if (dragFrom_ < 0) setStat(QString());
-            }
-            break;
-        case QEvent::MouseButtonDblClick: {
-            const QModelIndex at = GridX->indexAt(mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton && at.isValid() && at.column() == 1) {
-                startRename(at.row());
-                return true;
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            geneticsRow_ = -1;
-            if (dragFrom_ >= 0 && mouse->button() == Qt::LeftButton && inNumbers) {
-                const int to = GridX->rowAt(int(mouse->position().y()));
-                const int from = dragFrom_;
-                dragFrom_ = -1;
-                GridX->viewport()->unsetCursor();
-                if (to >= 0 && to != from) {
-                    moveRow(from, to);
-                    return true;
-                }
-            }
-            dragFrom_ = -1;
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 } // namespace tonesmith

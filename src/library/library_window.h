@@ -1,13 +1,12 @@
 #pragma once
 // The library window: the list of library files the user keeps, and a grid of the chosen file's
 // items to audition, write, rename, reorder, copy, sort and save. One window and one model serve
-// every kind; a kind's descriptor (LibraryKindView) holds its texts, columns and menu differences,
-// and the four windows `LibProg`, `LibMixes`, `LibEff` and `LibSnd` are its instances. The items and
-// every edit live in LibraryItems (core); the grid is a view over a model of them, so a library of
-// any size costs no widget per row. Dialogs and questions sit behind hooks.
+// every kind; a kind's descriptor (LibraryKindView, library_kinds.h) holds its texts, columns and
+// menu differences, and the four windows `LibProg`, `LibMixes`, `LibEff` and `LibSnd` are its
+// instances. The items and every edit live in LibraryItems (core); the grid is a view over a model
+// of them (LibraryModel, library_model.h). Dialogs and questions sit behind hooks. The window's
+// keys, splitter, drops and grid mouse are in library_window_events.cpp.
 
-#include <QAbstractTableModel>
-#include <QPixmap>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "file_formats/library_files.h"
+#include "library/library_kinds.h"
+#include "library/library_model.h"
 #include "library/program_library.h"
 #include "widgets/unsaved_changes.h"
 #include "transfer/dump_all_manager.h"
@@ -36,88 +37,6 @@ class QTableView;
 namespace tonesmith {
 
 class Session;
-
-// What one kind of library window is: its texts, dialogs, columns and which commands it has.
-struct LibraryKindView {
-    RecordKind kind = RecordKind::Program;
-    QString objectName; // "LibProg"
-    QString caption; // "OX Programs"
-    QString listTooltip;
-    QString addEntry;
-    QString addTitle;
-    QString addSuffix;
-    QStringList addFilters;
-    QString receiveEntry; // empty: no receive
-    QString receiveTag; // the progress window's tag
-    QString receivedText;
-    QString sortMenu;
-    std::vector<std::pair<QString, SortColumn>> sorts; // none: the sort entry itself sorts by label
-    QString loadedWord; // " 5 Programs loaded [path]"; empty: no status text
-    QString libraryTail; // a current file ending so saves as a library first
-    std::vector<int> columnTwips;
-    int widthColumns = 8; // columns the grid's width is made of
-    bool sendWriteColumn = true; // column 3
-    bool takesDrops = true;
-    bool hasAddCurrent = true;
-    bool hasUp = false;
-    bool hasDumpMenu = false;
-    QString searchTag;
-    QStringList searchPatterns;
-    QString duplicateTip; // "Same sounds as"
-    QString duplicateWord; // "program"
-    QString duplicatePlural; // "programs"
-    QString filterHint;
-};
-const LibraryKindView& ProgramsView();
-const LibraryKindView& MixesView();
-const LibraryKindView& EffectsView();
-const LibraryKindView& SoundsView();
-const LibraryKindView& ViewOf(RecordKind kind);
-
-// The grid's rows: the items that pass the filter, in item order, with duplicate marks.
-class LibraryModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    LibraryModel(const LibraryKindView& view, const LibraryItems& library, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    // Rebuilds the visible rows after the items changed; duplicate marks go.
-    void refill();
-    void setFilter(const QString& text);
-    const QString& filter() const { return filter_; }
-    // The item a visible row shows, and the visible row of an item (none when filtered out).
-    std::size_t itemAt(int row) const { return visible_[static_cast<std::size_t>(row)]; }
-    std::optional<int> rowOf(std::size_t item) const;
-    // Items inserted or removed while a filter is on: inserted ones show until the filter changes,
-    // whether they match or not. Call before refill().
-    void itemsInserted(std::size_t at, std::size_t count);
-    void itemsRemoved(std::span<const std::size_t> removed);
-    void itemsExchanged(std::size_t a, std::size_t b);
-    // The items were replaced or reordered: only the filter decides again.
-    void forgetInserted() { revealed_.clear(); }
-    // Marks rows whose content equals an earlier row's; returns how many.
-    std::size_t markDuplicates();
-    std::size_t duplicateCount() const;
-    bool marked(std::size_t item) const { return item < duplicates_.size() && duplicates_[item].has_value(); }
-    // The cell painted dark grey (columns 0..3 only).
-    void setCurrentCell(const QModelIndex& index);
-
-private:
-    const LibraryKindView& view_;
-    const LibraryItems& library_;
-    QString filter_;
-    std::vector<std::size_t> visible_;
-    std::vector<std::size_t> revealed_; // ascending
-    std::vector<std::optional<std::size_t>> duplicates_;
-    QPersistentModelIndex current_;
-    QPixmap send_;
-    QPixmap sendWrite_;
-    QPixmap duplicateMark_;
-};
 
 class LibraryWindow : public QWidget, public UnsavedWork {
     Q_OBJECT
@@ -222,6 +141,17 @@ private:
     void build();
     // A file dropped on the grid: listed and opened when the librarian takes it.
     void dropFiles(QDropEvent* e);
+    // The event filter's parts (library_window_events.cpp); true when the event is taken.
+    bool filterKeyPress(QKeyEvent* key);
+    bool gridOrListKey(QKeyEvent* key);
+    bool editShortcut(QKeyEvent* key);
+    bool splitterMouse(QMouseEvent* mouse);
+    bool gridDragAndDrop(QEvent* e);
+    bool gridMouse(QMouseEvent* mouse);
+    void gridPress(QMouseEvent* mouse, bool inNumbers);
+    bool gridMove(QMouseEvent* mouse, bool inNumbers);
+    bool gridDoubleClick(QMouseEvent* mouse);
+    bool gridRelease(QMouseEvent* mouse, bool inNumbers);
     void buildMenus();
     void layoutControls();
     void rebuildFileList();
@@ -234,6 +164,16 @@ private:
     void readFile(const QString& path, const std::optional<LibraryRead>& read);
     // The list file, read once (opening the window or listing a saved file, whichever comes first).
     void readList();
+    QString listFilePath() const;
+    // A file this kind cannot take is reported; true when it was.
+    bool refused(const QString& path);
+    // Makes listed entry `row` current, scrolled to the top, and opens it.
+    void showEntry(int row);
+    // The items changed wholesale (cleared, loaded or sorted): the filter alone decides the rows.
+    void refillAll();
+    // After `count` items were inserted at `at`: shown, and selected.
+    void showInserted(std::size_t at, std::size_t count);
+    void selectRow(int row, bool makeCurrent);
     void refill();
     void setStat(const QString& text);
     std::vector<std::size_t> selectedItems() const;

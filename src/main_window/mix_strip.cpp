@@ -85,6 +85,8 @@ QString textAt(const QStringList& list, int index)
 
 QString noteText(int note) { return QString::fromStdString(NoteName(note)); }
 
+int centre(const QWidget* w) { return w->x() + w->width() / 2; }
+
 // The row numbers beside the strip: each blank-separated number on its own row.
 class RowNumbers : public QWidget {
 public:
@@ -124,33 +126,8 @@ MixStrip::~MixStrip() = default;
 
 void MixStrip::build()
 {
-    const int rowH = twips::toPx(kRowHeightTwips);
-    const int headerH = 14;
-    const int listTop = headerH + 2;
-    const int listH = rowH * kRows + 2;
-
-    QFont headerFont = font();
-    headerFont.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.0));
-    auto header = [&](const char* text, std::vector<int> centres) {
-        auto* l = new TokenCaption(QString::fromLatin1(text), std::move(centres), this);
-        l->setFont(headerFont);
-        l->setGeometry(0, 0, 10, headerH);  // widened once the strip's width is known
-        return l;
-    };
-
-    auto* numbers = new RowNumbers(rowH, this);
-    numbers->setGeometry(0, listTop, 18, listH);
-
-    auto makeList = [&](const char* name, int x, int w, Qt::Alignment align, const QString& tip) {
-        auto* l = new StripList(kRows, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setRowHeight(rowH);
-        l->setAlignment(align | Qt::AlignVCenter);
-        l->setGeometry(x, listTop, w, listH);
-        l->setToolTip(tip);
-        return l;
-    };
-    auto centre = [](QWidget* w) { return w->x() + w->width() / 2; };
+    auto* numbers = new RowNumbers(rowHeight(), this);
+    numbers->setGeometry(0, kListTop, 18, listHeight());
 
     // Bank and program.
     int x = 20;
@@ -162,15 +139,78 @@ void MixStrip::build()
 
     // Channel parameters, each column as wide as its longest text.
     const int enX = x, enW = twips::toPx(255);
+    MixEn = lightColumn("MixEn", Light::Colour::Red, enX, enW, "Channel Enable -  If OFF the Sound will be not heard",
+                        [this](int r) { enableClicked(r); });
+    x = buildParameterColumns(x + enW + 1) + 4;
+
+    // MIDI switches and key range.
+    std::vector<int> switchCentres;
+    x = buildSwitchColumns(x, switchCentres) + 4;
+    x = buildKeyRangeColumn(x, switchCentres);
+
+    for (TokenCaption* h : {header(kHeaderA, {centre(C_Mixban), centre(C_MixPrg)}),
+                            header(kHeaderB, {enX + enW / 2, centre(C_MixVol), centre(C_MixPar[PanColumn]),
+                                              centre(C_MixPar[OutputColumn]), centre(C_MixFx),
+                                              centre(C_MixPar[BusColumn]), centre(C_MixPar[OctaveColumn]),
+                                              centre(C_MixSt)}),
+                            header(kHeaderC, switchCentres)})
+        h->resize(x, kHeaderHeight);
+
+    // Mix-wide settings under the strip.
+    const int bottomY = kListTop + listHeight() + 4;
+    buildMixSettings(enX, bottomY);
+    setFixedSize(x + 2, bottomY + 24);
+
+    connectColumns();
+    buildMenus();
+}
+
+int MixStrip::rowHeight() const { return twips::toPx(kRowHeightTwips); }
+int MixStrip::listHeight() const { return rowHeight() * kRows + 2; }
+
+QFont MixStrip::smallFont() const
+{
+    QFont small = font();
+    small.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.0));
+    return small;
+}
+
+TokenCaption* MixStrip::header(const char* text, std::vector<int> centres)
+{
+    auto* l = new TokenCaption(QString::fromLatin1(text), std::move(centres), this);
+    l->setFont(smallFont());
+    l->setGeometry(0, 0, 10, kHeaderHeight);  // widened once the strip's width is known
+    return l;
+}
+
+StripList* MixStrip::makeList(const char* name, int x, int w, Qt::Alignment align, const QString& tip)
+{
+    auto* l = new StripList(kRows, this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setRowHeight(rowHeight());
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setGeometry(x, kListTop, w, listHeight());
+    l->setToolTip(tip);
+    return l;
+}
+
+std::array<Light*, MixStrip::kRows> MixStrip::lightColumn(const char* name, Light::Colour colour, int x, int w,
+                                                          const char* tip, const std::function<void(int)>& clicked)
+{
+    std::array<Light*, kRows> lights{};
     for (int r = 0; r < kRows; ++r) {
-        auto* light = new Light(Light::Colour::Red, this);
-        light->setObjectName(QString("MixEn_%1").arg(r));
-        light->setGeometry(enX, listTop + 1 + r * rowH, enW, rowH);
-        light->setToolTip("Channel Enable -  If OFF the Sound will be not heard");
-        connect(light, &Light::clicked, this, [this, r] { enableClicked(r); });
-        MixEn[r] = light;
+        auto* light = new Light(colour, this);
+        light->setObjectName(QString("%1_%2").arg(QString::fromLatin1(name)).arg(r));
+        light->setGeometry(x, kListTop + 1 + r * rowHeight(), w, rowHeight());
+        light->setToolTip(tip);
+        connect(light, &Light::clicked, this, [clicked, r] { clicked(r); });
+        lights[r] = light;
     }
-    x += enW + 1;
+    return lights;
+}
+
+int MixStrip::buildParameterColumns(int x)
+{
     auto column = [&](const char* name, int widthTwips, Qt::Alignment align, const QString& tip) {
         StripList* l = makeList(name, x, twips::toPx(widthTwips), align, tip);
         x += l->width() + 1;
@@ -190,34 +230,32 @@ void MixStrip::build()
     C_MixSt = column("C_MixSt", 420, Qt::AlignRight,
                      "Channel Tune in Semitone steps: From -12 to +12 Semitones - Click L. Mouse for individual Chn "
                      "R. Mouse for All Chn");
-    x += 4;
+    return x;
+}
 
-    // MIDI switches and key range.
+int MixStrip::buildSwitchColumns(int x, std::vector<int>& centres)
+{
     const int switchW = twips::toPx(255);
-    std::vector<int> switchCentres;
     for (int c = 0; c < int(kSwitchColumns.size()); ++c) {
         const auto& col = kSwitchColumns[c];
-        for (int r = 0; r < kRows; ++r) {
-            auto* light = new Light(col.colour, this);
-            light->setObjectName(QString("%1_%2").arg(col.name).arg(r));
-            light->setGeometry(x, listTop + 1 + r * rowH, switchW, rowH);
-            light->setToolTip(col.tooltip);
-            connect(light, &Light::clicked, this, [this, c, r] { toggleSwitch(c, r); });
-            switches_[c][r] = light;
-        }
-        switchCentres.push_back(x + switchW / 2);
+        switches_[c] =
+            lightColumn(col.name, col.colour, x, switchW, col.tooltip, [this, c](int r) { toggleSwitch(c, r); });
+        centres.push_back(x + switchW / 2);
         x += switchW + 4;  // room for the two-letter captions "MO" and "MG" side by side
     }
-    x += 4;
-    const int kbdX = x, kbdW = twips::toPx(1290);
-    QFont kbdFont = font();
-    kbdFont.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.0));
+    return x;
+}
+
+int MixStrip::buildKeyRangeColumn(int kbdX, std::vector<int>& centres)
+{
+    const int kbdW = twips::toPx(1290);
+    const QFont kbdFont = smallFont();
     for (int r = 0; r < kRows; ++r) {
         auto* l = new PanelLabel(QString(), this);
         l->setObjectName(QString("Mixkbd_%1").arg(r));
         l->setFont(kbdFont);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        l->setGeometry(kbdX, listTop + 1 + r * rowH, kbdW, rowH);
+        l->setGeometry(kbdX, kListTop + 1 + r * rowHeight(), kbdW, rowHeight());
         connect(l, &PanelLabel::clicked, this, [this, r] {
             if (ignoreClick()) return;
             SelectChannelRow(r);
@@ -225,29 +263,23 @@ void MixStrip::build()
         });
         Mixkbd[r] = l;
     }
-    x += kbdW;
 
+    // The header's "KbL <> KbH" over the low note, the "<>" and the high note.
     const QFontMetrics kfm(kbdFont);
     const int kbdLowCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2") / 2;
     const int kbdMidCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2 ") + kfm.horizontalAdvance("<>") / 2;
     const int kbdHighCentre = kbdX + 2 + kfm.horizontalAdvance("C# -2 <> ") + kfm.horizontalAdvance("C# -2") / 2;
-    switchCentres.insert(switchCentres.end(), {kbdLowCentre, kbdMidCentre, kbdHighCentre});
-    const int xB = enX;
-    for (TokenCaption* h : {header(kHeaderA, {centre(C_Mixban), centre(C_MixPrg)}),
-                            header(kHeaderB, {enX + enW / 2, centre(C_MixVol), centre(C_MixPar[PanColumn]),
-                                              centre(C_MixPar[OutputColumn]), centre(C_MixFx),
-                                              centre(C_MixPar[BusColumn]), centre(C_MixPar[OctaveColumn]),
-                                              centre(C_MixSt)}),
-                            header(kHeaderC, switchCentres)})
-        h->resize(x, headerH);
+    centres.insert(centres.end(), {kbdLowCentre, kbdMidCentre, kbdHighCentre});
+    return kbdX + kbdW;
+}
 
-    // Mix-wide settings under the strip.
-    const int bottomY = listTop + listH + 4;
+void MixStrip::buildMixSettings(int x, int y)
+{
     fschan = new QComboBox(this);
     fschan->setObjectName("fschan");
     for (int i = 1; i <= kRows; ++i) fschan->addItem(QString("Chn %1").arg(i));
     fschan->setToolTip("Effect from Program on selected Chn will be Used For Entire MIX.");
-    fschan->setGeometry(xB, bottomY, 80, 22);
+    fschan->setGeometry(x, y, 80, 22);
     connect(fschan, &QComboBox::activated, this, [this](int row) {
         if (session_.refreshing() || row < 0) return;
         senders_.SetMixLevelParam(3, row);
@@ -257,16 +289,31 @@ void MixStrip::build()
     C_fxpc = new QCheckBox("FX Prg Channel", this);
     C_fxpc->setObjectName("C_fxpc");
     C_fxpc->setToolTip("Effect Program Change if ON - The Effect Setting Will Change Along with its Program.");
-    C_fxpc->setGeometry(xB + 88, bottomY, 130, 22);
+    C_fxpc->setGeometry(x + 88, y, 130, 22);
     connect(C_fxpc, &QCheckBox::clicked, this, [this](bool on) {
         if (session_.refreshing()) return;
         senders_.SetMixLevelParam(1, on ? 1 : 0);
         session_.Mix.FxPrgChannel = on ? 1 : 0;
     });
+}
 
-    setFixedSize(x + 2, bottomY + 24);
+// Volume, effect level and semitones: a click opens the mix tools beside the list, the right
+// button the all-channels window on the column's parameter.
+void MixStrip::connectMixToolColumn(StripList* list, const QString& allChannelsParameter)
+{
+    connect(list, &StripList::clicked, this, [this, list](int row) {
+        if (ignoreClick()) return;
+        SelectChannelRow(row);
+        emit mixParametersRequested(row, list->mapToGlobal(QPoint(list->width(), 0)).x());
+    });
+    connect(list, &StripList::rightClicked, this, [this, allChannelsParameter](int, const QPoint&) {
+        if (ignoreClick()) return;
+        emit mixAllChannelsRequested(allChannelsParameter);
+    });
+}
 
-    // Column clicks.
+void MixStrip::connectColumns()
+{
     connect(C_Mixban, &StripList::clicked, this, [this](int row) {
         if (ignoreClick()) return;
         SetCurrentChannel(session_, row);
@@ -285,20 +332,9 @@ void MixStrip::build()
         SelectChannelRow(row);
         showCopyPasteMenu(pos);
     });
-    auto mixToolColumn = [this](StripList* list, const QString& allChannelsParameter) {
-        connect(list, &StripList::clicked, this, [this, list](int row) {
-            if (ignoreClick()) return;
-            SelectChannelRow(row);
-            emit mixParametersRequested(row, list->mapToGlobal(QPoint(list->width(), 0)).x());
-        });
-        connect(list, &StripList::rightClicked, this, [this, allChannelsParameter](int, const QPoint&) {
-            if (ignoreClick()) return;
-            emit mixAllChannelsRequested(allChannelsParameter);
-        });
-    };
-    mixToolColumn(C_MixVol, "Chn Volume");
-    mixToolColumn(C_MixFx, "Chn FX Level");
-    mixToolColumn(C_MixSt, "Chn Semi Tune");
+    connectMixToolColumn(C_MixVol, "Chn Volume");
+    connectMixToolColumn(C_MixFx, "Chn FX Level");
+    connectMixToolColumn(C_MixSt, "Chn Semi Tune");
     for (int column = PanColumn; column <= OctaveColumn; ++column) {
         connect(C_MixPar[column], &StripList::clicked, this, [this, column](int row) {
             if (ignoreClick()) return;
@@ -306,7 +342,10 @@ void MixStrip::build()
             showChoicePopup(column, row);
         });
     }
+}
 
+void MixStrip::buildMenus()
+{
     // Choice popups.
     const std::array<std::pair<const char*, QStringList>, 5> menus = {{
         {nullptr, {}},

@@ -9,6 +9,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
+
+#include "widgets/light.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,9 +28,9 @@ class PresetNames;
 class ProgramSelectWindow;
 
 namespace widgets {
-class Light;
 class PanelLabel;
 class StripList;
+class TokenCaption;
 }  // namespace widgets
 
 class MixStrip : public QWidget {
@@ -90,7 +94,27 @@ signals:
     void statusMessage(const QString& text);
 
 private:
+    static constexpr int kHeaderHeight = 14;
+    static constexpr int kListTop = kHeaderHeight + 2;
+
+    // The strip left to right: lists and lights per column, the headers over them, the mix-wide
+    // boxes under them, then the columns' clicks and the popups.
     void build();
+    int buildParameterColumns(int x);
+    int buildSwitchColumns(int x, std::vector<int>& centres);
+    int buildKeyRangeColumn(int x, std::vector<int>& centres);
+    void buildMixSettings(int x, int y);
+    void connectColumns();
+    void connectMixToolColumn(widgets::StripList* list, const QString& allChannelsParameter);
+    void buildMenus();
+    int rowHeight() const;
+    int listHeight() const;
+    QFont smallFont() const;
+    widgets::TokenCaption* header(const char* text, std::vector<int> centres);
+    widgets::StripList* makeList(const char* name, int x, int w, Qt::Alignment align, const QString& tip);
+    // A light per row, named name_row.
+    std::array<widgets::Light*, kRows> lightColumn(const char* name, widgets::Light::Colour colour, int x, int w,
+                                                   const char* tip, const std::function<void(int row)>& clicked);
     bool ignoreClick() const;
     void channelListClicked(int row);
     void showChoicePopup(int column, int row);

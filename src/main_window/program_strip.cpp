@@ -190,78 +190,83 @@ void ProgramStrip::resizeEvent(QResizeEvent* e)
 
 ProgramStrip::~ProgramStrip() = default;
 
-void ProgramStrip::buildColumn(int s)
-{
-    Column& c = col_[s];
-    const int colW = twips::toPx(kColumnWidthTwips);
-    const QString n = QString::number(s + 1);
-    auto name = [s](const char* base) { return QString("%1_%2").arg(QString::fromLatin1(base)).arg(s); };
+// The makers one column's widgets share: names carry the sound's index, captions its number.
+class ProgramStrip::ColumnBuilder {
+public:
+    ColumnBuilder(ProgramStrip& strip, int s, QWidget* bg)
+        : s(s), n(QString::number(s + 1)), bg(bg), colW(twips::toPx(kColumnWidthTwips)), latch_(strip.latch_)
+    {
+        small = strip.font();
+        small.setPointSizeF(std::max(6.5, strip.font().pointSizeF() - 1.5));
+    }
 
-    auto* bg = new ColumnBackground(this);
-    bg->setObjectName(name("Image1"));
-    bg->setGeometry(s * colW, 0, colW, 200);
-    bg->onDoubleClick = [this, s] {
-        if (!begin(s)) return;
-        emit editSoundRequested(s, session_.Program.SoundParams[s][kTypeField] != 0);
-    };
-    bg->onRightClick = [this, s](const QPoint& pos) { soundMenu(s, pos); };
-    c.Image1 = bg;
+    // Geometry shared by the steps.
+    const int s;
+    const QString n;
+    QWidget* const bg;
+    const int colW;
+    QFont small;
+    static constexpr int faderTop = 74;
+    static constexpr int levX = 3, fxX = 25, midX = 48, outX = 106;
+    const int prtX = colW - 23;
+    const int faderW = twips::toPx(Fader::kWidthTwips);
+    const int valueY = faderTop + twips::toPx(Fader::kTopMarginTwips * 2 + Fader::kTravelTwips +
+                                              Fader::kThumbHeightTwips) + 1;
+    const int arrowW = twips::toPx(ArrowButton::kWidthTwips);
 
-    QFont small = font();
-    small.setPointSizeF(std::max(6.5, font().pointSizeF() - 1.5));
+    QString name(const char* base) const { return QString("%1_%2").arg(QString::fromLatin1(base)).arg(s); }
 
-    auto panel = [&](const char* base, const QString& text, QRect geo, bool pressable, const QString& tip) {
+    PanelLabel* panel(const char* base, const QString& text, QRect geo, bool pressable, const QString& tip) const
+    {
         auto* p = new PanelLabel(text, bg);
         p->setObjectName(name(base));
         p->setGeometry(geo);
         p->setToolTip(tip);
         p->setPressable(pressable);
         return p;
-    };
-    auto value = [&](const char* base, QRect geo, const QString& tip) {
+    }
+    // A raised grey button.
+    PanelLabel* button(const char* base, const QString& text, QRect geo, const QString& tip) const
+    {
+        auto* p = panel(base, text, geo, true, tip);
+        p->setBevel(PanelLabel::Bevel::Raised);
+        p->setColours(kPanelText, kPanelBack);
+        return p;
+    }
+    PanelLabel* value(const char* base, QRect geo, const QString& tip) const
+    {
         auto* p = panel(base, QString(), geo, false, tip);
         p->setColours(kValueText, QColor());
         return p;
-    };
-
-    // Head: edit button, type, enable.
-    c.sngedit = panel("sngedit", "Sound " + n, QRect(3, 3, 58, 18), true, "Click to Edit Sound " + n + " Parameters");
-    c.sngedit->setBevel(PanelLabel::Bevel::Raised);
-    c.sngedit->setColours(kPanelText, kPanelBack);
-    c.sndtyp = panel("sndtyp", "KBD", QRect(64, 3, 36, 18), true,
-                     "Sound  " + n + " Type. Click to Switch to Keyboard or Drum Mode");
-    c.sndtyp->setBevel(PanelLabel::Bevel::Raised);
-    c.sndtyp->setColours(kPanelText, kPanelBack);
-    c.sndenb = new Light(Light::Colour::Red, bg);
-    c.sndenb->setObjectName(name("sndenb"));
-    c.sndenb->setGeometry(104, 4, 16, 16);
-    c.sndenb->setToolTip("Sound " + n + " Enable ON/OFF");
-
-    // Wave and voice group.
-    c.sndgrp = panel("sndgrp", QString(), QRect(3, 24, colW - 6, 18), true,
-                     " Sound " + n + " - Sound Group. Click to Change Sound, Click Right Mouse to Display Menu.");
-    c.sndgrp->setBevel(PanelLabel::Bevel::Sunken);
-    c.sndgrp->setColours(kDisplayText, kDisplayBack);
-    c.sndgrp->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    c.SndGv = panel("SndGv", QString(), QRect(3, 43, colW - 6, 14), false, "Voice Group");
-    c.SndGv->setColours(kCaptionText, QColor());
-    c.SndGv->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    c.SndGv->setFont(small);
-
-    // Faders and the controls between them.
-    const int faderTop = 74;
-    const int levX = 3, fxX = 25, midX = 48, outX = 106, prtX = colW - 23;
-    const int faderW = twips::toPx(Fader::kWidthTwips);
-    auto* labdA = new TokenCaption("Lev  FX       Pan       Out    Prt",
-                                   {levX + faderW / 2, fxX + faderW / 2, midX + 27, outX + 15, prtX + faderW / 2}, bg);
-    labdA->setObjectName(name("LabdA"));
-    labdA->setTextColour(kCaptionText);
-    labdA->setFont(small);
-    labdA->setGeometry(0, 59, colW, 13);
-    c.Labd[0] = labdA;
-
+    }
+    PanelLabel* leftValue(const char* base, QRect geo, const QString& tip) const
+    {
+        auto* p = value(base, geo, tip);
+        p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return p;
+    }
+    // A small caption in front of a row.
+    PanelLabel* caption(const char* base, const QString& text, QRect geo) const
+    {
+        auto* p = panel(base, text, geo, false, QString());
+        p->setColours(kCaptionText, QColor());
+        p->setFont(small);
+        p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return p;
+    }
+    // A caption whose words stand centred over the controls below.
+    TokenCaption* tokens(const char* base, const char* text, std::vector<int> centres, int y) const
+    {
+        auto* t = new TokenCaption(text, std::move(centres), bg);
+        t->setObjectName(name(base));
+        t->setTextColour(kCaptionText);
+        t->setFont(small);
+        t->setGeometry(0, y, colW, 13);
+        return t;
+    }
     // "VS" names the track, "VT" its thumb.
-    auto fader = [&](const char* base, int x, const QString& tip) {
+    Fader* fader(const char* base, int x, const QString& tip) const
+    {
         auto* f = new Fader(bg);
         const QByteArray b(base);
         f->setObjectName(name((b + "VS").constData()));
@@ -271,27 +276,17 @@ void ProgramStrip::buildColumn(int s)
         f->setToolTip(tip);
         f->setPressLatch(latch_);
         return f;
-    };
-    const int valueY = faderTop + twips::toPx(Fader::kTopMarginTwips * 2 + Fader::kTravelTwips +
-                                              Fader::kThumbHeightTwips) + 1;
-    c.sndvolVS = fader("sndvol", levX, "Sound " + n + " - Overall Sound Volume.");
-    c.sndvol = value("sndvol", QRect(levX - 2, valueY, faderW + 4, 14), "Sound " + n + " - Overall Sound Volume.");
-    c.sndfxlVS = fader("sndfxl", fxX, "Sound " + n + " - The Amount of Sound that feeds the Effect Bus");
-    c.sndfxl = value("sndfxl", QRect(fxX - 2, valueY, faderW + 4, 14),
-                     "Sound " + n + " - The Amount of Sound that feeds the Effect Bus");
-    c.sndratVS = fader("sndrat", prtX,
-                       "Sound " + n + " - Portamento Rate. Glide Duration, Higher Value Longer Glide Time");
-    c.sndrat = value("sndrat", QRect(prtX - 2, valueY, faderW + 4, 14),
-                     "Sound " + n + " - Portamento Rate. Glide Duration, Higher Value Longer Glide Time");
-
-    auto arrow = [&](const char* base, ArrowButton::Direction d, int x, int y) {
+    }
+    ArrowButton* arrow(const char* base, ArrowButton::Direction d, int x, int y) const
+    {
         auto* a = new ArrowButton(d, bg);
         a->setObjectName(name(base));
         a->move(x, y);
         a->setPressLatch(latch_);
         return a;
-    };
-    auto dragValue = [&](const char* base, int x, int y, int w, int max) {
+    }
+    DragLabel* dragValue(const char* base, int x, int y, int w, int max) const
+    {
         auto* d = new DragLabel(bg);
         d->setObjectName(name(base));
         d->setGeometry(x, y, w, 15);
@@ -299,70 +294,130 @@ void ProgramStrip::buildColumn(int s)
         d->setBevel(PanelLabel::Bevel::Sunken);
         d->setColours(kDisplayText, kDisplayBack);
         return d;
-    };
-    const int arrowW = twips::toPx(ArrowButton::kWidthTwips);
-    const int rowPan = faderTop;
-    c.sndpanL = arrow("sndpanL", ArrowButton::Direction::Left, midX, rowPan);
-    c.sndpanV = dragValue("sndpanV", midX + arrowW + 1, rowPan, 26, kPanMax);
-    c.sndpanR = arrow("sndpanR", ArrowButton::Direction::Right, midX + arrowW + 28, rowPan);
-    c.sndout = panel("sndout", QString(), QRect(outX, rowPan, 30, 16), true,
-                     "Sound " + n + " Output: MAIN, AUX or OFF. Click to change");
-    c.sndout->setBevel(PanelLabel::Bevel::Raised);
-    c.sndout->setColours(kPanelText, kPanelBack);
+    }
+
+private:
+    widgets::PressLatch* latch_;
+};
+
+void ProgramStrip::buildColumn(int s)
+{
+    const int colW = twips::toPx(kColumnWidthTwips);
+    auto* bg = new ColumnBackground(this);
+    bg->setObjectName(QString("Image1_%1").arg(s));
+    bg->setGeometry(s * colW, 0, colW, 200);
+    bg->onDoubleClick = [this, s] { editSound(s); };
+    bg->onRightClick = [this, s](const QPoint& pos) { soundMenu(s, pos); };
+    col_[s].Image1 = bg;
+
+    ColumnBuilder b(*this, s, bg);
+    buildColumnHead(b, col_[s]);
+    buildColumnFaders(b, col_[s]);
+    buildColumnSettings(b, col_[s]);
+    bg->resize(colW, b.valueY + 17);
+    connectColumn(s);
+}
+
+void ProgramStrip::buildColumnHead(const ColumnBuilder& b, Column& c)
+{
+    const QString& n = b.n;
+    // Edit button, type, enable.
+    c.sngedit = b.button("sngedit", "Sound " + n, QRect(3, 3, 58, 18), "Click to Edit Sound " + n + " Parameters");
+    c.sndtyp = b.button("sndtyp", "KBD", QRect(64, 3, 36, 18),
+                        "Sound  " + n + " Type. Click to Switch to Keyboard or Drum Mode");
+    c.sndenb = new Light(Light::Colour::Red, b.bg);
+    c.sndenb->setObjectName(b.name("sndenb"));
+    c.sndenb->setGeometry(104, 4, 16, 16);
+    c.sndenb->setToolTip("Sound " + n + " Enable ON/OFF");
+
+    // Wave and voice group.
+    c.sndgrp = b.panel("sndgrp", QString(), QRect(3, 24, b.colW - 6, 18), true,
+                       " Sound " + n + " - Sound Group. Click to Change Sound, Click Right Mouse to Display Menu.");
+    c.sndgrp->setBevel(PanelLabel::Bevel::Sunken);
+    c.sndgrp->setColours(kDisplayText, kDisplayBack);
+    c.sndgrp->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    c.SndGv = b.panel("SndGv", QString(), QRect(3, 43, b.colW - 6, 14), false, "Voice Group");
+    c.SndGv->setColours(kCaptionText, QColor());
+    c.SndGv->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    c.SndGv->setFont(b.small);
+}
+
+// Level, effect level and portamento rate: a fader each with its value below.
+void ProgramStrip::buildColumnFaders(const ColumnBuilder& b, Column& c)
+{
+    const QString& n = b.n;
+    const int faderW = b.faderW;
+    c.Labd[0] = b.tokens("LabdA", "Lev  FX       Pan       Out    Prt",
+                         {b.levX + faderW / 2, b.fxX + faderW / 2, b.midX + 27, b.outX + 15, b.prtX + faderW / 2}, 59);
+    auto valueBelow = [&](int x) { return QRect(x - 2, b.valueY, faderW + 4, 14); };
+    const QString levelTip = "Sound " + n + " - Overall Sound Volume.";
+    const QString fxTip = "Sound " + n + " - The Amount of Sound that feeds the Effect Bus";
+    const QString rateTip = "Sound " + n + " - Portamento Rate. Glide Duration, Higher Value Longer Glide Time";
+    c.sndvolVS = b.fader("sndvol", b.levX, levelTip);
+    c.sndvol = b.value("sndvol", valueBelow(b.levX), levelTip);
+    c.sndfxlVS = b.fader("sndfxl", b.fxX, fxTip);
+    c.sndfxl = b.value("sndfxl", valueBelow(b.fxX), fxTip);
+    c.sndratVS = b.fader("sndrat", b.prtX, rateTip);
+    c.sndrat = b.value("sndrat", valueBelow(b.prtX), rateTip);
+}
+
+// The controls between the faders: pan, output, bus, overlap, curve, key mode and zone.
+void ProgramStrip::buildColumnSettings(const ColumnBuilder& b, Column& c)
+{
+    const QString& n = b.n;
+    const int midX = b.midX;
+    const int arrowW = b.arrowW;
+    const int rowPan = b.faderTop;
+    c.sndpanL = b.arrow("sndpanL", ArrowButton::Direction::Left, midX, rowPan);
+    c.sndpanV = b.dragValue("sndpanV", midX + arrowW + 1, rowPan, 26, kPanMax);
+    c.sndpanR = b.arrow("sndpanR", ArrowButton::Direction::Right, midX + arrowW + 28, rowPan);
+    c.sndout = b.button("sndout", QString(), QRect(b.outX, rowPan, 30, 16),
+                        "Sound " + n + " Output: MAIN, AUX or OFF. Click to change");
 
     const int rowBus = rowPan + 21;
-    auto* labdB = panel("LabdB", "FX Bus", QRect(midX, rowBus, 40, 16), false, QString());
-    labdB->setColours(kCaptionText, QColor());
-    labdB->setFont(small);
-    labdB->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    c.Labd[1] = labdB;
-    c.sndbus = panel("sndbus", QString(), QRect(midX + 42, rowBus, 30, 16), true,
-                     "Sound " + n + " - Effect Bus. Click to Select the Bus to process the Sound");
-    c.sndbus->setBevel(PanelLabel::Bevel::Raised);
-    c.sndbus->setColours(kPanelText, kPanelBack);
+    c.Labd[1] = b.caption("LabdB", "FX Bus", QRect(midX, rowBus, 40, 16));
+    c.sndbus = b.button("sndbus", QString(), QRect(midX + 42, rowBus, 30, 16),
+                        "Sound " + n + " - Effect Bus. Click to Select the Bus to process the Sound");
 
     const int rowOvl = rowBus + 20;
-    auto* labdC = panel("LabdC", "Ovl", QRect(midX, rowOvl, 22, 16), false, QString());
-    labdC->setColours(kCaptionText, QColor());
-    labdC->setFont(small);
-    labdC->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    c.Labd[2] = labdC;
-    c.sndovlL = arrow("sndovlL", ArrowButton::Direction::Left, midX + 24, rowOvl);
-    c.sndovlV = dragValue("sndovlV", midX + 24 + arrowW + 1, rowOvl, 26, kOverlapMax);
-    c.sndovlR = arrow("sndovlR", ArrowButton::Direction::Right, midX + 24 + arrowW + 28, rowOvl);
+    c.Labd[2] = b.caption("LabdC", "Ovl", QRect(midX, rowOvl, 22, 16));
+    c.sndovlL = b.arrow("sndovlL", ArrowButton::Direction::Left, midX + 24, rowOvl);
+    c.sndovlV = b.dragValue("sndovlV", midX + 24 + arrowW + 1, rowOvl, 26, kOverlapMax);
+    c.sndovlR = b.arrow("sndovlR", ArrowButton::Direction::Right, midX + 24 + arrowW + 28, rowOvl);
 
-    const int midW = prtX - midX - 3;
+    const int midW = b.prtX - midX - 3;
     const int rowCrv = rowOvl + 21;
-    c.sndcrv = panel("sndcrv", QString(), QRect(midX, rowCrv, midW, 15), false,
-                     "Sound " + n + " - Sweep Curve; EXP-rapid first, slows down to the end. LIN-Constant change");
-    c.sndcrv->setColours(kValueText, QColor());
-    c.sndcrv->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    c.sndkbmd = panel("sndkbmd", QString(), QRect(midX, rowCrv + 16, midW, 15), false,
-                      "Sound " + n +
-                          " - Keyboard Mode. MONO-One Note At the Time. POLY-Polyphonic; 1PITCH-Layer with one Pitch");
-    c.sndkbmd->setColours(kValueText, QColor());
-    c.sndkbmd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    c.sndcrv = b.leftValue(
+        "sndcrv", QRect(midX, rowCrv, midW, 15),
+        "Sound " + n + " - Sweep Curve; EXP-rapid first, slows down to the end. LIN-Constant change");
+    c.sndkbmd = b.leftValue("sndkbmd", QRect(midX, rowCrv + 16, midW, 15),
+                            "Sound " + n +
+                                " - Keyboard Mode. MONO-One Note At the Time. POLY-Polyphonic; 1PITCH-Layer with one "
+                                "Pitch");
 
-    auto* labdD = new TokenCaption("Kbd  Zone", {midX + 8, midX + 32}, bg);
-    labdD->setObjectName(name("LabdD"));
-    labdD->setTextColour(kCaptionText);
-    labdD->setFont(small);
-    labdD->setGeometry(0, rowCrv + 34, colW, 13);
-    c.Labd[3] = labdD;
-    c.sndkbd = panel("sndkbd", QString(), QRect(midX, valueY, midW, 14),
-                     false, "Sound " + n + " - Lower and High Limit of the Keyboard Range for Sound");
-    c.sndkbd->setColours(kValueText, QColor());
-    c.sndkbd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    c.Labd[3] = b.tokens("LabdD", "Kbd  Zone", {midX + 8, midX + 32}, rowCrv + 34);
+    c.sndkbd = b.leftValue("sndkbd", QRect(midX, b.valueY, midW, 14),
+                           "Sound " + n + " - Lower and High Limit of the Keyboard Range for Sound");
+}
 
-    bg->resize(colW, valueY + 17);
+void ProgramStrip::editSound(int s)
+{
+    if (!begin(s)) return;
+    emit editSoundRequested(s, session_.Program.SoundParams[s][kTypeField] != 0);
+}
 
-    // Handlers.
-    auto edit = [this, s] {
-        if (!begin(s)) return;
-        emit editSoundRequested(s, session_.Program.SoundParams[s][kTypeField] != 0);
-    };
-    connect(c.sngedit, &PanelLabel::clicked, this, edit);
-    connect(c.sndvol, &PanelLabel::clicked, this, edit);
+void ProgramStrip::popupBelow(int s, QMenu* menu, PanelLabel* under)
+{
+    if (!begin(s)) return;
+    menuSound_ = s;
+    menu->popup(under->mapToGlobal(QPoint(0, under->height())));
+}
+
+void ProgramStrip::connectColumn(int s)
+{
+    Column& c = col_[s];
+    connect(c.sngedit, &PanelLabel::clicked, this, [this, s] { editSound(s); });
+    connect(c.sndvol, &PanelLabel::clicked, this, [this, s] { editSound(s); });
     connect(c.sndtyp, &PanelLabel::clicked, this, [this, s] { toggleType(s); });
     connect(c.sndgrp, &PanelLabel::clicked, this, [this, s] {
         if (!begin(s)) return;
@@ -389,16 +444,8 @@ void ProgramStrip::buildColumn(int s)
     });
     connect(c.sndout, &PanelLabel::clicked, this, [this, s] { cycleOutput(s); });
     connect(c.sndbus, &PanelLabel::clicked, this, [this, s] { cycleBus(s); });
-    connect(c.sndcrv, &PanelLabel::clicked, this, [this, s] {
-        if (!begin(s)) return;
-        menuSound_ = s;
-        mnuSC->popup(col_[s].sndcrv->mapToGlobal(QPoint(0, col_[s].sndcrv->height())));
-    });
-    connect(c.sndkbmd, &PanelLabel::clicked, this, [this, s] {
-        if (!begin(s)) return;
-        menuSound_ = s;
-        mnuKM->popup(col_[s].sndkbmd->mapToGlobal(QPoint(0, col_[s].sndkbmd->height())));
-    });
+    connect(c.sndcrv, &PanelLabel::clicked, this, [this, s] { popupBelow(s, mnuSC, col_[s].sndcrv); });
+    connect(c.sndkbmd, &PanelLabel::clicked, this, [this, s] { popupBelow(s, mnuKM, col_[s].sndkbmd); });
     connect(c.sndkbd, &PanelLabel::clicked, this, [this, s] {
         if (begin(s)) emit soundZonesRequested(s);
     });

@@ -63,7 +63,16 @@ protected:
 
 private:
     struct Column;
+    class ColumnBuilder;
+    // One column: its background, then head, faders and settings, then their handlers.
     void buildColumn(int s);
+    void buildColumnHead(const ColumnBuilder& b, Column& c);
+    void buildColumnFaders(const ColumnBuilder& b, Column& c);
+    void buildColumnSettings(const ColumnBuilder& b, Column& c);
+    void connectColumn(int s);
+    void editSound(int s);
+    // The curve or key-mode popup under its panel, for sound s.
+    void popupBelow(int s, QMenu* menu, widgets::PanelLabel* under);
     bool begin(int s);  // CurrentSound := s; false while refreshing
     void sendFader(int s, int field, int value);
     void stepPan(int s, int delta);

@@ -151,15 +151,38 @@ JoystickWindow::JoystickWindow(Session& session, QWidget* parent, std::unique_pt
     joystick_ = new PcJoystick(session_, std::move(source), this);
     joystick_->setObjectName(QStringLiteral("PcJoystick"));
 
+    buildPad();
+    buildSliders();
+    buildAssignments();
+    buildFooter();
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("JoystickMenu"));
+    onTop_ = menu_->addAction(QStringLiteral("Always On Top"));
+    onTop_->setObjectName(QStringLiteral("mnuAlwaysOnTop"));
+    onTop_->setCheckable(true);
+    connect(onTop_, &QAction::triggered, this, [this] { setAlwaysOnTop(!alwaysOnTop()); });
+
+    connectControls();
+    InstallPlayerKeys(this, session_);
+    load();
+}
+
+// The pad and its auto reset.
+void JoystickWindow::buildPad()
+{
     pad_ = new JoystickPad(this);
     pad_->move(twips::point(kMargin, kMargin));
     autoReset_ = new QCheckBox(QStringLiteral("Auto Reset"), this);
     autoReset_->setObjectName(QStringLiteral("AutoReset"));
     autoReset_->setGeometry(twips::rect(kMargin, kMargin + JoystickPad::kSideTwips + 90, 1500, kPanelHeight));
     autoReset_->setFocusPolicy(Qt::NoFocus);
+}
 
-    // Slider column: X, Y, aftertouch, bend, velocity and the meter, each with a caption above and
-    // a value label below.
+// Slider column: X, Y, aftertouch, bend, velocity and the meter, each with a caption above and
+// a value label below.
+void JoystickWindow::buildSliders()
+{
     auto slider = [this](int column, const QString& name, const QString& caption, int minimum, int maximum) {
         auto* fader = new widgets::Fader(this);
         fader->setObjectName(name);
@@ -192,8 +215,11 @@ JoystickWindow::JoystickWindow(Session& session, QWidget* parent, std::unique_pt
     meter_->setObjectName(QStringLiteral("VelocityMeter"));
     meter_->setGeometry(
         twips::rect(kWidth - kMeterWidth, kSliderTop, kMeterWidth, twips::fromPx(axis_[kAxisX]->sizeHint().height())));
+}
 
-    // The assignment panels above the sliders.
+// The assignment panels above the sliders, and the controller list they open.
+void JoystickWindow::buildAssignments()
+{
     for (int axis : {kAxisX, kAxisY}) {
         auto* panel = new widgets::PanelLabel(QString(), this);
         panel->setObjectName(QStringLiteral("Assign_%1").arg(axis));
@@ -212,7 +238,11 @@ JoystickWindow::JoystickWindow(Session& session, QWidget* parent, std::unique_pt
         [this](QListWidgetItem* item) { chooseController(controllerList_->row(item)); });
     connect(controllerList_, &QListWidget::itemActivated, this,
         [this](QListWidgetItem* item) { chooseController(controllerList_->row(item)); });
+}
 
+// Channel, enable and hide under the sliders, and the joystick line at the bottom.
+void JoystickWindow::buildFooter()
+{
     const int bottom = kSliderTop + twips::fromPx(axis_[kAxisX]->sizeHint().height()) + 420;
     channels_ = new QComboBox(this);
     channels_->setObjectName(QStringLiteral("ChannelList"));
@@ -234,14 +264,10 @@ JoystickWindow::JoystickWindow(Session& session, QWidget* parent, std::unique_pt
     line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     line_->setGeometry(twips::rect(kMargin, bottom + 450, kWidth - kMargin, kPanelHeight));
     setFixedSize(twips::size(kWidth + kMargin, bottom + 450 + kPanelHeight + kMargin));
+}
 
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("JoystickMenu"));
-    onTop_ = menu_->addAction(QStringLiteral("Always On Top"));
-    onTop_->setObjectName(QStringLiteral("mnuAlwaysOnTop"));
-    onTop_->setCheckable(true);
-    connect(onTop_, &QAction::triggered, this, [this] { setAlwaysOnTop(!alwaysOnTop()); });
-
+void JoystickWindow::connectControls()
+{
     for (int axis : {kAxisX, kAxisY}) {
         widgets::Fader* f = axis_[static_cast<std::size_t>(axis)];
         connect(f, &widgets::Fader::valueChanged, this, [this, axis](int v) { axisChanged(axis, v); });
@@ -281,9 +307,11 @@ JoystickWindow::JoystickWindow(Session& session, QWidget* parent, std::unique_pt
     connect(pad_, &JoystickPad::dragged, this, &JoystickWindow::padDragged);
     connect(pad_, &JoystickPad::released, this, &JoystickWindow::padReleased);
     connect(hide_, &QPushButton::clicked, this, &QWidget::hide);
-    InstallPlayerKeys(this, session_);
+}
 
-    // Load.
+// The session's settings and the controller names into the controls.
+void JoystickWindow::load()
+{
     {
         RefreshGuard guard(session_);
         autoReset_->setChecked(session_.AutoReset);

@@ -97,6 +97,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    void buildPad();
+    void buildSliders();
+    void buildAssignments();
+    void buildFooter();
+    void connectControls();
+    void load();
     void activate();
     void refresh();
     void updateEnabled();
