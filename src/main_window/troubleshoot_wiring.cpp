@@ -21,21 +21,24 @@ namespace tonesmith {
 namespace {
 
 // The check sees the ports as the set-up window shows them and presses its "Start" for a fix.
-TroubleCheck::Ports SetupWindowPorts(MidiSetupWindow* setup)
-{
-    TroubleCheck::Ports ports;
-    ports.inputSelected = [setup] { return setup->cbi(1)->currentIndex() >= 0; };
-    ports.outputSelected = [setup] { return setup->cbo(0)->currentIndex() >= 0; };
-    ports.inputEnabled = [setup] { return setup->che(1)->isChecked(); };
-    ports.outputEnabled = [setup] { return setup->chea(0)->isChecked(); };
-    ports.inputName = [setup] { return setup->cbi(1)->currentText(); };
-    ports.outputName = [setup] { return setup->cbo(0)->currentText(); };
-    ports.enableAndStart = [setup](bool input) {
-        (input ? setup->che(1) : setup->chea(0))->setChecked(true);
-        setup->start_midi();
-    };
-    return ports;
-}
+class SetupWindowPorts : public TroubleCheck::Ports {
+public:
+    explicit SetupWindowPorts(MidiSetupWindow* setup) : setup_(setup) {}
+    bool inputSelected() const override { return setup_->cbi(1)->currentIndex() >= 0; }
+    bool outputSelected() const override { return setup_->cbo(0)->currentIndex() >= 0; }
+    bool inputEnabled() const override { return setup_->che(1)->isChecked(); }
+    bool outputEnabled() const override { return setup_->chea(0)->isChecked(); }
+    QString inputName() const override { return setup_->cbi(1)->currentText(); }
+    QString outputName() const override { return setup_->cbo(0)->currentText(); }
+    void enableAndStart(bool input) override
+    {
+        (input ? setup_->che(1) : setup_->chea(0))->setChecked(true);
+        setup_->start_midi();
+    }
+
+private:
+    MidiSetupWindow* setup_;
+};
 
 }  // namespace
 
@@ -58,7 +61,7 @@ void WireTroubleshooting(const MainWiring& w, MidiSetupWindow* setup)
     // The troubleshooting window, made on first use.
     auto* trouble = new TroubleCheck(session, window);
     trouble->setObjectName(QStringLiteral("TroubleCheck"));
-    trouble->setPorts(SetupWindowPorts(setup));
+    trouble->setPorts(std::make_unique<SetupWindowPorts>(setup));
     setup->setTroubleshootingOpener([window, trouble, openMonitor, &session] {
         auto* troubl = window->findChild<TroubleshootingWindow*>(QStringLiteral("Troubl"));
         if (!troubl) {
