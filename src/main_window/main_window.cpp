@@ -160,7 +160,20 @@ QAction* MainWindow::actionFor(const QString& key) const
 void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    buildFileMenu(bar);
+    buildEditMenu(bar);
+    buildMixesMenu(bar);
+    buildProgramsMenu(bar);
+    buildEffectMenu(bar);
+    buildMidiMenu(bar);
+    buildOptionsMenu(bar);
+    buildModelMenu(bar);
+    buildWindowsMenu(bar);
+    buildHelpMenu(bar);
+}
 
+void MainWindow::buildFileMenu(QMenuBar* bar)
+{
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addWindowEntry(file, "mnuDumpAll", "OX Dump ALL Sysex Manager", window_key::DumpAll, QKeySequence("Ctrl+Q"));
@@ -172,9 +185,10 @@ void MainWindow::buildMenus()
     addWindowEntry(file, "mnuFxLib", "Effect Librarian", window_key::EffectLibrary);
     file->addSeparator();
     connect(addEntry(file, "mnuExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
+}
 
-    buildEditMenu(bar);
-
+void MainWindow::buildMixesMenu(QMenuBar* bar)
+{
     mixesMenu_ = bar->addMenu(QStringLiteral("&Mixes"));
     mixesMenu_->setObjectName(QStringLiteral("mnuMixes"));
     mixCopy_ = addEntry(mixesMenu_, "mnuMixCopy", "&Copy ");
@@ -197,7 +211,10 @@ void MainWindow::buildMenus()
             &QAction::triggered, this, [this] { commands_.saveMix(); });
     addWindowEntry(mixesMenu_, "mnuMixLoad", "&Load Mix From Disk", window_key::LoadMix);
     connect(mixesMenu_, &QMenu::aboutToShow, this, &MainWindow::adjustMixesMenu);
+}
 
+void MainWindow::buildProgramsMenu(QMenuBar* bar)
+{
     programsMenu_ = bar->addMenu(QStringLiteral("&Programs"));
     programsMenu_->setObjectName(QStringLiteral("mnuPrograms"));
     prgCopy_ = addEntry(programsMenu_, "mnuPrgCopy", "&Copy");
@@ -216,7 +233,7 @@ void MainWindow::buildMenus()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         commands_.initializeProgram();
         const int ch = session_.CurrentChannel;
-        if (stripHooks_.setProgramListText) stripHooks_.setProgramListText(ch, programRowName(ch));
+        emit programListTextChanged(ch, programRowName(ch));
         QApplication::restoreOverrideCursor();
     });
     connect(addEntry(programsMenu_, "mnuPrgSave", "&Save Current Program"),
@@ -238,7 +255,10 @@ void MainWindow::buildMenus()
     addWindowEntry(programsMenu_, "mnuSoundLib", "&Sound Library", window_key::SoundLibrary,
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
     connect(programsMenu_, &QMenu::aboutToShow, this, &MainWindow::adjustProgramsMenu);
+}
 
+void MainWindow::buildEffectMenu(QMenuBar* bar)
+{
     effectMenu_ = bar->addMenu(QStringLiteral("E&ffect"));
     effectMenu_->setObjectName(QStringLiteral("mnuEffect"));
     addWindowEntry(effectMenu_, "mnuFxEditor", "&Effect Editor", window_key::EffectEditor);
@@ -251,7 +271,10 @@ void MainWindow::buildMenus()
             &QAction::triggered, this, [this] { commands_.saveEffect(); });
     addEntry(effectMenu_, "mnuFxLoad", "&Load Effect")->setEnabled(false);
     connect(effectMenu_, &QMenu::aboutToShow, this, &MainWindow::adjustEffectMenu);
+}
 
+void MainWindow::buildMidiMenu(QMenuBar* bar)
+{
     QMenu* midi = bar->addMenu(QStringLiteral("M&IDI"));
     midi->setObjectName(QStringLiteral("mnuMidi"));
     addWindowEntry(midi, "mnuMidiSetup", "Midi Setup", window_key::MidiSetup, QKeySequence("Ctrl+M"));
@@ -261,7 +284,10 @@ void MainWindow::buildMenus()
         if (!lastCom_) lastCom_ = new LastSysexWindow([this] { return commands_.lastSent(); }, this);
         BringToFront(lastCom_);
     });
+}
 
+void MainWindow::buildOptionsMenu(QMenuBar* bar)
+{
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     addWindowEntry(options, "mnuGenetics", "&Genetics", window_key::Genetics);
@@ -271,7 +297,10 @@ void MainWindow::buildMenus()
     addEntry(options, "mnuPcJoystick", "PC Joystick Activate")->setEnabled(false);
     addWindowEntry(options, "mnuDrumCal", "Drum Machine Calibration", window_key::DrumCalibration);
     addWindowEntry(options, "mnuDMEditor", "DM Editor", window_key::DmEditor);
+}
 
+void MainWindow::buildModelMenu(QMenuBar* bar)
+{
     QMenu* model = bar->addMenu(QStringLiteral("OX Model"));
     model->setObjectName(QStringLiteral("mnuModel"));
     for (int i = 0; i < 3; ++i) {
@@ -282,7 +311,10 @@ void MainWindow::buildMenus()
         connect(a, &QAction::triggered, this, [this, i] { mnuQS(i + 2); });
         modelEntries_[i] = a;
     }
+}
 
+void MainWindow::buildWindowsMenu(QMenuBar* bar)
+{
     QMenu* windows = bar->addMenu(QStringLiteral("&Windows"));
     windows->setObjectName(QStringLiteral("mnuWindows"));
     showTaskBar_ = addEntry(windows, "mnuShowTaskBar", "Show Task Bar");
@@ -293,7 +325,10 @@ void MainWindow::buildMenus()
     showStatusBar_->setCheckable(true);
     showStatusBar_->setChecked(true);
     connect(showStatusBar_, &QAction::toggled, this, [this](bool on) { statusB->setVisible(on); });
+}
 
+void MainWindow::buildHelpMenu(QMenuBar* bar)
+{
     helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
     connect(addEntry(helpMenu_, "mnuContents", "&Contents", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
@@ -628,8 +663,7 @@ void MainWindow::Soundnam_Click(int row)
         const QSignalBlocker quiet(TabChannel);
         TabChannel->setCurrentIndex(row);
     }
-    if (session_.WorkMode == WorkMode::MixProgramEdit && stripHooks_.selectChannelRow)
-        stripHooks_.selectChannelRow(row);
+    if (session_.WorkMode == WorkMode::MixProgramEdit) emit selectChannelRow(row);
     commands_.requestChannelProgram(row);
     if (programStrip_) programStrip_->setVisible(true);
     updateEditEntries();
@@ -650,8 +684,8 @@ void MainWindow::TabChannel_Click(int tab)
     if (channel < 0 || channel >= kChannelCount) return;
     session_.PlayChannel = channel;
     SetCurrentChannel(session_, channel);
-    if (stripHooks_.selectProgramListRow) {
-        stripHooks_.selectProgramListRow(channel);
+    if (mixStrip_) {
+        emit selectProgramListRow(channel);
     } else {
         // Without a mix strip the program-name box does the list's work.
         reselectProgramRow(channel);
@@ -711,7 +745,7 @@ void MainWindow::load(const QString& commandLine)
     mnuQS(2);
 
     // 4. User program cache.
-    if (loadUserProgramCache_) loadUserProgramCache_();
+    emit userProgramCacheWanted();
 
     talkToModule();
 
@@ -730,8 +764,8 @@ void MainWindow::talkToModule(bool closeModeWindows)
     }
     // 5. Mix mode.
     commands_.enterMixMode(closeModeWindows);
-    if (stripHooks_.showFxChannelBox) stripHooks_.showFxChannelBox(true);
-    if (stripHooks_.showFxPrgChannelBox) stripHooks_.showFxPrgChannelBox(true);
+    emit fxChannelBoxShown(true);
+    emit fxPrgChannelBoxShown(true);
 
     const bool handleProgramSelect = session_.Settings.ProgramSelectByHand == 0;
     // 6, 7. Program select on the transmit channel, then the global settings.
@@ -741,7 +775,7 @@ void MainWindow::talkToModule(bool closeModeWindows)
     // 8. Mix-mode program edit.
     commands_.enterMixProgramEdit();
     fillProgramNames();
-    if (stripHooks_.showFxPrgChannelBox) stripHooks_.showFxPrgChannelBox(false);
+    emit fxPrgChannelBoxShown(false);
     session_.ReceiveMode = receive_mode::Off;
     Soundnam->setCurrentIndex(-1);
     Soundnam->setCurrentIndex(session_.CurrentChannel);
@@ -794,7 +828,7 @@ void MainWindow::requestTimedOut(int requestOpcode, int number)
         TabChannel->setCurrentIndex(*shown);
         Soundnam->setCurrentIndex(*shown);
     }
-    if (stripHooks_.selectChannelRow) stripHooks_.selectChannelRow(*shown);
+    emit selectChannelRow(*shown);
 }
 
 void MainWindow::fillProgramNames()

@@ -98,19 +98,6 @@ public:
     QWidget* mixStrip() const { return mixStrip_; }
     QWidget* programStrip() const { return programStrip_; }
 
-    // Mix-strip hooks the window needs while it runs its load and channel tabs.
-    struct StripHooks {
-        std::function<void(int)> selectChannelRow;      // SelectChannelRow
-        std::function<void(int)> selectProgramListRow;  // as a click on the mix strip's program list
-        std::function<void(int, const QString&)> setProgramListText;  // a row of the strip's program list
-        std::function<void(bool)> showFxChannelBox;
-        std::function<void(bool)> showFxPrgChannelBox;
-    };
-    void setStripHooks(StripHooks hooks) { stripHooks_ = std::move(hooks); }
-
-    // Hook for the user-program cache loader (step 4 of the load); skipped when unset.
-    void setUserProgramCacheLoader(std::function<void()> loader) { loadUserProgramCache_ = std::move(loader); }
-
     // The modal message window; start-up gives the shell's, tests their own.
     void setMessageWindow(std::function<void(const QString&)> show) { showMessage_ = std::move(show); }
 
@@ -136,6 +123,14 @@ signals:
     void playerKeyUp(int key, Qt::KeyboardModifiers modifiers);
     // The application must end (after the model-change message or Exit).
     void shutdownStarted();
+    // What the mix strip follows while the window runs its load and channel tabs.
+    void selectChannelRow(int channel);
+    void selectProgramListRow(int channel);  // as a click on the strip's program list
+    void programListTextChanged(int channel, const QString& text);
+    void fxChannelBoxShown(bool on);
+    void fxPrgChannelBoxShown(bool on);
+    // Step 4 of the load: the user-program cache is read now.
+    void userProgramCacheWanted();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -145,6 +140,15 @@ protected:
 
 private:
     void buildMenus();
+    void buildFileMenu(QMenuBar* bar);
+    void buildMixesMenu(QMenuBar* bar);
+    void buildProgramsMenu(QMenuBar* bar);
+    void buildEffectMenu(QMenuBar* bar);
+    void buildMidiMenu(QMenuBar* bar);
+    void buildOptionsMenu(QMenuBar* bar);
+    void buildModelMenu(QMenuBar* bar);
+    void buildWindowsMenu(QMenuBar* bar);
+    void buildHelpMenu(QMenuBar* bar);
     void buildToolbar();
     void buildCentral();
     void buildStatusBar();
@@ -212,8 +216,6 @@ private:
 
     std::map<QString, QAction*> windowActions_;
     std::map<QString, std::function<void()>> windowOpeners_;
-    StripHooks stripHooks_;
-    std::function<void()> loadUserProgramCache_;
     std::function<void(const QString&)> showMessage_;
 
     QPointer<LastSysexWindow> lastCom_;

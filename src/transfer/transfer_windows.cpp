@@ -1,11 +1,9 @@
 #include "transfer/transfer_windows.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 
-#include "main_window/main_commands.h"
-#include "main_window/main_window.h"
+#include "codec/preset_names.h"
 #include "widgets/message_windows.h"
 #include "session/session.h"
 #include "transfer/user_writes.h"
@@ -27,8 +25,9 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& want)
     return dialog.selectedFiles().constFirst();
 }
 
-TransferServices InstallTransferWindows(MainWindow* window, Session& session, MainCommands& commands)
+TransferServices InstallTransferWindows(const TransferOwner& owner, Session& session)
 {
+    QWidget* window = owner.window;
     auto* writes = new UserWrites(session, window);
     writes->setObjectName(QStringLiteral("UserWrites"));
     auto* items = new SingleItems(session, window);
@@ -39,34 +38,29 @@ TransferServices InstallTransferWindows(MainWindow* window, Session& session, Ma
         return session.MessageAnswer == 1;
     };
     items->chooseFile = [window](const FileDialogRequest& dialog) { return RunFileDialog(window, dialog); };
-    items->programBoxText = [window] { return window->soundnam()->currentText().trimmed(); };
+    items->programBoxText = owner.programBoxText;
 
     // Built on first use and kept; each opening refills it from the session.
-    auto dialogFor = [window, writes, &session, &commands](UserItemKind kind) {
-        static const char* const names[] = {"writePRG", "writeMIX", "writeFX"};
-        auto* dialog = window->findChild<WriteDialog*>(QLatin1String(names[static_cast<int>(kind)]));
+    PresetNames* names = owner.names;
+    auto openWrite = [window, writes, names, &session](UserItemKind kind) {
+        static const char* const dialogNames[] = {"writePRG", "writeMIX", "writeFX"};
+        auto* dialog = window->findChild<WriteDialog*>(QLatin1String(dialogNames[static_cast<int>(kind)]));
         if (!dialog) {
             switch (kind) {
             case UserItemKind::Program:
-                dialog = new WriteProgramDialog(session, *writes, commands.names(), window);
+                dialog = new WriteProgramDialog(session, *writes, *names, window);
                 break;
             case UserItemKind::Mix:
-                dialog = new WriteMixDialog(session, *writes, commands.names(), window);
+                dialog = new WriteMixDialog(session, *writes, *names, window);
                 break;
             case UserItemKind::Effects:
-                dialog = new WriteEffectDialog(session, *writes, commands.names(), window);
+                dialog = new WriteEffectDialog(session, *writes, *names, window);
                 break;
             }
         }
         dialog->exec();
     };
-    window->registerWindow(window_key::WriteProgram, [dialogFor] { dialogFor(UserItemKind::Program); });
-    window->registerWindow(window_key::WriteMix, [dialogFor] { dialogFor(UserItemKind::Mix); });
-    window->registerWindow(window_key::WriteEffect, [dialogFor] { dialogFor(UserItemKind::Effects); });
-    window->registerWindow(window_key::LoadMix, [items] {
-        items->loadMix();
-    });
-    return {writes, items};
+    return {writes, items, openWrite};
 }
 
 }  // namespace tonesmith

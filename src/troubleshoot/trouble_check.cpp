@@ -55,8 +55,8 @@ void TroubleCheck::start()
     s_.TroubleState = kChecking;
     emit verdict(QStringLiteral(" NO COMMUNICATION!"));
 
-    auto is = [](const std::function<bool()>& f) { return f && f(); };
-    if (!is(ports_.inputSelected)) {
+    auto is = [this](bool (Ports::*shown)() const) { return ports_ && (ports_.get()->*shown)(); };
+    if (!is(&Ports::inputSelected)) {
         s_.TroubleState = kInputNotSelected;
         if (ask_)
             ask_({QStringLiteral("Midi IN Interface not selected in Midi Setup!"), QString(),
@@ -65,7 +65,7 @@ void TroubleCheck::start()
         emit closeWindow();
         return;
     }
-    if (!is(ports_.outputSelected)) {
+    if (!is(&Ports::outputSelected)) {
         s_.TroubleState = kOutputNotSelected;
         if (ask_)
             ask_({QStringLiteral("Midi OUT Interface not selected in Midi Setup!"), QString(),
@@ -74,7 +74,7 @@ void TroubleCheck::start()
         emit closeWindow();
         return;
     }
-    if (!is(ports_.inputEnabled)) {
+    if (!is(&Ports::inputEnabled)) {
         s_.TroubleState = static_cast<int>(TroubleFix::EnableInput);
         if (ask_
             && ask_({QStringLiteral("Midi IN Interface not enabled in Midi Setup!"), QString(),
@@ -84,7 +84,7 @@ void TroubleCheck::start()
             return;
         }
     }
-    if (!is(ports_.outputEnabled)) {
+    if (!is(&Ports::outputEnabled)) {
         s_.TroubleState = static_cast<int>(TroubleFix::EnableOutput);
         if (ask_
             && ask_({QStringLiteral("Midi OUT Interface not enabled in Midi Setup!"), QString(),
@@ -135,9 +135,9 @@ void TroubleCheck::globalsArrived()
 void TroubleCheck::timedOut()
 {
     // The wait goes on: a late answer still says the module is there.
-    auto name = [](const std::function<QString()>& f) { return f ? f() : QString(); };
-    emit checklist(
-        Lines(NoCommunicationChecklist(name(ports_.inputName).toStdString(), name(ports_.outputName).toStdString())));
+    const QString input = ports_ ? ports_->inputName() : QString();
+    const QString output = ports_ ? ports_->outputName() : QString();
+    emit checklist(Lines(NoCommunicationChecklist(input.toStdString(), output.toStdString())));
     emit busy(false);
 }
 
@@ -163,11 +163,11 @@ void TroubleCheck::solve()
 {
     switch (s_.TroubleState) {
     case static_cast<int>(TroubleFix::EnableInput):
-        if (ports_.enableAndStart) ports_.enableAndStart(true);
+        if (ports_) ports_->enableAndStart(true);
         start();
         break;
     case static_cast<int>(TroubleFix::EnableOutput):
-        if (ports_.enableAndStart) ports_.enableAndStart(false);
+        if (ports_) ports_->enableAndStart(false);
         start();
         break;
     case static_cast<int>(TroubleFix::GeneralMidiOff):

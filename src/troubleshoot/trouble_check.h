@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -27,10 +28,16 @@ public:
     static constexpr int kWaitMs = 2000;
 
     // What the set-up window shows of the ports, and its "Start" with an enable box ticked.
-    struct Ports {
-        std::function<bool()> inputSelected, outputSelected, inputEnabled, outputEnabled;
-        std::function<QString()> inputName, outputName;
-        std::function<void(bool input)> enableAndStart;
+    class Ports {
+    public:
+        virtual ~Ports() = default;
+        virtual bool inputSelected() const = 0;
+        virtual bool outputSelected() const = 0;
+        virtual bool inputEnabled() const = 0;
+        virtual bool outputEnabled() const = 0;
+        virtual QString inputName() const = 0;
+        virtual QString outputName() const = 0;
+        virtual void enableAndStart(bool input) = 0;
     };
     // The question window: the text, modal or not; true for "yes" (a modeless question answers later
     // through answer()).
@@ -38,7 +45,8 @@ public:
 
     explicit TroubleCheck(Session& session, QObject* parent = nullptr);
 
-    void setPorts(Ports ports) { ports_ = std::move(ports); }
+    // Kept by the check; without them no port counts as selected or enabled.
+    void setPorts(std::unique_ptr<Ports> ports) { ports_ = std::move(ports); }
     void setAsk(Ask ask) { ask_ = std::move(ask); }
 
     // "Communication Check". During a transfer it does not start: the request would take its answer.
@@ -73,7 +81,7 @@ private:
     bool transferRunning() const { return transferRunning(s_); }
 
     Session& s_;
-    Ports ports_;
+    std::unique_ptr<Ports> ports_;
     Ask ask_;
     QTimer* timer_ = nullptr;
     bool waiting_ = false;
