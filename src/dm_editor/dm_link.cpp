@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "midi/held_note.h"
 #include "midi/midi_link.h"
 #include "session/option_names.h"
 #include "session/session.h"
@@ -433,19 +434,14 @@ bool DmLink::auditionPad(int pad)
         ? std::clamp<int>(s_.DrumKit.channels[static_cast<std::size_t>(pad)], 0, 15)
         : 0;
     const int velocity = std::clamp(s_.KeyVelocity, 1, 127);
-    s_.Link->SendShort(0x90 + channel, *note, velocity);
-    auditionChannel_ = channel;
-    auditionNote_ = *note;
+    audition_.play(*s_.Link, channel, *note, velocity);
     emit s_.playingText(QStringLiteral("Chn. %1 Key: %2 Vel: %3").arg(channel + 1).arg(NoteText(*note)).arg(velocity));
     return true;
 }
 
 void DmLink::releasePad()
 {
-    if (auditionNote_ < 0) return;
-    if (s_.Link) s_.Link->SendShort(0x80 + auditionChannel_, auditionNote_, 0);
-    auditionNote_ = -1;
-    auditionChannel_ = -1;
+    audition_.release(s_.Link);
 }
 
 } // namespace tonesmith

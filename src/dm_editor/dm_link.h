@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dm_editor/dm_layout.h"
+#include "midi/held_note.h"
 #include "midi/midi_port.h"
 
 namespace tonesmith {
@@ -164,8 +165,7 @@ private:
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     QString openStep_;
-    int auditionChannel_ = -1;
-    int auditionNote_ = -1;
+    HeldNote audition_;
 };
 
 } // namespace tonesmith

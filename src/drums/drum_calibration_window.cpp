@@ -17,6 +17,7 @@
 
 #include "drums/drum_cells.h"
 #include "drums/drum_keys.h"
+#include "midi/held_note.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "widgets/message_windows.h"
@@ -397,18 +398,14 @@ void DrumCalibrationWindow::chooseNote(int pad, int note)
     finishNote();
     const int channel = std::clamp<int>(session_.DrumKit.channels[static_cast<std::size_t>(pad)], 0, 15);
     if (!session_.Link) return;
-    session_.Link->SendShort(0x90 + channel, note, session_.KeyVelocity);
-    sounding_ = Sounding {channel, note};
+    sounding_.play(*session_.Link, channel, note, session_.KeyVelocity);
     noteOff_.start();
 }
 
 void DrumCalibrationWindow::finishNote()
 {
     noteOff_.stop();
-    if (!sounding_) return;
-    const Sounding s = *sounding_;
-    sounding_.reset();
-    if (session_.Link) session_.Link->SendShort(0x80 + s.channel, s.note, 0);
+    sounding_.release(session_.Link);
 }
 
 void DrumCalibrationWindow::chooseChannel(int pad, int entry)

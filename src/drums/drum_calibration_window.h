@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "midi/held_note.h"
 #include "transfer/single_items.h"
 
 class QCheckBox;
@@ -120,11 +121,7 @@ private:
     // The listener that was there before this window took the notes.
     int previousListener_ = 0;
     bool listening_ = false;
-    struct Sounding {
-        int channel;
-        int note;
-    };
-    std::optional<Sounding> sounding_;
+    HeldNote sounding_;
     QTimer noteOff_;
 };
 

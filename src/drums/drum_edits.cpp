@@ -4,6 +4,7 @@
 
 #include "midi/address_tables.h"
 #include "midi/edit_history.h"
+#include "midi/held_note.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
 #include "session/session.h"
@@ -87,16 +88,12 @@ void DrumEdits::auditionStart(int sound, int drum)
     const int note = session_.Program.DrumParams[static_cast<std::size_t>(drum)][static_cast<std::size_t>(sound)][13];
     if (note < 0 || note > 127 || !session_.Link) return;
     const int channel = session_.CurrentChannel;
-    session_.Link->SendShort(0x90 + channel, note, session_.KeyVelocity);
-    sounding_ = Sounding{channel, note};
+    sounding_.play(*session_.Link, channel, note, session_.KeyVelocity);
 }
 
 void DrumEdits::auditionStop()
 {
-    if (!sounding_) return;
-    const Sounding s = *sounding_;
-    sounding_.reset();
-    if (session_.Link) session_.Link->SendShort(0x80 + s.channel, s.note, 0);
+    sounding_.release(session_.Link);
 }
 
 }  // namespace tonesmith

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "drums/drum_cells.h"
+#include "midi/held_note.h"
 
 namespace tonesmith {
 
@@ -31,7 +32,7 @@ public:
     // the note-off of exactly that note.
     void auditionStart(int sound, int drum);
     void auditionStop();
-    bool auditioning() const { return sounding_.has_value(); }
+    bool auditioning() const { return sounding_.held(); }
 
 private:
     // Sends the tone fields of the current drum as the values given, as one batch.
@@ -40,11 +41,7 @@ private:
     Session& session_;
     Senders& senders_;
     std::optional<drum_grid::DrumClipboard> clipboard_;
-    struct Sounding {
-        int channel;
-        int note;
-    };
-    std::optional<Sounding> sounding_;
+    HeldNote sounding_;
 };
 
 }  // namespace tonesmith

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "library/library_items.h"
+#include "midi/channel_messages.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
@@ -22,7 +23,7 @@ void AllNotesOff(Session& session)
 {
     if (!session.Link) return;
     for (int ch = 0; ch < 16; ++ch)
-        session.Link->SendShort(0xB0 | ch, 123, 0);
+        session.Link->SendShort(ControllerMessage(ch, kAllNotesOffController, 0));
 }
 
 bool AuditionMix(Session& session, const SysexMessage& item)

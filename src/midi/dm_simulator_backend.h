@@ -4,33 +4,21 @@
 
 #include <QMetaObject>
 
-#include <set>
-
-#include "midi/midi_port.h"
+#include "midi/simulated_device_backend.h"
 
 namespace tonesmith {
 
 class DmSimulator;
 
-class DmSimulatorBackend : public MidiBackend {
+class DmSimulatorBackend : public SimulatedDeviceBackend {
 public:
     DmSimulatorBackend(QString name, DmSimulator& module);
     ~DmSimulatorBackend() override;
 
-    void refresh() override { }
-    QStringList inputNames() const override { return {name_}; }
-    QStringList outputNames() const override { return {name_}; }
-    std::unique_ptr<MidiInput> createInput(int index) override;
-    std::unique_ptr<MidiOutput> createOutput(int index) override;
-
-    // Used by the ports.
-    void setInputOpen(MidiInput* input, bool open);
-    void toModule(const MidiBytes& bytes);
+    void toModule(const MidiBytes& bytes) override;
 
 private:
-    QString name_;
     DmSimulator& module_;
-    std::set<MidiInput*> openInputs_;
     QMetaObject::Connection answers_;
 };
 

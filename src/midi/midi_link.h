@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "midi/channel_messages.h"
 #include "midi/midi_port.h"
 #include "codec/sysex_message.h"
 
@@ -78,6 +79,7 @@ public:
     void SendSysex(const SysexMessage& message);
     void SendDump(const SysexMessage& message);  // SysEx delivery off, then SendSysex
     void SendShort(int status, int data1, int data2);
+    void SendShort(const ChannelMessage& message) { SendShort(message.status, message.data1, message.data2); }
     // The last SysEx handed to the output (the last-command window shows it).
     const SysexMessage& lastSent() const { return lastSent_; }
 

@@ -3,9 +3,8 @@
 // input that receives its answers. Both appear as "Orvolux Simulator".
 
 #include <functional>
-#include <set>
 
-#include "midi/midi_port.h"
+#include "midi/simulated_device_backend.h"
 
 namespace tonesmith {
 
@@ -13,9 +12,9 @@ class ModuleSimulator;
 
 inline constexpr const char* kSimulatorPortName = "Orvolux Simulator";
 
-class SimulatorBackend : public MidiBackend {
+class SimulatorBackend : public SimulatedDeviceBackend {
 public:
-    SimulatorBackend() = default;
+    SimulatorBackend();
     ~SimulatorBackend() override;
 
     // Where bytes sent to an open simulator output go (the simulated module's receive).
@@ -26,19 +25,10 @@ public:
     // Wires a ModuleSimulator both ways; the simulator must outlive the ports.
     void attach(ModuleSimulator& module);
 
-    void refresh() override {}
-    QStringList inputNames() const override;
-    QStringList outputNames() const override;
-    std::unique_ptr<MidiInput> createInput(int index) override;
-    std::unique_ptr<MidiOutput> createOutput(int index) override;
-
-    // Used by the ports themselves.
-    void setInputOpen(MidiInput* input, bool open);
-    void toModule(const MidiBytes& bytes);
+    void toModule(const MidiBytes& bytes) override;
 
 private:
     std::function<void(const MidiBytes&)> sink_;
-    std::set<MidiInput*> openInputs_;
     MidiStreamParser parser_;
 };
 

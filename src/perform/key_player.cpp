@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "midi/channel_messages.h"
 #include "midi/midi_link.h"
 #include "session/option_names.h"
 #include "session/session.h"
@@ -14,10 +15,6 @@ namespace tonesmith {
 
 namespace {
 
-constexpr int kNoteOn = 0x90;
-constexpr int kNoteOff = 0x80;
-constexpr int kController = 0xB0;
-constexpr int kAllNotesOff = 123;
 constexpr int kMixGroupEntry = 16;
 
 QString noteName(int note) { return QString::fromStdString(NoteName(note)); }
@@ -152,9 +149,9 @@ int KeyPlayer::layerChannel() const
     return std::clamp(channel, 0, 15);
 }
 
-void KeyPlayer::send(int status, int data1, int data2)
+void KeyPlayer::send(const ChannelMessage& message)
 {
-    if (send_) send_(status, data1, data2);
+    if (send_) send_(message.status, message.data1, message.data2);
 }
 
 void KeyPlayer::show(const QString& text) { emit s_.playingText(text); }
@@ -164,7 +161,7 @@ int KeyPlayer::KeyDown(int code, bool shift, bool autoRepeat, unsigned long stam
     if (code == 0) return 0;
     s_.LayerChannel[0] = s_.CurrentChannel;
     if (code == player_key::Space) {
-        for (int ch = 0; ch < 16; ++ch) send(kController + ch, kAllNotesOff, 0);
+        for (int ch = 0; ch < 16; ++ch) send(ControllerMessage(ch, kAllNotesOffController, 0));
         emit allNotesOff();
         return 0;
     }
@@ -230,7 +227,7 @@ int KeyPlayer::playNote(int code, int offset)
 {
     const int channel = layerChannel();
     const int note = s_.KeyBaseNote + offset;
-    send(kNoteOn + channel, note, s_.KeyVelocity);
+    send(NoteOnMessage(channel, note, s_.KeyVelocity));
     held_[code] = {channel, note};
     show(QStringLiteral("Play Chn. ") + QString::number(channel + 1) + QStringLiteral(" Key: ") + noteName(note) +
          QStringLiteral(" Vel: ") + QString::number(s_.KeyVelocity));
@@ -244,7 +241,7 @@ int KeyPlayer::playPad(int code, bool shift)
     const DrumKitTable& kit = s_.DrumKit;
     const int channel = std::clamp<int>(kit.channels[static_cast<std::size_t>(entry)], 0, 15);
     const int note = std::clamp<int>(kit.notes[static_cast<std::size_t>(padIndex)], 0, 127);
-    send(kNoteOn + channel, note, s_.KeyVelocity);
+    send(NoteOnMessage(channel, note, s_.KeyVelocity));
     held_[code] = {channel, note};
     show(QStringLiteral("Play Drum Chn. ") + QString::number(channel + 1) + QStringLiteral(" Key: ") + noteName(note) +
          QStringLiteral(" Vel: ") + QString::number(s_.KeyVelocity) + QStringLiteral(" / ") +
@@ -274,7 +271,7 @@ void KeyPlayer::finishRelease(int code)
     if (it == held_.end()) return;
     const Sounding sounding = it->second;
     held_.erase(it);
-    send(kNoteOff + sounding.channel, sounding.note, 0);
+    send(NoteOffMessage(sounding.channel, sounding.note));
 }
 
 void KeyPlayer::SettleReleases()

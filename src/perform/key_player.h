@@ -16,6 +16,7 @@
 
 namespace tonesmith {
 
+struct ChannelMessage;
 class Session;
 
 // The windows F2, F3 and F4 bring up, as the main window's menu names them.
@@ -91,7 +92,7 @@ private:
         int channel;
         int note;
     };
-    void send(int status, int data1, int data2);
+    void send(const ChannelMessage& message);
     void show(const QString& text);
     int playNote(int code, int offset);
     int playPad(int code, bool shift);

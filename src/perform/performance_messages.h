@@ -1,6 +1,7 @@
 #pragma once
 // The channel messages the performance windows play: controllers, channel pressure and pitch
-// bend on the MIDI output, channel and values limited to what the messages can carry.
+// bend on the MIDI output, built by midi/channel_messages.h (channel and values limited to what
+// the messages can carry).
 
 namespace tonesmith {
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "midi/channel_messages.h"
 #include "midi/midi_link.h"
 #include "perform/key_player.h"
 #include "session/option_names.h"
@@ -37,8 +38,6 @@ const QColor kExternalWhite(245, 170, 60);
 const QColor kExternalBlack(190, 110, 20);
 const QColor kInactiveWhite(185, 185, 185);
 const QColor kInactiveBlack(105, 105, 105);
-
-constexpr int kNoteOn = 0x90;
 
 // Window layout, in twips from the corner below the menu bar.
 constexpr int kMargin = 90;
@@ -264,7 +263,7 @@ void PianoWindow::play(int key)
     if (note == lastNote_) return;
     lastNote_ = note;
     const int channel = std::clamp(session_.PlayChannel, 0, 15);
-    if (session_.Link) session_.Link->SendShort(kNoteOn + channel, note, session_.PianoVelocity);
+    if (session_.Link) session_.Link->SendShort(NoteOnMessage(channel, note, session_.PianoVelocity));
     const std::pair<int, int> played{channel, note};
     if (std::find(played_.begin(), played_.end(), played) == played_.end()) played_.push_back(played);
     noteLabel_->setText(QString::fromStdString(NoteName(note)));
@@ -275,9 +274,10 @@ void PianoWindow::play(int key)
 
 void PianoWindow::releaseDrag()
 {
-    // Every note of the drag, however long it was, on the channel it was played on.
+    // Every note of the drag, however long it was, on the channel it was played on, released
+    // with a zero-velocity note-on.
     for (const auto& [channel, note] : played_)
-        if (session_.Link) session_.Link->SendShort(kNoteOn + channel, note, 0);
+        if (session_.Link) session_.Link->SendShort(NoteOnMessage(channel, note, 0));
     played_.clear();
     lastNote_ = -1;
     if (keys_) keys_->setPressed({});

@@ -14,6 +14,7 @@
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
+#include "program_editor/sub_editor_sound.h"
 #include "widgets/cycle_slider.h"
 #include "session/session.h"
 #include "widgets/twips.h"
@@ -267,14 +268,10 @@ bool EnvelopeEditor::event(QEvent* e)
 
 void EnvelopeEditor::activate()
 {
-    const int s = session_.CurrentSound;
-    if (s < 0 || s > 3) return;
-    if (session_.Program.SoundParams[s][0] != 0) {
-        hide();
-        return;
-    }
+    const std::optional<int> s = SubEditorSound(*this, session_);
+    if (!s) return;
     session_.ActiveSubEditor = Info(kind_).subEditor;
-    sound_ = s;
+    sound_ = *s;
     fill();
     // Each sound keeps its own values, so Restore after a sound switch puts back that sound's envelope.
     const auto& fields = Info(kind_).fields;
@@ -284,13 +281,9 @@ void EnvelopeEditor::activate()
 
 void EnvelopeEditor::refresh()
 {
-    const int s = session_.CurrentSound;
-    if (s < 0 || s > 3) return;
-    if (session_.Program.SoundParams[s][0] != 0) {
-        hide();
-        return;
-    }
-    sound_ = s;
+    const std::optional<int> s = SubEditorSound(*this, session_);
+    if (!s) return;
+    sound_ = *s;
     fill();
 }
 
@@ -382,7 +375,7 @@ void EnvelopeEditor::followStoredField(int sound, int field)
 {
     if (!isVisible() || sound != sound_) return;
     if (field == 0) {
-        if (session_.Program.SoundParams[sound][0] != 0) hide();
+        HideForDrumSound(*this, session_, sound);
         return;
     }
     const auto& fields = Info(kind_).fields;

@@ -158,6 +158,27 @@ void SoundWindow::wireArrow(SoundArrow* arrow, int field)
     });
 }
 
+// A track or a scrub label: the press opens one history step for its field, the release closes it.
+template <typename Control>
+void SoundWindow::wireDrag(Control* control, int field)
+{
+    connect(control, &Control::pressed, this, [this, field] {
+        repeatTarget_ = field;
+        beginStep();
+    });
+    connect(control, &Control::released, this, &SoundWindow::endStep);
+    connect(control, &Control::dragged, this, [this, field](int v) { dragTo(field, v); });
+}
+
+void SoundWindow::dragTo(int field, int value)
+{
+    FieldControls& c = fields_[at(field)];
+    if (c.track) c.track->setValue(value);
+    send(field, value);
+    c.value->setText(QString::number(value));
+    if (c.control->envelope >= 0) showEnvelope(c.control->envelope);
+}
+
 void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QString& caption, bool stacked)
 {
     FieldControls& fc = fields_[at(field)];
@@ -191,18 +212,7 @@ void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QStr
     }
     wireArrow(fc.upper, field);
     wireArrow(fc.lower, field);
-    connect(fc.track, &SoundTrack::pressed, this, [this, field] {
-        repeatTarget_ = field;
-        beginStep();
-    });
-    connect(fc.track, &SoundTrack::released, this, &SoundWindow::endStep);
-    connect(fc.track, &SoundTrack::dragged, this, [this, field](int v) {
-        FieldControls& c = fields_[at(field)];
-        c.track->setValue(v);
-        send(field, v);
-        c.value->setText(QString::number(v));
-        if (c.control->envelope >= 0) showEnvelope(c.control->envelope);
-    });
+    wireDrag(fc.track, field);
 }
 
 void SoundWindow::addHorizontal(QWidget* tile, int field, int x, int y, const QString& caption)
@@ -229,18 +239,7 @@ void SoundWindow::addHorizontal(QWidget* tile, int field, int x, int y, const QS
     connect(fc.value, &PanelLabel::clicked, this, [this, field] { cycleValue(field); });
     wireArrow(fc.lower, field);
     wireArrow(fc.upper, field);
-    connect(fc.track, &SoundTrack::pressed, this, [this, field] {
-        repeatTarget_ = field;
-        beginStep();
-    });
-    connect(fc.track, &SoundTrack::released, this, &SoundWindow::endStep);
-    connect(fc.track, &SoundTrack::dragged, this, [this, field](int v) {
-        FieldControls& c = fields_[at(field)];
-        c.track->setValue(v);
-        send(field, v);
-        c.value->setText(QString::number(v));
-        showEnvelope(c.control->envelope);
-    });
+    wireDrag(fc.track, field);
 }
 
 void SoundWindow::addScrub(QWidget* tile, int field, int x, int y, int labelWidth)
@@ -261,16 +260,7 @@ void SoundWindow::addScrub(QWidget* tile, int field, int x, int y, int labelWidt
     fc.upper->move(twips::point(x + 195 + labelWidth, y + 15));
     wireArrow(fc.lower, field);
     wireArrow(fc.upper, field);
-    connect(fc.scrub, &ScrubLabel::pressed, this, [this, field] {
-        repeatTarget_ = field;
-        beginStep();
-    });
-    connect(fc.scrub, &ScrubLabel::released, this, &SoundWindow::endStep);
-    connect(fc.scrub, &ScrubLabel::dragged, this, [this, field](int v) {
-        send(field, v);
-        fields_[at(field)].scrub->setText(QString::number(v));
-        if (fields_[at(field)].control->envelope >= 0) showEnvelope(fields_[at(field)].control->envelope);
-    });
+    wireDrag(fc.scrub, field);
 }
 
 void SoundWindow::addChoice(QWidget* tile, int field, int x, int y, int w)

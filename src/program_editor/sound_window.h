@@ -100,6 +100,10 @@ private:
     void addTwoState(QWidget* tile, int field, const QString& caption, int x, int y, int w);
     void buildStatusPanel(QWidget* tile);
     void wireArrow(SoundArrow* arrow, int field);
+    template <typename Control>
+    void wireDrag(Control* control, int field);
+    // A drag's value: the track follows, the value is sent and shown, and its envelope redrawn.
+    void dragTo(int field, int value);
 
     void activate();
     void deactivate();

@@ -14,6 +14,7 @@
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
+#include "program_editor/sub_editor_sound.h"
 #include "session/session.h"
 #include "widgets/twips.h"
 #include "widgets/edit_shortcuts.h"
@@ -269,14 +270,10 @@ bool TrackingGeneratorWindow::event(QEvent* e)
 
 void TrackingGeneratorWindow::activate()
 {
-    const int s = session_.CurrentSound;
-    if (s < 0 || s > 3) return;
-    if (session_.Program.SoundParams[static_cast<std::size_t>(s)][0] != 0) {
-        hide();
-        return;
-    }
+    const std::optional<int> s = SubEditorSound(*this, session_);
+    if (!s) return;
     session_.ActiveSubEditor = sub_editor::Generator;
-    sound_ = s;
+    sound_ = *s;
     fill();
     // Each sound keeps its own curve, so Restore after a sound switch puts back that sound's points.
     for (std::size_t k = 0; k < 4; ++k) {
@@ -289,14 +286,10 @@ void TrackingGeneratorWindow::activate()
 
 void TrackingGeneratorWindow::refresh()
 {
-    refreshLabel_->setText(refreshLabel_->text() == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a"));
-    const int s = session_.CurrentSound;
-    if (s < 0 || s > 3) return;
-    if (session_.Program.SoundParams[static_cast<std::size_t>(s)][0] != 0) {
-        hide();
-        return;
-    }
-    sound_ = s;
+    FlipRefreshMark(*refreshLabel_);
+    const std::optional<int> s = SubEditorSound(*this, session_);
+    if (!s) return;
+    sound_ = *s;
     fill();
 }
 
@@ -391,7 +384,7 @@ void TrackingGeneratorWindow::followStoredField(int sound, int field)
 {
     if (!isVisible() || sound != sound_) return;
     if (field == 0) {
-        if (session_.Program.SoundParams[static_cast<std::size_t>(sound)][0] != 0) hide();
+        HideForDrumSound(*this, session_, sound);
         return;
     }
     const RefreshGuard guard(session_);

@@ -11,6 +11,7 @@
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
+#include "program_editor/sub_editor_sound.h"
 #include "program_editor/wave_names.h"
 #include "session/session.h"
 #include "widgets/twips.h"
@@ -202,14 +203,10 @@ bool WaveSelectWindow::eventFilter(QObject* watched, QEvent* e)
 
 void WaveSelectWindow::activate()
 {
-    const int s = session_.CurrentSound;
-    if (s < 0 || s > 3) return;
-    if (session_.Program.SoundParams[static_cast<std::size_t>(s)][0] != 0) {
-        hide();
-        return;
-    }
+    const std::optional<int> s = SubEditorSound(*this, session_);
+    if (!s) return;
     session_.ActiveSubEditor = sub_editor::WaveSelect;
-    sound_ = s;
+    sound_ = *s;
     fill();
     for (std::size_t k = 0; k < 4; ++k) {
         snapshot_[k] = {session_.Program.SoundParams[k][kGroupField], session_.Program.SoundParams[k][kVoiceField]};
@@ -219,14 +216,10 @@ void WaveSelectWindow::activate()
 
 void WaveSelectWindow::refresh()
 {
-    refreshLabel_->setText(refreshLabel_->text() == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a"));
-    const int s = session_.CurrentSound;
-    if (s < 0 || s > 3) return;
-    if (session_.Program.SoundParams[static_cast<std::size_t>(s)][0] != 0) {
-        hide();
-        return;
-    }
-    sound_ = s;
+    FlipRefreshMark(*refreshLabel_);
+    const std::optional<int> s = SubEditorSound(*this, session_);
+    if (!s) return;
+    sound_ = *s;
     fill();
 }
 
@@ -373,7 +366,7 @@ void WaveSelectWindow::followStoredField(int sound, int field)
     }
     if (!isVisible() || sound != sound_) return;
     if (field == 0) {
-        if (session_.Program.SoundParams[static_cast<std::size_t>(sound)][0] != 0) hide();
+        HideForDrumSound(*this, session_, sound);
         return;
     }
     if (field != kGroupField && field != kVoiceField) return;
