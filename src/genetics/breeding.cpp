@@ -46,6 +46,8 @@ constexpr bool BreedingRulesFit()
         && kKeyboardSoundFields[kVoiceNumberParam].groupField == kVoiceGroupParam;
 }
 static_assert(BreedingRulesFit());
+static_assert(std::string_view(kKeyboardSoundFields[kSoundEnableParam].name) == "Sound Enable");
+static_assert(kFirstNameGene == kSoundFieldCount && kGeneCount == kFirstNameGene + kNameLength);
 
 bool CopiedFromMom(const GeneSwitches& genes, const GeneSlot& mom, int k)
 {
