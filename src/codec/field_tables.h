@@ -235,6 +235,18 @@ inline constexpr std::array<BitField, 19> kMixChannelFields{{
     Field(31, "Controllers Rx", 62, 62, 0, 0, 1),
 }};
 
+// Row i of these tables holds field first + i, so a field can be found by index.
+constexpr bool RowsInFieldOrder(std::span<const BitField> table, int first)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].field != first + static_cast<int>(i))
+            return false;
+    return true;
+}
+static_assert(RowsInFieldOrder(kKeyboardSoundFields, 0));
+static_assert(RowsInFieldOrder(kDrumEntryFields, 2));
+static_assert(RowsInFieldOrder(kMixChannelFields, 13));
+
 // The routing fields sit where the table names them.
 constexpr bool ModulationFieldsNamed()
 {

@@ -43,10 +43,11 @@ constexpr const BitField& MixChannelField(int field)
 }
 
 // The field numbers above are the dump's.
-static_assert(MixChannelField(mix_field::Program).field == mix_field::Program
-    && MixChannelField(mix_field::Volume).field == mix_field::Volume
-    && MixChannelField(mix_field::MidiOut).field == mix_field::MidiOut
+static_assert(kMixChannelFields.front().field == mix_field::Program
     && kMixChannelFields.back().field == mix_field::Last);
+static_assert(std::string_view(MixChannelField(mix_field::FxLevel).name) == "FX Level");
+static_assert(std::string_view(MixChannelField(mix_field::Semitone).name) == "Semitone");
+static_assert(std::string_view(MixChannelField(mix_field::Pan).name) == "Pan");
 
 constexpr MixToolField ToolField(int field, std::string_view listText)
 {

@@ -167,15 +167,6 @@ constexpr bool DrumRowsFollowTheDump()
 }
 static_assert(DrumRowsFollowTheDump());
 
-// Sound names come from the dump's field table, which must hold field f at row f.
-constexpr bool SoundFieldsInOrder()
-{
-    for (std::size_t i = 0; i < kKeyboardSoundFields.size(); ++i)
-        if (kKeyboardSoundFields[i].field != static_cast<int>(i))
-            return false;
-    return kKeyboardSoundFields.size() == kSoundFieldCount;
-}
-static_assert(SoundFieldsInOrder());
 
 static_assert(kMixChannelFields.front().field == kMixAddressFirst && kMixChannelFields.back().field == kMixAddressLast);
 
