@@ -30,6 +30,19 @@ inline constexpr std::array<BitField, 10> kProgramHeaderFields{
 inline constexpr int kSoundBlockFirstBit = 80;
 inline constexpr int kSoundBlockBits = 680;
 
+// The six modulation routings of a keyboard sound, four fields each from field 31: source,
+// destination, level, gate. There are 25 sources (0..24) though their five bits could hold more.
+inline constexpr int kModulationRoutes = 6;
+inline constexpr int kFirstModulationField = 31;
+inline constexpr int kModulationSourceCount = 25;
+inline constexpr int kLastModulationSource = kModulationSourceCount - 1;
+constexpr int ModulationSourceField(int route) { return kFirstModulationField + 4 * route; }
+constexpr bool IsModulationSourceField(int field)
+{
+    return field >= kFirstModulationField && field < ModulationSourceField(kModulationRoutes) &&
+           (field - kFirstModulationField) % 4 == 0;
+}
+
 // A keyboard sound's block: fields 0..120 of SoundParams. The validated maxima of fields 7, 17 and the
 // LFO waves follow the choices the editor offers (bus 1..4, "1-PMONO", "RANDOM+"), and the modulation
 // sources and destinations are limited to what their 5 bits can hold.
@@ -65,27 +78,27 @@ inline constexpr std::array<BitField, 121> kKeyboardSoundFields{{
     Field(28, "Low NoteLim", 157, 163, 0, 0, 127),
     Field(29, "Hi NoteLim", 164, 170, 0, 0, 127),
     Field(30, "Overlap", 171, 177, 0, 0, 99, 0),
-    Field(31, "ModSour 1", 178, 182, 0, 0, 31, 24),
+    Field(31, "ModSour 1", 178, 182, 0, 0, 31, kLastModulationSource),
     Field(32, "ModDest 1", 183, 187, 0, 0, 31, 31),
     Field(33, "Mod Lev 1", 188, 195, 99, -99, 99),
     Field(34, "ModGate 1", 196, 196, 0, 0, 1),
-    Field(35, "ModSour 2", 197, 201, 0, 0, 31, 24),
+    Field(35, "ModSour 2", 197, 201, 0, 0, 31, kLastModulationSource),
     Field(36, "ModDest 2", 202, 206, 0, 0, 31, 31),
     Field(37, "Mod Lev 2", 207, 214, 99, -99, 99),
     Field(38, "ModGate 2", 215, 215, 0, 0, 1),
-    Field(39, "ModSour 3", 216, 220, 0, 0, 31, 24),
+    Field(39, "ModSour 3", 216, 220, 0, 0, 31, kLastModulationSource),
     Field(40, "ModDest 3", 221, 225, 0, 0, 31, 31),
     Field(41, "Mod Lev 3", 226, 233, 99, -99, 99),
     Field(42, "ModGate 3", 234, 234, 0, 0, 1),
-    Field(43, "ModSour 4", 235, 239, 0, 0, 31, 24),
+    Field(43, "ModSour 4", 235, 239, 0, 0, 31, kLastModulationSource),
     Field(44, "ModDest 4", 240, 244, 0, 0, 31, 31),
     Field(45, "Mod Lev 4", 245, 252, 99, -99, 99),
     Field(46, "ModGate 4", 253, 253, 0, 0, 1),
-    Field(47, "ModSour 5", 254, 258, 0, 0, 31, 24),
+    Field(47, "ModSour 5", 254, 258, 0, 0, 31, kLastModulationSource),
     Field(48, "ModDest 5", 259, 263, 0, 0, 31, 31),
     Field(49, "Mod Lev 5", 264, 271, 99, -99, 99),
     Field(50, "ModGate 5", 272, 272, 0, 0, 1),
-    Field(51, "ModSour 6", 273, 277, 0, 0, 31, 24),
+    Field(51, "ModSour 6", 273, 277, 0, 0, 31, kLastModulationSource),
     Field(52, "ModDest 6", 278, 282, 0, 0, 31, 31),
     Field(53, "Mod Lev 6", 283, 290, 99, -99, 99),
     Field(54, "ModGate 6", 291, 291, 0, 0, 1),
@@ -222,6 +235,29 @@ inline constexpr std::array<BitField, 19> kMixChannelFields{{
     Field(31, "Controllers Rx", 62, 62, 0, 0, 1),
 }};
 
+// Row i of these tables holds field first + i, so a field can be found by index.
+constexpr bool RowsInFieldOrder(std::span<const BitField> table, int first)
+{
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].field != first + static_cast<int>(i))
+            return false;
+    return true;
+}
+static_assert(RowsInFieldOrder(kKeyboardSoundFields, 0));
+static_assert(RowsInFieldOrder(kDrumEntryFields, 2));
+static_assert(RowsInFieldOrder(kMixChannelFields, 13));
+
+// The routing fields sit where the table names them.
+constexpr bool ModulationFieldsNamed()
+{
+    for (int r = 0; r < kModulationRoutes; ++r) {
+        const std::string_view source = kKeyboardSoundFields[static_cast<std::size_t>(ModulationSourceField(r))].name;
+        if (!source.starts_with("ModSour ") || source.back() != '1' + r)
+            return false;
+    }
+    return true;
+}
+static_assert(ModulationFieldsNamed());
 static_assert(TableIsSound(kProgramHeaderFields, kSoundBlockFirstBit, 10));
 static_assert(TableIsSound(kKeyboardSoundFields, kSoundBlockBits - 4, 121));
 static_assert(TableIsSound(kDrumSoundFields, kSoundBlockBits, 121));

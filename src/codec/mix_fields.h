@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "codec/field_tables.h"
+
 namespace tonesmith {
 
 namespace mix_field {
@@ -34,12 +36,32 @@ struct MixToolField {
     std::string_view listText; // the gang window's field list
 };
 
-// The gang window's list, in its order; MixToolsWindow shows the first three.
+// The dump's row for channel field `field` (13..31).
+constexpr const BitField& MixChannelField(int field)
+{
+    return kMixChannelFields[static_cast<std::size_t>(field - mix_field::Program)];
+}
+
+// The field numbers above are the dump's.
+static_assert(kMixChannelFields.front().field == mix_field::Program
+    && kMixChannelFields.back().field == mix_field::Last);
+static_assert(std::string_view(MixChannelField(mix_field::FxLevel).name) == "FX Level");
+static_assert(std::string_view(MixChannelField(mix_field::Semitone).name) == "Semitone");
+static_assert(std::string_view(MixChannelField(mix_field::Pan).name) == "Pan");
+
+constexpr MixToolField ToolField(int field, std::string_view listText)
+{
+    return {field, MixChannelField(field).minValue, MixChannelField(field).maxValue, listText};
+}
+
+// The gang window's list, in its order; MixToolsWindow shows the first three. The tools stop the
+// volume at 99; the others keep the dump's range.
+inline constexpr int kMixToolVolumeMaximum = 99;
 inline constexpr std::array<MixToolField, 4> kMixToolFields {{
-    {mix_field::Volume, 0, 99, "Chn Volume"},
-    {mix_field::FxLevel, 0, 100, "Chn FX Level"},
-    {mix_field::Semitone, -12, 12, "Chn Semi Tune"},
-    {mix_field::Pan, 0, 7, "Chn Panning"},
+    {mix_field::Volume, 0, kMixToolVolumeMaximum, "Chn Volume"},
+    ToolField(mix_field::FxLevel, "Chn FX Level"),
+    ToolField(mix_field::Semitone, "Chn Semi Tune"),
+    ToolField(mix_field::Pan, "Chn Panning"),
 }};
 
 static_assert(kMixToolFields[0].minimum < kMixToolFields[0].maximum);

@@ -4,89 +4,50 @@
 #include <cmath>
 
 #include "codec/bit_field.h"
+#include "codec/field_tables.h"
 #include "codec/program_layout.h"
 
 namespace tonesmith::genetics {
 
 namespace {
 
-// ---- limit tables ------------------------------------------------------------------------------
-// FX bus, key mode and the LFO waves stop at what the editor offers (3, 3, 7), so a kid of two
-// parents on bus 4 stays on bus 4.
+// ---- limits ------------------------------------------------------------------------------------
+// A bred parameter keeps to its field's range in the keyboard sound table: a value above the
+// maximum becomes what validation would put there, a bipolar value is held to both ends. FX bus,
+// key mode and the LFO waves stop where that table does (3, 3, 7), so a kid of two parents on bus 4
+// stays on bus 4. Breeding keeps to the first 25 voice groups.
+constexpr int kLastBredVoiceGroup = 24;
+constexpr int kVoiceGroupParam = 1;
+constexpr int kVoiceNumberParam = 2;
+constexpr int kFirstChangeableParam = 3;
 
 enum class Rule { Cap, Bipolar, VoiceNumber };
 
 struct BreedingLimit {
-    Rule rule;
-    int upper; // a value above it...
-    int replacement; // ...becomes this
-    std::span<const std::int16_t> params;
+    Rule rule = Rule::Cap;
+    int upper = 0; // a value above it...
+    int replacement = 0; // ...becomes this
 };
 
-constexpr std::int16_t kCap99[] = {3, 6, 16, 18, 56, 57, 59, 63, 64, 66, 70, 71, 73, 76, 78, 79, 80, 81, 85, 87, 88, 89,
-    90, 92, 96, 98, 99, 100, 101, 103, 107};
-constexpr std::int16_t kBipolar99[]
-    = {9, 12, 13, 14, 20, 21, 22, 23, 24, 26, 27, 33, 37, 41, 45, 49, 53, 60, 61, 67, 68, 74, 75, 86, 97};
-constexpr std::int16_t kSemitone[] = {8};
-constexpr std::int16_t kVoiceGroup[] = {1};
-constexpr std::int16_t kVoiceNumber[] = {2};
-constexpr std::int16_t kCap100[] = {77, 91, 102, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119};
-constexpr std::int16_t kNotes[] = {28, 29};
-constexpr std::int16_t kOverlap[] = {30};
-constexpr std::int16_t kSources[] = {31, 35, 39, 43, 47, 51};
-constexpr std::int16_t kDestinations[] = {32, 36, 40, 44, 48, 52};
-constexpr std::int16_t kTrackInput[] = {108};
-constexpr std::int16_t kCurves[] = {11, 25};
-constexpr std::int16_t kPan[] = {4};
-constexpr std::int16_t kLfoWaves[] = {55, 62, 69};
-constexpr std::int16_t kCap3[] = {7, 17, 58, 65, 72, 82, 93, 104};
-constexpr std::int16_t kCap2[] = {5, 15};
-constexpr std::int16_t kSwitches[] = {10, 19, 34, 38, 42, 46, 50, 54, 83, 84, 94, 95, 105, 106, 120};
+constexpr BreedingLimit LimitOf(const BitField& f)
+{
+    if (f.field == kVoiceGroupParam) return {Rule::Cap, kLastBredVoiceGroup, kLastBredVoiceGroup};
+    if (f.voiceTable != VoiceTable::None) return {Rule::VoiceNumber, 0, 0};
+    if (f.minValue < 0) return {Rule::Bipolar, f.maxValue, f.maxValue};
+    return {Rule::Cap, f.maxValue, f.aboveMax};
+}
 
-constexpr BreedingLimit kBreedingLimits[] = {
-    {Rule::Cap, 99, 99, kCap99},
-    {Rule::Bipolar, 99, 99, kBipolar99},
-    {Rule::Bipolar, 24, 24, kSemitone},
-    {Rule::Cap, 24, 24, kVoiceGroup},
-    {Rule::VoiceNumber, 0, 0, kVoiceNumber},
-    {Rule::Cap, 100, 100, kCap100},
-    {Rule::Cap, 127, 127, kNotes},
-    {Rule::Cap, 99, 0, kOverlap},
-    {Rule::Cap, 99, 24, kSources},
-    {Rule::Cap, 99, 31, kDestinations},
-    {Rule::Cap, 22, 22, kTrackInput},
-    {Rule::Cap, 12, 12, kCurves},
-    {Rule::Cap, 6, 6, kPan},
-    {Rule::Cap, 7, 7, kLfoWaves},
-    {Rule::Cap, 3, 3, kCap3},
-    {Rule::Cap, 2, 2, kCap2},
-    {Rule::Cap, 1, 1, kSwitches},
-};
-
-struct ChangeLimit {
-    ParamRange range;
-    std::span<const std::int16_t> params;
-};
-
-constexpr std::int16_t kLevels99[] = {3, 6, 16, 18, 30, 56, 57, 59, 63, 64, 66, 70, 71, 73, 76, 78, 79, 80, 81, 85, 87,
-    88, 89, 90, 92, 96, 98, 99, 100, 101, 103, 107};
-
-constexpr ChangeLimit kChangeLimits[] = {
-    {{0, 99}, kLevels99},
-    {{-99, 99}, kBipolar99},
-    {{-24, 24}, kSemitone},
-    {{0, 100}, kCap100},
-    {{0, 127}, kNotes},
-    {{0, 31}, kDestinations},
-    {{0, 24}, kSources},
-    {{0, 22}, kTrackInput},
-    {{0, 12}, kCurves},
-    {{0, 6}, kPan},
-    {{0, 7}, kLfoWaves},
-    {{0, 3}, kCap3},
-    {{0, 2}, kCap2},
-    {{0, 1}, kSwitches},
-};
+// Bipolar fields are symmetric and start nowhere but zero otherwise, so the rules above hold.
+constexpr bool BreedingRulesFit()
+{
+    for (const BitField& f : kKeyboardSoundFields)
+        if (f.minValue != 0 && f.minValue != -f.maxValue) return false;
+    return kKeyboardSoundFields[kVoiceGroupParam].maxValue >= kLastBredVoiceGroup
+        && kKeyboardSoundFields[kVoiceNumberParam].groupField == kVoiceGroupParam;
+}
+static_assert(BreedingRulesFit());
+static_assert(std::string_view(kKeyboardSoundFields[kSoundEnableParam].name) == "Sound Enable");
+static_assert(kFirstNameGene == kSoundFieldCount && kGeneCount == kFirstNameGene + kNameLength);
 
 bool CopiedFromMom(const GeneSwitches& genes, const GeneSlot& mom, int k)
 {
@@ -176,22 +137,22 @@ std::vector<GeneSlot> BreedSlots(
 
 void ApplyBreedingLimits(SoundGenes& sound)
 {
-    for (const BreedingLimit& row : kBreedingLimits) {
-        for (const std::int16_t param : row.params) {
-            auto& v = sound[static_cast<std::size_t>(param)];
-            switch (row.rule) {
-            case Rule::Cap:
-                if (v > row.upper) v = static_cast<std::int16_t>(row.replacement);
-                break;
-            case Rule::Bipolar:
-                v = static_cast<std::int16_t>(std::clamp<int>(v, -row.upper, row.upper));
-                break;
-            case Rule::VoiceNumber: {
-                const int highest = HighestSound(VoiceTable::Keyboard, sound[1]);
-                if (v > highest) v = static_cast<std::int16_t>(highest);
-                break;
-            }
-            }
+    // Table order settles the voice group before the voice number; the mode (field 0) is not bred.
+    for (const BitField& f : std::span(kKeyboardSoundFields).subspan(1)) {
+        const BreedingLimit row = LimitOf(f);
+        auto& v = sound[static_cast<std::size_t>(f.field)];
+        switch (row.rule) {
+        case Rule::Cap:
+            if (v > row.upper) v = static_cast<std::int16_t>(row.replacement);
+            break;
+        case Rule::Bipolar:
+            v = static_cast<std::int16_t>(std::clamp<int>(v, -row.upper, row.upper));
+            break;
+        case Rule::VoiceNumber: {
+            const int highest = HighestSound(VoiceTable::Keyboard, sound[kVoiceGroupParam]);
+            if (v > highest) v = static_cast<std::int16_t>(highest);
+            break;
+        }
         }
     }
 }
@@ -241,9 +202,10 @@ std::vector<SysexMessage> Breed(const ProgramData& mom, const ProgramData& dad, 
 
 std::optional<ParamRange> ChangeRange(int param)
 {
-    for (const ChangeLimit& row : kChangeLimits)
-        if (std::ranges::find(row.params, param) != row.params.end()) return row.range;
-    return std::nullopt;
+    // The field's validation range; a modulation source stops at the last source there is.
+    if (param < kFirstChangeableParam || param >= kSoundFieldCount) return std::nullopt;
+    const BitField& f = kKeyboardSoundFields[static_cast<std::size_t>(param)];
+    return ParamRange {f.minValue, IsModulationSourceField(param) ? kLastModulationSource : f.maxValue};
 }
 
 std::vector<SysexMessage> ChangeParameter(std::span<const SysexMessage> mommies, int param, int value,

@@ -1,5 +1,7 @@
 #include "midi/address_tables.h"
 
+#include "codec/field_tables.h"
+
 namespace tonesmith {
 
 namespace {
@@ -128,154 +130,45 @@ constexpr std::array<EditAddress, kSoundFieldCount> kSoundAddresses{{
     EditAddress{0, 0, 0},  // 120: sound enable, sent by its own message
 }};
 
-constexpr std::array<std::string_view, kSoundFieldCount - 1> kSoundFieldNames{{
-    "Mode>Kbd",
-    "Voice Group",
-    "Sound num",
-    "Level",
-    "Pan",
-    "Output",
-    "FX Level",
-    "FX Bus",
-    "Pitch Semi",
-    "Pitch Detune",
-    "Pitch Det Typy",
-    "Pitch Wheel Mod",
-    "Pitch AfterTMod",
-    "Pitch LFO Mod",
-    "Pitch ENV Mod",
-    "Porta Mode",
-    "Porta Rate",
-    "Key Mode",
-    "Filter Frq",
-    "Filter KbdTrk",
-    "Filter VelMod",
-    "Filter WhMod",
-    "Filter AftMod",
-    "Filter LfoMod",
-    "Filter EnvMod",
-    "AMP VelCur",
-    "SAmpAftMod",
-    "AMP AlfMod",
-    "Low NoteLim",
-    "Hi NoteLim",
-    "Overlap",
-    "ModSour 1",
-    "ModDest 1",
-    "Mod Lev 1",
-    "ModGate 1",
-    "ModSour 2",
-    "ModDest 2",
-    "Mod Lev 2",
-    "ModGate 2",
-    "ModSour 3",
-    "ModDest 3",
-    "Mod Lev 3",
-    "ModGate 3",
-    "ModSour 4",
-    "ModDest 4",
-    "Mod Lev 4",
-    "ModGate 4",
-    "ModSour 5",
-    "ModDest 5",
-    "Mod Lev 5",
-    "ModGate 5",
-    "ModSour 6",
-    "ModDest 6",
-    "Mod Lev 6",
-    "ModGate 6",
-    "Pitch LFO Wave",
-    "Pitch LFO Speed",
-    "Pitch LFO Del",
-    "Pitch LFO Trig",
-    "Pitch LFO Lev",
-    "Pitch LFO MWM",
-    "Pitch LFO AftMod",
-    "Filter LFO Wave",
-    "Filter LFO Speed",
-    "Filter LFO Del",
-    "Filter LFO Trig",
-    "Filter LFO Lev",
-    "Filter LFO mwm",
-    "Filter LFO AftMod",
-    "AMP LFO Wave",
-    "AMP LFO Speed",
-    "AMP LFO Del",
-    "AMP LFO Trig",
-    "AMP LFO Lev",
-    "AMP LFO mwm",
-    "AMP LFO AftMod",
-    "Pitch EnvAtt",
-    "Pitch EnvDec",
-    "Pitch EnvSus",
-    "Pitch EnvRel",
-    "Pitch EnvDel",
-    "Pitch EnvSusDec",
-    "Pitch EnvTrigTyp",
-    "Pitch EnvTmTrk",
-    "Pitch EnvSusPed",
-    "Pitch EnvLev",
-    "Pitch EnvVelMod",
-    "Filter EnvAtt",
-    "Filter EnvDec",
-    "Filter EnvSus",
-    "Filter EnvRel",
-    "Filter EnvDel",
-    "Filter EnvSusDec",
-    "Filter EnvTrigTyp",
-    "Filter EnvTmTrk",
-    "Filter EnvSusPed",
-    "Filter EnvLev",
-    "Filter EnvVelMod",
-    "AMP EnvAtt",
-    "AMP EnvDec",
-    "AMP EnvSus",
-    "AMP EnvRel",
-    "AMP EnvDel",
-    "AMP EnvSusDec",
-    "AMP EnvTrigTyp",
-    "AMP EnvTmTrk",
-    "AMP EnvSusPed",
-    "AMP EnvLev",
-    "Gen Trk Input",
-    "GenPoint 0",
-    "GenPoint 1",
-    "GenPoint 2",
-    "GenPoint 3",
-    "GenPoint 4",
-    "GenPoint 5",
-    "GenPoint 6",
-    "GenPoint 7",
-    "GenPoint 8",
-    "GenPoint 9",
-    "GenPoint 10",
-}};
-
 struct DrumRow {
     int entry;
     EditAddress address;
-    std::string_view name;
+    std::string_view name;  // only where the history's word differs from the dump's field name
 };
 
 // Page is always 0; entry 2 (function 0, pot 0) is a real address.
 constexpr std::array<DrumRow, 16> kDrumAddresses{{
-    {2, {0, 0, 0}, "Voice Group"},
+    {2, {0, 0, 0}, {}},
     {3, {0, 0, 2}, "Sound Num"},
-    {4, {1, 0, 0}, "Level"},
+    {4, {1, 0, 0}, {}},
     {5, {1, 0, 1}, "Pan"},
-    {6, {1, 0, 2}, "Output"},
-    {7, {2, 0, 0}, "FX Level"},
-    {8, {2, 0, 1}, "FX Bus"},
-    {9, {3, 0, 0}, "Tune"},
-    {10, {3, 0, 1}, "Pitch VelMod"},
-    {11, {4, 0, 0}, "Filter VelMod"},
-    {12, {5, 0, 0}, "Vel Curve"},
-    {13, {6, 0, 0}, "Note"},
-    {14, {8, 0, 0}, "Amp Decay"},
-    {15, {8, 0, 1}, "Mute Group"},
-    {16, {6, 0, 2}, "Note Range"},
-    {17, {8, 0, 3}, "Drum Select"},
+    {6, {1, 0, 2}, {}},
+    {7, {2, 0, 0}, {}},
+    {8, {2, 0, 1}, {}},
+    {9, {3, 0, 0}, {}},
+    {10, {3, 0, 1}, {}},
+    {11, {4, 0, 0}, {}},
+    {12, {5, 0, 0}, {}},
+    {13, {6, 0, 0}, {}},
+    {14, {8, 0, 0}, {}},
+    {15, {8, 0, 1}, {}},
+    {16, {6, 0, 2}, {}},
+    {kDrumSelectEntry, {8, 0, 3}, "Drum Select"},
 }};
+
+// Rows follow the dump's drum entries one for one, so a name can be taken from there.
+constexpr bool DrumRowsFollowTheDump()
+{
+    for (std::size_t i = 0; i < kDrumEntryFields.size(); ++i)
+        if (kDrumAddresses[i].entry != kDrumEntryFields[i].field)
+            return false;
+    return kDrumAddresses.size() == kDrumEntryFields.size() + 1 && kDrumAddresses.front().entry == kDrumAddressFirst &&
+           kDrumAddresses.back().entry == kDrumAddressLast && !kDrumAddresses.back().name.empty();
+}
+static_assert(DrumRowsFollowTheDump());
+
+
+static_assert(kMixChannelFields.front().field == kMixAddressFirst && kMixChannelFields.back().field == kMixAddressLast);
 
 // Fields 13..31 in order.
 constexpr std::array<EditAddress, kMixAddressLast - kMixAddressFirst + 1> kMixAddresses{{
@@ -334,9 +227,10 @@ const std::array<EditAddress, kSoundFieldCount>& SoundAddressTable() { return kS
 
 std::string_view SoundFieldName(int field)
 {
-    if (field < 0 || field >= static_cast<int>(kSoundFieldNames.size()))
+    // Field 120 (sound enable) goes by its own message and has no parameter name.
+    if (field < 0 || field >= kSoundFieldCount - 1)
         return {};
-    return kSoundFieldNames[static_cast<std::size_t>(field)];
+    return kKeyboardSoundFields[static_cast<std::size_t>(field)].name;
 }
 
 std::optional<EditAddress> SoundAddress(int field)
@@ -359,9 +253,12 @@ std::optional<EditAddress> DrumAddress(int entry)
 
 std::string_view DrumEntryName(int entry)
 {
-    for (const DrumRow& row : kDrumAddresses)
-        if (row.entry == entry)
-            return row.name;
+    for (std::size_t i = 0; i < kDrumAddresses.size(); ++i) {
+        const DrumRow& row = kDrumAddresses[i];
+        if (row.entry != entry)
+            continue;
+        return row.name.empty() ? std::string_view(kDrumEntryFields[i].name) : row.name;
+    }
     return {};
 }
 

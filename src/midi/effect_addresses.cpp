@@ -1,6 +1,7 @@
 #include "midi/effect_addresses.h"
 
 #include <array>
+#include <initializer_list>
 #include <span>
 
 #include "codec/effects_data.h"
@@ -17,7 +18,9 @@ struct AddressRow {
 
 constexpr int kConfigFunction = 2;
 
-constexpr std::array<AddressRow, 76> kConfiguration0{{
+// The configurations share whole sends, so each is put together from runs of rows.
+// Send 1 pitch and delay of configurations 0 and 3.
+constexpr AddressRow kSend1PitchDelay[]{
     {11, {0, 0, 0, 0}},
     {12, {0, 0, 1, 1}},
     {13, {0, 0, 1, 0}},
@@ -33,6 +36,10 @@ constexpr std::array<AddressRow, 76> kConfiguration0{{
     {23, {0, 4, 1, 3}},
     {24, {0, 4, 2, 3}},
     {25, {0, 5, 0, 1}},
+};
+
+// Send 1 reverb (reverb 1) of configurations 0, 2 and 3.
+constexpr AddressRow kSend1Reverb[]{
     {26, {0, 3, 1, 0}},
     {27, {0, 3, 0, 0}},
     {28, {0, 3, 0, 1}},
@@ -48,6 +55,10 @@ constexpr std::array<AddressRow, 76> kConfiguration0{{
     {38, {0, 3, 2, 2}},
     {39, {0, 3, 2, 3}},
     {40, {0, 5, 0, 2}},
+};
+
+// Send 2 of configurations 0, 2 and 3.
+constexpr AddressRow kSend2[]{
     {41, {1, 0, 0, 0}},
     {42, {1, 0, 1, 1}},
     {43, {1, 0, 1, 0}},
@@ -67,6 +78,10 @@ constexpr std::array<AddressRow, 76> kConfiguration0{{
     {58, {1, 3, 0, 1}},
     {59, {1, 3, 0, 2}},
     {60, {1, 3, 0, 3}},
+};
+
+// Sends 3 and 4 of configurations 0 and 2.
+constexpr AddressRow kSends3And4[]{
     {61, {2, 0, 0, 0}},
     {62, {2, 0, 1, 1}},
     {63, {2, 0, 0, 2}},
@@ -88,15 +103,20 @@ constexpr std::array<AddressRow, 76> kConfiguration0{{
     {79, {3, 5, 0, 0}},
     {80, {3, 3, 0, 0}},
     {81, {3, 3, 0, 2}},
+};
+
+// The modulation rows every configuration shares.
+constexpr AddressRow kModulation[]{
     {82, {0, 1, 0, 0}},
     {83, {0, 1, 0, 1}},
     {84, {0, 1, 0, 2}},
     {85, {0, 1, 1, 0}},
     {86, {0, 1, 1, 1}},
     {87, {0, 1, 1, 2}},
-}};
+};
 
-constexpr std::array<AddressRow, 45> kConfiguration1{{
+// Configuration 1 apart from the modulation rows.
+constexpr AddressRow kConfiguration1Own[]{
     {11, {0, 4, 0, 1}},
     {12, {0, 4, 0, 2}},
     {13, {0, 4, 0, 3}},
@@ -136,15 +156,10 @@ constexpr std::array<AddressRow, 45> kConfiguration1{{
     {47, {2, 3, 2, 3}},
     {48, {2, 5, 0, 0}},
     {49, {3, 3, 0, 0}},
-    {82, {0, 1, 0, 0}},
-    {83, {0, 1, 0, 1}},
-    {84, {0, 1, 0, 2}},
-    {85, {0, 1, 1, 0}},
-    {86, {0, 1, 1, 1}},
-    {87, {0, 1, 1, 2}},
-}};
+};
 
-constexpr std::array<AddressRow, 69> kConfiguration2{{
+// Send 1 pitch and delay of configuration 2.
+constexpr AddressRow kConfiguration2Own[]{
     {12, {0, 0, 0, 1}},
     {13, {0, 0, 0, 0}},
     {14, {0, 0, 0, 2}},
@@ -153,132 +168,18 @@ constexpr std::array<AddressRow, 69> kConfiguration2{{
     {19, {0, 4, 0, 1}},
     {20, {0, 4, 0, 2}},
     {23, {0, 4, 0, 3}},
-    {26, {0, 3, 1, 0}},
-    {27, {0, 3, 0, 0}},
-    {28, {0, 3, 0, 1}},
-    {29, {0, 3, 0, 2}},
-    {30, {0, 3, 0, 3}},
-    {31, {0, 3, 1, 1}},
-    {32, {0, 3, 1, 2}},
-    {33, {0, 3, 1, 3}},
-    {34, {0, 3, 2, 0}},
-    {35, {0, 3, 2, 1}},
-    {36, {0, 3, 3, 2}},
-    {37, {0, 3, 3, 0}},
-    {38, {0, 3, 2, 2}},
-    {39, {0, 3, 2, 3}},
-    {40, {0, 5, 0, 2}},
-    {41, {1, 0, 0, 0}},
-    {42, {1, 0, 1, 1}},
-    {43, {1, 0, 1, 0}},
-    {44, {1, 0, 1, 2}},
-    {45, {1, 0, 1, 3}},
-    {46, {1, 5, 0, 0}},
-    {47, {1, 4, 0, 0}},
-    {48, {1, 4, 1, 0}},
-    {49, {1, 4, 1, 1}},
-    {50, {1, 4, 1, 2}},
-    {51, {1, 4, 2, 1}},
-    {52, {1, 4, 2, 2}},
-    {53, {1, 4, 1, 3}},
-    {54, {1, 4, 2, 3}},
-    {55, {1, 5, 0, 1}},
-    {57, {1, 3, 0, 0}},
-    {58, {1, 3, 0, 1}},
-    {59, {1, 3, 0, 2}},
-    {60, {1, 3, 0, 3}},
-    {61, {2, 0, 0, 0}},
-    {62, {2, 0, 1, 1}},
-    {63, {2, 0, 0, 2}},
-    {64, {2, 0, 1, 2}},
-    {65, {2, 0, 1, 3}},
-    {66, {2, 5, 0, 0}},
-    {67, {2, 4, 0, 0}},
-    {68, {2, 4, 0, 1}},
-    {69, {2, 4, 0, 2}},
-    {70, {2, 4, 0, 3}},
-    {71, {2, 5, 0, 1}},
-    {72, {2, 3, 0, 0}},
-    {73, {2, 3, 0, 1}},
-    {74, {2, 3, 0, 2}},
-    {75, {2, 3, 0, 3}},
-    {76, {3, 4, 0, 1}},
-    {77, {3, 4, 0, 2}},
-    {78, {3, 4, 0, 3}},
-    {79, {3, 5, 0, 0}},
-    {80, {3, 3, 0, 0}},
-    {81, {3, 3, 0, 2}},
-    {82, {0, 1, 0, 0}},
-    {83, {0, 1, 0, 1}},
-    {84, {0, 1, 0, 2}},
-    {85, {0, 1, 1, 0}},
-    {86, {0, 1, 1, 1}},
-    {87, {0, 1, 1, 2}},
-}};
+};
 
-constexpr std::array<AddressRow, 59> kConfiguration3{{
-    {11, {0, 0, 0, 0}},
-    {12, {0, 0, 1, 1}},
-    {13, {0, 0, 1, 0}},
-    {14, {0, 0, 1, 2}},
-    {15, {0, 0, 1, 3}},
-    {16, {0, 5, 0, 0}},
-    {17, {0, 4, 0, 0}},
-    {18, {0, 4, 1, 0}},
-    {19, {0, 4, 1, 1}},
-    {20, {0, 4, 1, 2}},
-    {21, {0, 4, 2, 1}},
-    {22, {0, 4, 2, 2}},
-    {23, {0, 4, 1, 3}},
-    {24, {0, 4, 2, 3}},
-    {25, {0, 5, 0, 1}},
-    {26, {0, 3, 1, 0}},
-    {27, {0, 3, 0, 0}},
-    {28, {0, 3, 0, 1}},
-    {29, {0, 3, 0, 2}},
-    {30, {0, 3, 0, 3}},
-    {31, {0, 3, 1, 1}},
-    {32, {0, 3, 1, 2}},
-    {33, {0, 3, 1, 3}},
-    {34, {0, 3, 2, 0}},
-    {35, {0, 3, 2, 1}},
-    {36, {0, 3, 3, 2}},
-    {37, {0, 3, 3, 0}},
-    {38, {0, 3, 2, 2}},
-    {39, {0, 3, 2, 3}},
-    {40, {0, 5, 0, 2}},
-    {41, {1, 0, 0, 0}},
-    {42, {1, 0, 1, 1}},
-    {43, {1, 0, 1, 0}},
-    {44, {1, 0, 1, 2}},
-    {45, {1, 0, 1, 3}},
-    {46, {1, 5, 0, 0}},
-    {47, {1, 4, 0, 0}},
-    {48, {1, 4, 1, 0}},
-    {49, {1, 4, 1, 1}},
-    {50, {1, 4, 1, 2}},
-    {51, {1, 4, 2, 1}},
-    {52, {1, 4, 2, 2}},
-    {53, {1, 4, 1, 3}},
-    {54, {1, 4, 2, 3}},
-    {55, {1, 5, 0, 1}},
-    {57, {1, 3, 0, 0}},
-    {58, {1, 3, 0, 1}},
-    {59, {1, 3, 0, 2}},
-    {60, {1, 3, 0, 3}},
+// The equalizer of configuration 3.
+constexpr AddressRow kConfiguration3Own[]{
     {62, {0, 6, 0, 0}},
     {64, {0, 6, 0, 1}},
     {66, {0, 6, 0, 2}},
     {68, {0, 6, 0, 3}},
-    {82, {0, 1, 0, 0}},
-    {83, {0, 1, 0, 1}},
-    {84, {0, 1, 0, 2}},
-    {85, {0, 1, 1, 0}},
-    {86, {0, 1, 1, 1}},
-    {87, {0, 1, 1, 2}},
-}};
+};
 
-constexpr std::array<AddressRow, 55> kConfiguration4{{
+// Configuration 4 apart from the modulation rows.
+constexpr AddressRow kConfiguration4Own[]{
     {11, {0, 0, 0, 0}},
     {13, {0, 0, 0, 1}},
     {14, {0, 0, 0, 2}},
@@ -328,27 +229,26 @@ constexpr std::array<AddressRow, 55> kConfiguration4{{
     {64, {0, 6, 2, 1}},
     {66, {0, 6, 2, 2}},
     {68, {0, 6, 2, 3}},
-    {82, {0, 1, 0, 0}},
-    {83, {0, 1, 0, 1}},
-    {84, {0, 1, 0, 2}},
-    {85, {0, 1, 1, 0}},
-    {86, {0, 1, 1, 1}},
-    {87, {0, 1, 1, 2}},
-}};
+};
 
 using AddressMap = std::array<std::optional<EffectAddress>, std::tuple_size_v<EffectsData>>;
 
-template <std::size_t N>
-constexpr AddressMap Dense(const std::array<AddressRow, N>& rows)
+constexpr AddressMap Dense(std::initializer_list<std::span<const AddressRow>> runs)
 {
     AddressMap map{};
-    for (const auto& r : rows)
-        map[static_cast<std::size_t>(r.field)] = r.address;
+    for (const auto run : runs)
+        for (const AddressRow& r : run)
+            map[static_cast<std::size_t>(r.field)] = r.address;
     return map;
 }
 
-constexpr std::array<AddressMap, 5> kAddresses{Dense(kConfiguration0), Dense(kConfiguration1), Dense(kConfiguration2),
-                                               Dense(kConfiguration3), Dense(kConfiguration4)};
+constexpr std::array<AddressMap, 5> kAddresses{
+    Dense({kSend1PitchDelay, kSend1Reverb, kSend2, kSends3And4, kModulation}),
+    Dense({kConfiguration1Own, kModulation}),
+    Dense({kConfiguration2Own, kSend1Reverb, kSend2, kSends3And4, kModulation}),
+    Dense({kSend1PitchDelay, kSend1Reverb, kSend2, kConfiguration3Own, kModulation}),
+    Dense({kConfiguration4Own, kModulation}),
+};
 
 }  // namespace
 

@@ -8,23 +8,25 @@
 #include <string>
 #include <string_view>
 
+#include "codec/field_tables.h"
 #include "codec/global_data.h"
 
 namespace tonesmith::modulation {
 
-inline constexpr int kRoutes = 6;
-inline constexpr int kSourceCount = 25;       // 0..24
-inline constexpr int kDestinationCount = 33;  // 0..32
-inline constexpr int kLevelMin = -99;
-inline constexpr int kLevelMax = 99;
+inline constexpr int kRoutes = kModulationRoutes;
+inline constexpr int kSourceCount = kModulationSourceCount;  // 0..24
+inline constexpr int kDestinationCount = 33;                 // 0..32
 inline constexpr int kSubEditor = 13;
 
-inline constexpr int SourceField(int route) { return 31 + 4 * route; }
-inline constexpr int DestinationField(int route) { return 32 + 4 * route; }
-inline constexpr int LevelField(int route) { return 33 + 4 * route; }
-inline constexpr int GateField(int route) { return 34 + 4 * route; }
-inline constexpr int kFirstField = 31;
-inline constexpr int kLastField = 54;
+inline constexpr int SourceField(int route) { return ModulationSourceField(route); }
+inline constexpr int DestinationField(int route) { return SourceField(route) + 1; }
+inline constexpr int LevelField(int route) { return SourceField(route) + 2; }
+inline constexpr int GateField(int route) { return SourceField(route) + 3; }
+inline constexpr int kFirstField = kFirstModulationField;
+inline constexpr int kLastField = GateField(kRoutes - 1);
+
+inline constexpr int kLevelMin = kKeyboardSoundFields[LevelField(0)].minValue;
+inline constexpr int kLevelMax = kKeyboardSoundFields[LevelField(0)].maxValue;
 
 // The first assignable source (Control A) and the global entry holding its controller number;
 // B, C and D follow.

@@ -2,50 +2,54 @@
 
 #include <algorithm>
 
+#include "codec/field_tables.h"
 #include "session/option_names.h"
 
 namespace tonesmith::sound_controls {
 
 namespace {
 
-constexpr int kBipolar = 99;
+// Envelope time sliders stop at 99 though three of the times may hold 100.
+constexpr int kEnvelopeTimeMaximum = 99;
 
 std::vector<Control> BuildControls()
 {
     std::vector<Control> c;
-    auto add = [&](int field, Kind kind, int lo, int hi, Choice choice = Choice::None, int envelope = -1,
-                   const char* name = "") {
-        c.push_back({field, kind, lo, hi, choice, envelope, name});
+    // The range is the field's in the keyboard sound table.
+    auto add = [&](int field, Kind kind, Choice choice = Choice::None, int envelope = -1, const char* name = "") {
+        const BitField& f = kKeyboardSoundFields[static_cast<std::size_t>(field)];
+        const int hi = kind == Kind::EnvelopeTime ? std::min<int>(f.maxValue, kEnvelopeTimeMaximum) : f.maxValue;
+        c.push_back({field, kind, f.minValue, hi, choice, envelope, name});
     };
     // Pitch.
-    add(8, Kind::VerticalSlider, -24, 24);
-    add(9, Kind::VerticalSlider, -kBipolar, kBipolar);
-    add(10, Kind::Choice, 0, 1, Choice::DetuneType, -1, "PitchL");
-    add(11, Kind::Scrub, 0, 12);
+    add(8, Kind::VerticalSlider);
+    add(9, Kind::VerticalSlider);
+    add(10, Kind::Choice, Choice::DetuneType, -1, "PitchL");
+    add(11, Kind::Scrub);
     for (int f = 12; f <= 14; ++f)
-        add(f, Kind::Scrub, -kBipolar, kBipolar);
+        add(f, Kind::Scrub);
     // Filter.
-    add(18, Kind::VerticalSlider, 0, 99);
-    add(19, Kind::TwoState, 0, 1, Choice::None, -1, "FilterP");
-    add(20, Kind::VerticalSlider, -kBipolar, kBipolar);
+    add(18, Kind::VerticalSlider);
+    add(19, Kind::TwoState, Choice::None, -1, "FilterP");
+    add(20, Kind::VerticalSlider);
     for (int f = 21; f <= 24; ++f)
-        add(f, Kind::Scrub, -kBipolar, kBipolar);
+        add(f, Kind::Scrub);
     // Amp range.
-    add(25, Kind::Choice, 0, 12, Choice::VelocityCurve, -1, "AmpRangL");
-    add(26, Kind::Scrub, -kBipolar, kBipolar);
-    add(27, Kind::Scrub, -kBipolar, kBipolar);
+    add(25, Kind::Choice, Choice::VelocityCurve, -1, "AmpRangL");
+    add(26, Kind::Scrub);
+    add(27, Kind::Scrub);
     // LFOs.
     static const char* const waveNames[3] = {"LfoPit_0", "LfoFil_0", "LfoAmp_0"};
     static const char* const trigNames[3] = {"LfoPit_3", "LfoFil_3", "LfoAmp_3"};
     for (int l = 0; l < 3; ++l) {
         const int b = 55 + 7 * l;
-        add(b, Kind::Choice, 0, 7, Choice::LfoWave, -1, waveNames[l]);
-        add(b + 1, Kind::Scrub, 0, 99);
-        add(b + 2, Kind::Scrub, 0, 99);
-        add(b + 3, Kind::Choice, 0, 3, Choice::LfoTrigger, -1, trigNames[l]);
-        add(b + 4, Kind::VerticalSlider, 0, 99);
-        add(b + 5, Kind::Scrub, -kBipolar, kBipolar);
-        add(b + 6, Kind::Scrub, -kBipolar, kBipolar);
+        add(b, Kind::Choice, Choice::LfoWave, -1, waveNames[l]);
+        add(b + 1, Kind::Scrub);
+        add(b + 2, Kind::Scrub);
+        add(b + 3, Kind::Choice, Choice::LfoTrigger, -1, trigNames[l]);
+        add(b + 4, Kind::VerticalSlider);
+        add(b + 5, Kind::Scrub);
+        add(b + 6, Kind::Scrub);
     }
     // Envelopes.
     static const char* const trigger[3] = {"EnvTr_0", "EnvTr_1", "EnvTr_2"};
@@ -53,19 +57,19 @@ std::vector<Control> BuildControls()
     static const char* const pedal[3] = {"PitEnvS", "FiltEnvS", "AmpEnvS"};
     for (int e = 0; e < 3; ++e) {
         const int b = EnvelopeBase(e);
-        add(b, Kind::EnvelopeTime, 0, 99, Choice::None, e);
-        add(b + 1, Kind::EnvelopeTime, 0, 99, Choice::None, e);
-        add(b + 2, Kind::EnvelopeLevel, 0, 99, Choice::None, e);
-        add(b + 3, Kind::EnvelopeTime, 0, 99, Choice::None, e);
-        add(b + 4, Kind::EnvelopeTime, 0, 99, Choice::None, e);
-        add(b + 5, Kind::EnvelopeTime, 0, 99, Choice::None, e);
-        add(b + 6, Kind::Choice, 0, 3, Choice::EnvelopeTrigger, e, trigger[e]);
-        add(b + 7, Kind::TwoState, 0, 1, Choice::None, e, timeTrack[e]);
-        add(b + 8, Kind::TwoState, 0, 1, Choice::None, e, pedal[e]);
-        add(b + 9, Kind::EnvelopeLevel, 0, 99, Choice::None, e);
-        if (e < 2) add(b + 10, Kind::Scrub, -kBipolar, kBipolar, Choice::None, e);
+        add(b, Kind::EnvelopeTime, Choice::None, e);
+        add(b + 1, Kind::EnvelopeTime, Choice::None, e);
+        add(b + 2, Kind::EnvelopeLevel, Choice::None, e);
+        add(b + 3, Kind::EnvelopeTime, Choice::None, e);
+        add(b + 4, Kind::EnvelopeTime, Choice::None, e);
+        add(b + 5, Kind::EnvelopeTime, Choice::None, e);
+        add(b + 6, Kind::Choice, Choice::EnvelopeTrigger, e, trigger[e]);
+        add(b + 7, Kind::TwoState, Choice::None, e, timeTrack[e]);
+        add(b + 8, Kind::TwoState, Choice::None, e, pedal[e]);
+        add(b + 9, Kind::EnvelopeLevel, Choice::None, e);
+        if (e < 2) add(b + 10, Kind::Scrub, Choice::None, e);
     }
-    add(108, Kind::Choice, 0, 22, Choice::GeneratorInput, -1, "GenPoint");
+    add(108, Kind::Choice, Choice::GeneratorInput, -1, "GenPoint");
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <iterator>
 
+#include "codec/mix_fields.h"
 #include "codec/program_layout.h"
 #include "codec_test_util.h"
 
@@ -36,6 +37,38 @@ TEST(FieldTables, NamesAndLookups)
     EXPECT_EQ(FieldName(FieldTable::MixChannel, 12), "");
     EXPECT_EQ(FindFieldByName(FieldTable::KeyboardSound, "mode>kbd"), nullptr);
     EXPECT_EQ(FieldsOf(FieldTable::KeyboardSound).size(), 121u);
+}
+
+TEST(FieldTables, RangesTakenFromTheTables)
+{
+    // The mix tools and the modulation routing read these from the dump tables.
+    struct Case {
+        const char* what;
+        int minimum;
+        int maximum;
+        int expectedMinimum;
+        int expectedMaximum;
+    };
+    const Case cases[] = {
+        {"tool volume", kMixToolFields[0].minimum, kMixToolFields[0].maximum, 0, 99},
+        {"tool FX level", kMixToolFields[1].minimum, kMixToolFields[1].maximum, 0, 100},
+        {"tool semitone", kMixToolFields[2].minimum, kMixToolFields[2].maximum, -12, 12},
+        {"tool pan", kMixToolFields[3].minimum, kMixToolFields[3].maximum, 0, 7},
+        {"modulation sources", 0, kLastModulationSource, 0, 24},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.minimum, c.expectedMinimum) << c.what;
+        EXPECT_EQ(c.maximum, c.expectedMaximum) << c.what;
+    }
+    for (int r = 0; r < kModulationRoutes; ++r) {
+        const BitField& source = kKeyboardSoundFields[static_cast<std::size_t>(ModulationSourceField(r))];
+        EXPECT_EQ(source.aboveMax, kLastModulationSource) << r;
+        EXPECT_TRUE(IsModulationSourceField(source.field)) << r;
+        EXPECT_FALSE(IsModulationSourceField(source.field + 1)) << r;
+    }
+    EXPECT_EQ(ModulationSourceField(0), 31);
+    EXPECT_EQ(ModulationSourceField(kModulationRoutes - 1), 51);
+    EXPECT_FALSE(IsModulationSourceField(55));
 }
 
 TEST(FieldTables, FitChecksUseWidthAndBias)

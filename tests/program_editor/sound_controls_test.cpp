@@ -130,6 +130,27 @@ TEST(SoundControls, TableCoversEveryShownFieldOnce)
     EXPECT_EQ(ControlName(*ControlFor(72)), "LfoAmp_3");
 }
 
+TEST(SoundControls, RangesComeFromTheFieldTable)
+{
+    // Every range is the field's own, except the envelope times held to 99.
+    struct Case {
+        int field;
+        int minimum;
+        int maximum;
+    };
+    const Case cases[] = {
+        {8, -24, 24}, {9, -99, 99}, {10, 0, 1},  {11, 0, 12}, {18, 0, 99}, {25, 0, 12}, {55, 0, 7},
+        {58, 0, 3},   {76, 0, 99},  {77, 0, 99}, {78, 0, 99}, {91, 0, 99}, {93, 0, 3},  {97, -99, 99},
+        {102, 0, 99}, {107, 0, 99}, {108, 0, 22},
+    };
+    for (const Case& c : cases) {
+        const Control* control = ControlFor(c.field);
+        ASSERT_NE(control, nullptr) << c.field;
+        EXPECT_EQ(control->minimum, c.minimum) << c.field;
+        EXPECT_EQ(control->maximum, c.maximum) << c.field;
+    }
+}
+
 TEST(SoundControls, ChoiceTextsKeepUnlistedValuesAsNumbers)
 {
     EXPECT_EQ(ChoiceText(Choice::VelocityCurve, 12), "MINIMUM");

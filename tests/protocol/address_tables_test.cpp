@@ -198,6 +198,23 @@ TEST(AddressTables, DrumTable)
         EXPECT_FALSE(DrumAddress(e)) << e;
 }
 
+TEST(AddressTables, DrumEntryNames)
+{
+    // Most names are the dump's field names; three are the history's own words.
+    struct Case {
+        int entry;
+        const char* name;
+    };
+    const Case cases[] = {
+        {2, "Voice Group"},  {3, "Sound Num"},   {4, "Level"},          {5, "Pan"},         {6, "Output"},
+        {7, "FX Level"},     {8, "FX Bus"},      {9, "Tune"},           {10, "Pitch VelMod"}, {11, "Filter VelMod"},
+        {12, "Vel Curve"},   {13, "Note"},       {14, "Amp Decay"},     {15, "Mute Group"},  {16, "Note Range"},
+        {17, "Drum Select"}, {-1, ""},           {1, ""},               {18, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DrumEntryName(c.entry), c.name) << c.entry;
+}
+
 TEST(AddressTables, MixChannelTable)
 {
     const Row rows[] = {
