@@ -379,11 +379,11 @@ std::optional<EffectPanel> EffectPanelOf(int configuration, int send, EffectBloc
             p.types = kLezlieReverbList;
             break;
         }
-        p.caption = "Reverb";
+        p.caption = BlockPanel(EffectBlock::Reverb).name;
         return p;
     case EffectBlock::Equalizer:
         if (!b->equalizer) return std::nullopt;
-        p.caption = "Equalizer";
+        p.caption = BlockPanel(EffectBlock::Equalizer).name;
         return p;
     }
     return std::nullopt;

@@ -20,6 +20,19 @@ namespace tonesmith {
 enum class EffectBlock : std::uint8_t { Pitch, Delay, Reverb, Equalizer };
 inline constexpr int kEffectBlockCount = 4;
 
+// Each block's panel: its name (the caption until a send shows its own) and the most rows any type
+// of it shows, which sizes the panel.
+struct EffectBlockPanel {
+    std::string_view name;
+    int rows = 0;
+};
+inline constexpr std::array<EffectBlockPanel, kEffectBlockCount> kEffectBlockPanels {
+    {{"Pitch", 5}, {"Delay", 7}, {"Reverb", 13}, {"Equalizer", 4}}};
+constexpr const EffectBlockPanel& BlockPanel(EffectBlock block)
+{
+    return kEffectBlockPanels[static_cast<std::size_t>(block)];
+}
+
 // How a row shows its value.
 enum class EffectDisplay : std::uint8_t {
     Number,

@@ -49,8 +49,8 @@ constexpr int kValueWidth = 780;
 constexpr int kListHeight = 300;
 // The panels' tops: pitch, delay and reverb; the equaliser under the pitch; the modulation under both.
 constexpr int kPanelsTop = 540;
-constexpr int kEqualizerTop = kPanelsTop + 645 + 5 * kRowPitch + 60 + 90;
-constexpr int kModulationTop = kEqualizerTop + 315 + 4 * kRowPitch + 60 + 90;
+constexpr int kEqualizerTop = kPanelsTop + 645 + BlockPanel(EffectBlock::Pitch).rows * kRowPitch + 60 + 90;
+constexpr int kModulationTop = kEqualizerTop + 315 + BlockPanel(EffectBlock::Equalizer).rows * kRowPitch + 60 + 90;
 
 QString Latin(std::string_view s)
 {
@@ -190,21 +190,23 @@ void EffectEditorWindow::buildMenus()
     updateMenus();
 }
 
-EffectEditorWindow::Panel EffectEditorWindow::buildPanel(const char* name, const char* title, const char* typeList,
-    int left, int top, int width, int rowCount, const std::function<QString(int, const char*)>& names)
+EffectEditorWindow::Panel EffectEditorWindow::buildPanel(EffectBlock block, const char* typeList, int left, int top,
+    int width, const std::function<QString(int, const char*)>& names)
 {
+    const QString name = QString::fromLatin1(BlockPanel(block).name);
+    const int rowCount = BlockPanel(block).rows;
     Panel p;
     const bool hasList = typeList != nullptr;
     const int firstRow = hasList ? 645 : 315;
     p.frame = new QWidget(centralWidget());
-    p.frame->setObjectName(QString::fromLatin1(name));
+    p.frame->setObjectName(name);
     p.frame->setAutoFillBackground(true);
     QPalette pal = p.frame->palette();
     pal.setColor(QPalette::Window, kPanelBack);
     p.frame->setPalette(pal);
     p.frame->setGeometry(twips::rect(left, top, width, firstRow + rowCount * kRowPitch + 60));
-    p.title = MakeLabel(p.frame, QString::fromLatin1(name) + QStringLiteral("Title"), kTitleText, kPanelBack);
-    p.title->setText(QString::fromLatin1(title));
+    p.title = MakeLabel(p.frame, name + QStringLiteral("Title"), kTitleText, kPanelBack);
+    p.title->setText(QLatin1Char(' ') + name);
     QFont bold = p.title->font();
     bold.setBold(true);
     p.title->setFont(bold);
@@ -289,13 +291,13 @@ void EffectEditorWindow::buildPanels()
     const int middle = kMargin + kPanelWidth + 110;
     const int right = middle + kPanelWidth + 110;
     panelOf(EffectBlock::Pitch)
-        = buildPanel("Pitch", " Pitch", "Pit1", kMargin, kPanelsTop, kPanelWidth, 5, RowNames("pit"));
+        = buildPanel(EffectBlock::Pitch, "Pit1", kMargin, kPanelsTop, kPanelWidth, RowNames("pit"));
     panelOf(EffectBlock::Delay)
-        = buildPanel("Delay", " Delay", "Del1", middle, kPanelsTop, kPanelWidth, 7, RowNames("del"));
+        = buildPanel(EffectBlock::Delay, "Del1", middle, kPanelsTop, kPanelWidth, RowNames("del"));
     panelOf(EffectBlock::Reverb)
-        = buildPanel("Reverb", " Reverb", "Rev1", right, kPanelsTop, kPanelWidth, 13, RowNames("rev", 2));
+        = buildPanel(EffectBlock::Reverb, "Rev1", right, kPanelsTop, kPanelWidth, RowNames("rev", 2));
     panelOf(EffectBlock::Equalizer) = buildPanel(
-        "Equalizer", " Equalizer", nullptr, kMargin, kEqualizerTop, kPanelWidth, 4, [](int s, const char* part) {
+        EffectBlock::Equalizer, nullptr, kMargin, kEqualizerTop, kPanelWidth, [](int s, const char* part) {
             const QString p = QString::fromLatin1(part);
             if (p == QLatin1String("list")) return QString();
             if (p == QLatin1String("v")) return QStringLiteral("fxeq%1v").arg(s);

@@ -92,8 +92,8 @@ private:
     void buildPanels();
     void buildModulation(QWidget* central);
     void buildModulationRow(int routing);
-    Panel buildPanel(const char* name, const char* title, const char* typeList, int left, int top, int width,
-        int rowCount, const std::function<QString(int slot, const char* part)>& names);
+    Panel buildPanel(EffectBlock block, const char* typeList, int left, int top, int width,
+        const std::function<QString(int slot, const char* part)>& names);
     void fillPanel(EffectBlock block);
     void fillRow(Row& row);
     void rowEdited(Row& row, int value);

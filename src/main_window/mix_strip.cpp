@@ -31,21 +31,21 @@ using widgets::TokenCaption;
 namespace {
 
 // MixChannel fields.
-constexpr int kProgramField = 13;
-constexpr int kBankField = 14;
-constexpr int kEnableField = 15;
-constexpr int kVolumeField = 16;
-constexpr int kPanField = 17;
-constexpr int kOutputField = 18;
-constexpr int kFxLevelField = 19;
-constexpr int kBusField = 20;
-constexpr int kOctaveField = 21;
-constexpr int kSemitoneField = 22;
-constexpr int kKeyLowField = 23;
-constexpr int kKeyHighField = 24;
-constexpr int kFirstSwitchField = 25;
-constexpr int kFirstField = 13;
-constexpr int kLastField = 31;
+constexpr int kProgramField = mix_field::Program;
+constexpr int kBankField = mix_field::Bank;
+constexpr int kEnableField = mix_field::Enable;
+constexpr int kVolumeField = mix_field::Volume;
+constexpr int kPanField = mix_field::Pan;
+constexpr int kOutputField = mix_field::Output;
+constexpr int kFxLevelField = mix_field::FxLevel;
+constexpr int kBusField = mix_field::Bus;
+constexpr int kOctaveField = mix_field::Octave;
+constexpr int kSemitoneField = mix_field::Semitone;
+constexpr int kKeyLowField = mix_field::KeyLow;
+constexpr int kKeyHighField = mix_field::KeyHigh;
+constexpr int kFirstSwitchField = mix_field::MidiIn;
+constexpr int kFirstField = mix_field::Program;
+constexpr int kLastField = mix_field::Last;
 
 const QStringList kMixPanTexts = {"3<", "2<", "1<", "><", ">1", ">2", ">3", "PR"};
 const QStringList kMixOutputTexts = {"L/R", "AUX", "OFF", "PRG"};

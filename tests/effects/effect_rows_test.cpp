@@ -257,6 +257,21 @@ TEST(EffectRowsTest, EveryRowFieldIsAParameterOfItsConfiguration)
     }
 }
 
+TEST(EffectRowsTest, EveryRowHasASlotInItsBlocksPanel)
+{
+    // The editor sizes each panel from its block's row count once; a row beyond it would have no
+    // control to show in.
+    for (int c = 0; c < kEffectsConfigurationCount; ++c)
+        for (int send = 0; send < 4; ++send)
+            for (B b : {B::Pitch, B::Delay, B::Reverb, B::Equalizer})
+                for (int type = 0; type < 7; ++type)
+                    for (const EffectRow& r : EffectRows(c, send, b, type)) {
+                        EXPECT_GE(r.row, 1);
+                        EXPECT_LE(r.row, BlockPanel(b).rows)
+                            << "configuration " << c << " send " << send << " block " << BlockPanel(b).name;
+                    }
+}
+
 TEST(EffectDisplayTest, EveryDisplay)
 {
     struct Case {
