@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,6 +33,7 @@
 #include "widgets/panel_label.h"
 #include "widgets/press_latch.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
@@ -102,6 +102,7 @@ GlobalsWindow::GlobalsWindow(Session& session, Senders& senders, QWidget* parent
 {
     setObjectName(QStringLiteral("Globals"));
     setWindowTitle(QStringLiteral("Orvolux Global Settings"));
+    CentreOnFirstShow(*this);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -486,18 +487,6 @@ void GlobalsWindow::open()
     BringToFront(this);
     // Some window systems hand the focus back to a window shown again without telling it.
     if (isActiveWindow() && !active_) activate();
-}
-
-void GlobalsWindow::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (centred_) return;
-    centred_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void GlobalsWindow::changeEvent(QEvent* e)

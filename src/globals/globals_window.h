@@ -61,7 +61,6 @@ protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -118,7 +117,6 @@ private:
     std::map<QObject*, QString> hover_;
 
     bool active_ = false;
-    bool centred_ = false;
     int dialogDepth_ = 0;
     bool awayInDialog_ = false;
 };
