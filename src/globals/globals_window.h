@@ -19,11 +19,10 @@ namespace tonesmith {
 class Session;
 class Senders;
 class GlobalsFiles;
-class SoundTrack;
-class SoundArrow;
 
 namespace widgets {
 class PanelLabel;
+class SliderTrack;
 class PressLatch;
 } // namespace widgets
 
@@ -68,7 +67,7 @@ private:
         int entry = 0;
         int minimum = 0;
         int maximum = 0;
-        SoundTrack* track = nullptr;
+        widgets::SliderTrack* track = nullptr;
         widgets::PanelLabel* value = nullptr;
     };
 

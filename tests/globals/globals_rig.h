@@ -16,7 +16,7 @@
 #include "midi/midi_system.h"
 #include "codec/sysex_message.h"
 #include "program_editor/sound_controls.h"
-#include "program_editor/sound_widgets.h"
+#include "widgets/slider_track.h"
 #include "session/session.h"
 #include "widgets/twips.h"
 #include "simulator/module_simulator.h"
@@ -97,7 +97,7 @@ struct GlobalsRig {
 
 // Drags a slider track of the window as a person would, to the first pointer position that
 // gives `value`; false when no pixel of the track does.
-inline bool DragTrackTo(SoundTrack* track, int minimum, int maximum, int value)
+inline bool DragTrackTo(widgets::SliderTrack* track, int minimum, int maximum, int value)
 {
     using namespace sound_controls;
     for (int x = 0; x < track->width(); ++x) {

@@ -28,6 +28,7 @@
 #include "session/display_name.h"
 #include "session/session.h"
 #include "widgets/twips.h"
+#include "widgets/arrow_button.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
@@ -297,7 +298,7 @@ void SoundWindowTest::everyControlSendsItsMessage()
             QCOMPARE(qobject_cast<PanelLabel*>(control)->text(),
                 QString::fromStdString(MenuCaptions(shown->choice)[std::size_t(c.value)]));
         } else if (c.action == Action::Click) {
-            QCOMPARE(qobject_cast<TwoStatePicture*>(control)->state(), c.value);
+            QCOMPARE(qobject_cast<widgets::Light*>(control)->state(), c.value);
         } else {
             QCOMPARE(qobject_cast<widgets::Light*>(control)->isOn(), c.value != 0);
         }
@@ -340,7 +341,7 @@ void SoundWindowTest::fixturesShowTheirValues()
                         Rig::find<PanelLabel>(w, name)->text(), QString::fromStdString(ChoiceText(c.choice, value)));
                     break;
                 case Kind::TwoState:
-                    QCOMPARE(Rig::find<TwoStatePicture>(w, name)->state(), value);
+                    QCOMPARE(Rig::find<widgets::Light>(w, name)->state(), value);
                     break;
                 }
             }
@@ -394,7 +395,7 @@ void SoundWindowTest::arrowsRepeatByTheTimerTickAndStopAtTheLimits()
     for (const Case& c : cases) {
         rig.session.CurrentSound = kSound;
         rig.midi->senders().SetSoundParam(c.field, c.start);
-        auto* arrow = Rig::find<SoundArrow>(w, QString::fromLatin1(c.arrow));
+        auto* arrow = Rig::find<widgets::ArrowButton>(w, QString::fromLatin1(c.arrow));
         QVERIFY2(arrow, c.arrow);
         rig.received.clear();
         QTest::mousePress(arrow, Qt::LeftButton);
@@ -414,27 +415,27 @@ void SoundWindowTest::arrowsRepeatByTheTimerTickAndStopAtTheLimits()
     }
     // A short click steps once; at the limit it sends nothing.
     rig.received.clear();
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndL_11")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndL_11")), Qt::LeftButton);
     QCOMPARE(int(rig.session.Program.SoundParams[kSound][11]), 11);
     QCOMPARE(rig.received.size(), std::size_t(1));
     rig.received.clear();
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndU_8")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndU_8")), Qt::LeftButton);
     QVERIFY(rig.received.empty());
     // A value stored outside its range never steps further out.
     rig.session.CurrentSound = kSound;
     rig.midi->senders().SetSoundParam(57, 100);
     rig.received.clear();
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndR_57")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndR_57")), Qt::LeftButton);
     QVERIFY(rig.received.empty());
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndL_57")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndL_57")), Qt::LeftButton);
     QCOMPARE(int(rig.session.Program.SoundParams[kSound][57]), 99);
     // A tick with no target stops the timer.
     w->repeatTimer()->start();
-    QTest::mousePress(Rig::find<TwoStatePicture>(w, QStringLiteral("FilterP")), Qt::LeftButton);
+    QTest::mousePress(Rig::find<widgets::Light>(w, QStringLiteral("FilterP")), Qt::LeftButton);
     QCOMPARE(w->repeatTarget(), 0);
     w->CntTmr_Timer();
     QVERIFY(!w->repeatTimer()->isActive());
-    QTest::mouseRelease(Rig::find<TwoStatePicture>(w, QStringLiteral("FilterP")), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTest::mouseRelease(Rig::find<widgets::Light>(w, QStringLiteral("FilterP")), Qt::LeftButton, {}, QPoint(-20, -20));
 }
 
 void SoundWindowTest::arrowKeysStepTheLastPressedControl()
@@ -782,7 +783,7 @@ void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
     // A scrub drag, an arrow held over several ticks, a menu choice, a picture, an enable light,
     // a value label and the arrow keys: one step each.
     Drag(Rig::find<QWidget>(w, QStringLiteral("SndS_23")), QPoint(2, 2), QPointF(10, 3));
-    auto* arrow = Rig::find<SoundArrow>(w, QStringLiteral("SndR_63"));
+    auto* arrow = Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndR_63"));
     QTest::mousePress(arrow, Qt::LeftButton);
     w->CntTmr_Timer();
     w->CntTmr_Timer();
