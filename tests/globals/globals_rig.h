@@ -20,13 +20,11 @@
 #include "session/session.h"
 #include "widgets/twips.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith::test {
 
-struct GlobalsRig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct GlobalsRig : SimulatorRig {
     std::vector<SysexMessage> received; // by the simulated module
     bool answerGlobalRequests = true;
     std::unique_ptr<GlobalsWindow> window;
@@ -40,18 +38,11 @@ struct GlobalsRig {
 
     explicit GlobalsRig(std::uint32_t seed = 7, bool withWindow = true)
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+        start(seed, [this](const MidiBytes& bytes) {
             for (const SysexMessage& m : SplitSysex(bytes))
                 received.push_back(m);
-            if (!answerGlobalRequests && SysexMessage(bytes) == GlobalRequest()) return;
-            simulator.receive(bytes);
+            return answerGlobalRequests || SysexMessage(bytes) != GlobalRequest();
         });
-        midi->link().OpenPorts();
         session.WorkMode = WorkMode::MixProgramEdit;
         if (withWindow) makeWindow();
     }
@@ -72,7 +63,6 @@ struct GlobalsRig {
         window->setDialogs(d);
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     int simEntry(int entry) { return sim().model().globalEntry(entry); }
 
     // Asks the module for its globals and waits until they are decoded.

@@ -33,6 +33,7 @@
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using namespace tonesmith::sound_controls;
@@ -52,31 +53,23 @@ QString Hex(const std::vector<std::uint8_t>& bytes)
 }
 
 // The editor wired to the simulator; every message the simulated module receives is kept.
-struct Rig {
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<SoundWindows> sounds;
+struct Rig : test::SimulatorRig {
     std::vector<std::vector<std::uint8_t>> received;
+    std::unique_ptr<SoundWindows> sounds;
 
-    Rig()
+    Rig() : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        ModuleSimulator* sim = &midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, sim](const MidiBytes& b) {
+        start(7, [this](const MidiBytes& b) {
             received.push_back(b);
-            sim->receive(b);
+            return true;
         });
-        midi->link().OpenPorts();
         session.WorkMode = WorkMode::MixProgramEdit;
         sounds = std::make_unique<SoundWindows>(session, midi->senders());
     }
     ~Rig() { sounds.reset(); }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     ProgramData simProgram() { return sim().model().editProgramData(kChannel + 1); }
 
     // `file` becomes the module's program on channel 5 and is received into the edit buffer.
