@@ -605,14 +605,11 @@ private slots:
     // The program strip's edit button of a drum sound opens the drum master.
     void programStripOpensIt()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();

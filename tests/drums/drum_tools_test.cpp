@@ -443,14 +443,11 @@ private slots:
     // "Drum Machine Calibration" opens the calibration window.
     void theMainWindowWiresThemIn()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();

@@ -683,13 +683,10 @@ TEST(Organ, UnsavedListsAreAskedAboutBeforeTheyAreLost)
 
 TEST(Organ, MainWindowOpensItKeysPlayAndClosingHides)
 {
-    QTemporaryDir dir;
-    Session session;
-    session.ProgramFolder = dir.path();
-    session.Settings.OutEnabled = true;
-    session.Settings.SysexInEnabled = true;
-    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
-    midi.link().OpenPorts();
+    test::SimulatorRig rig;
+    Session& session = rig.session;
+    rig.start(9);
+    MidiSystem& midi = *rig.midi;
     std::unique_ptr<MainWindow> main(BuildMainWindow(session, midi, nullptr));
     main->setMessageWindow([](const QString&) {});
     main->load();
