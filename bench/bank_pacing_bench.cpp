@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "midi/midi_system.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {
@@ -35,16 +35,12 @@ void BankReceive(benchmark::State& state)
     double ratio = 0;
     double ratioAnswers = 0;
     for (auto _ : state) {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(7));
-        midi.simulator().setPacing(true);
-        midi.link().OpenPorts();
+        test::SimulatorRig rig;
+        rig.build(7);
+        rig.sim().setPacing(true);
+        rig.link().OpenPorts();
         PresetNames names;
-        UserBanks banks(session, midi.link(), &names);
+        UserBanks banks(rig.session, rig.link(), &names);
         QEventLoop loop;
         bool complete = false;
         QObject::connect(&banks.chain(), &RequestChain::finished, &loop, [&](bool ok) {
@@ -62,7 +58,7 @@ void BankReceive(benchmark::State& state)
         }
         const int count = BankSlots(kind);
         const double bytes = static_cast<double>(count) * static_cast<double>(kRequestLength + BankRecordSize(kind));
-        const double interval = std::max<int>(20, session.Settings.BankInterval[0]) / 1000.0;
+        const double interval = std::max<int>(20, rig.session.Settings.BankInterval[0]) / 1000.0;
         const double ideal = bytes / kWireBytesPerSecond + (count - 1) * interval;
         state.SetIterationTime(seconds);
         ratio = seconds / ideal;

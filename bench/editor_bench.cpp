@@ -20,23 +20,19 @@
 #include "session/session.h"
 #include "widgets/fader.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith {
 namespace {
 
-struct EditorRig {
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct EditorRig : test::SimulatorRig {
     std::unique_ptr<MainWindow> window;
     std::size_t bytesToPort = 0;
 
-    EditorRig()
+    EditorRig() : SimulatorRig(Folder::None)
     {
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        midi->link().OpenPorts();
+        start(7);
         window.reset(BuildMainWindow(session, *midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -28,6 +27,7 @@
 #include "midi/midi_traffic.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {
@@ -57,18 +57,13 @@ struct Monitor {
     }
 };
 
-struct EditorRig {
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct EditorRig : test::SimulatorRig {
     std::unique_ptr<MainWindow> window;
 
-    EditorRig()
+    EditorRig() : SimulatorRig(Folder::None)
     {
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        midi->link().OpenPorts();
+        start(7);
         window.reset(BuildMainWindow(session, *midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
@@ -151,16 +146,11 @@ struct BankTimes {
 // did not arrive complete.
 BankTimes ReceiveOneBank(bool open)
 {
-    QTemporaryDir dir;
-    Session session;
-    session.ProgramFolder = dir.path();
-    session.Settings.OutEnabled = true;
-    session.Settings.SysexInEnabled = true;
-    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(7));
-    midi.link().OpenPorts();
+    test::SimulatorRig rig;
+    rig.start(7);
     PresetNames names;
-    UserBanks banks(session, midi.link(), &names);
-    Monitor monitor(midi.registry().traffic(), open);
+    UserBanks banks(rig.session, rig.link(), &names);
+    Monitor monitor(rig.midi->registry().traffic(), open);
     // The model pulls on its own 100 ms timer; a view would then paint the last rows.
     QObject::connect(&monitor.model, &MidiMonitorModel::countsChanged, [&monitor] { monitor.show(); });
     QEventLoop loop;

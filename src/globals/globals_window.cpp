@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,7 +22,7 @@
 #include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "program_editor/sound_widgets.h"
+#include "widgets/arrow_button.h"
 #include "widgets/cycle_slider.h"
 #include "widgets/message_windows.h"
 #include "session/session.h"
@@ -33,11 +32,15 @@
 #include "widgets/player_keys.h"
 #include "widgets/panel_label.h"
 #include "widgets/press_latch.h"
+#include "widgets/slider_track.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
+using widgets::ArrowButton;
 using widgets::PanelLabel;
+using widgets::SliderTrack;
 
 namespace {
 
@@ -102,6 +105,7 @@ GlobalsWindow::GlobalsWindow(Session& session, Senders& senders, QWidget* parent
 {
     setObjectName(QStringLiteral("Globals"));
     setWindowTitle(QStringLiteral("Orvolux Global Settings"));
+    CentreOnFirstShow(*this);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -307,16 +311,16 @@ void GlobalsWindow::addSlider(
     // The parts carry the control's index last: G_contvDown_2, G_contvValue_2.
     auto part = [&](const char* suffix) { return indexed(base + QLatin1String(suffix), index); };
 
-    auto* down = new SoundArrow(sound_controls::Direction::Left, panel);
+    auto* down = new ArrowButton(ArrowButton::Style::Sound, ArrowButton::Direction::Left, panel);
     down->setObjectName(part("Down"));
-    down->setGeometry(twips::rect(1935, 67, SoundArrow::kSizeTwips, SoundArrow::kSizeTwips));
-    r.track = new SoundTrack(sound_controls::Kind::EnvelopeTime, minimum, maximum, panel);
+    down->setGeometry(twips::rect(1935, 67, ArrowButton::kSoundSizeTwips, ArrowButton::kSoundSizeTwips));
+    r.track = new SliderTrack(Qt::Horizontal, minimum, maximum, panel);
     r.track->setObjectName(name);
     r.track->move(twips::point(2160, 45));
     r.track->setPressLatch(latch_);
-    auto* up = new SoundArrow(sound_controls::Direction::Right, panel);
+    auto* up = new ArrowButton(ArrowButton::Style::Sound, ArrowButton::Direction::Right, panel);
     up->setObjectName(part("Up"));
-    up->setGeometry(twips::rect(3825, 67, SoundArrow::kSizeTwips, SoundArrow::kSizeTwips));
+    up->setGeometry(twips::rect(3825, 67, ArrowButton::kSoundSizeTwips, ArrowButton::kSoundSizeTwips));
     r.value = new PanelLabel(QString(), panel);
     r.value->setObjectName(part("Value"));
     r.value->setBevel(PanelLabel::Bevel::Sunken);
@@ -326,20 +330,20 @@ void GlobalsWindow::addSlider(
     for (QWidget* w : std::initializer_list<QWidget*> {down, r.track, up, r.value})
         hoverText(w, help);
 
-    connect(r.track, &SoundTrack::dragged, this, [this, entry](int value) { change(entry, value); });
+    connect(r.track, &SliderTrack::dragged, this, [this, entry](int value) { change(entry, value); });
     connect(r.value, &PanelLabel::clicked, this, [this, row] {
         const SliderRow& s = sliders_[static_cast<std::size_t>(row)];
         change(s.entry, CycleSlider(s.track->value(), s.minimum, s.maximum));
     });
     for (auto [arrow, delta] : {std::pair {down, -1}, std::pair {up, 1}}) {
         arrow->setPressLatch(latch_);
-        connect(arrow, &SoundArrow::pressed, this, [this, row, delta] {
+        connect(arrow, &ArrowButton::pressed, this, [this, row, delta] {
             repeatRow_ = row;
             repeatDelta_ = delta;
             step(row, delta);
             repeat_->start();
         });
-        connect(arrow, &SoundArrow::released, this, [this](bool) {
+        connect(arrow, &ArrowButton::released, this, [this](bool) {
             repeat_->stop();
             repeatRow_ = -1;
         });
@@ -486,18 +490,6 @@ void GlobalsWindow::open()
     BringToFront(this);
     // Some window systems hand the focus back to a window shown again without telling it.
     if (isActiveWindow() && !active_) activate();
-}
-
-void GlobalsWindow::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (centred_) return;
-    centred_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void GlobalsWindow::changeEvent(QEvent* e)

@@ -19,11 +19,10 @@ namespace tonesmith {
 class Session;
 class Senders;
 class GlobalsFiles;
-class SoundTrack;
-class SoundArrow;
 
 namespace widgets {
 class PanelLabel;
+class SliderTrack;
 class PressLatch;
 } // namespace widgets
 
@@ -61,7 +60,6 @@ protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -69,7 +67,7 @@ private:
         int entry = 0;
         int minimum = 0;
         int maximum = 0;
-        SoundTrack* track = nullptr;
+        widgets::SliderTrack* track = nullptr;
         widgets::PanelLabel* value = nullptr;
     };
 
@@ -118,7 +116,6 @@ private:
     std::map<QObject*, QString> hover_;
 
     bool active_ = false;
-    bool centred_ = false;
     int dialogDepth_ = 0;
     bool awayInDialog_ = false;
 };

@@ -28,6 +28,7 @@
 #include "widgets/twips.h"
 #include "widgets/panel_label.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
@@ -382,7 +383,7 @@ void InstallFileSearch(Session& session, QWidget* owner)
         auto* window = guard->findChild<FileSearchWindow*>(QStringLiteral("WinSeek"));
         if (!window) window = new FileSearchWindow(session, guard);
         window->setRequest(request);
-        if (opener) window->move(opener->geometry().center() - window->rect().center());
+        if (opener) CentreOn(*window, opener->geometry());
         window->exec();
     };
 }

@@ -32,7 +32,9 @@
 #include "widgets/message_windows.h"
 #include "session/session.h"
 #include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 #include "file_formats/dump_all.h"
 
 namespace tonesmith {
@@ -320,9 +322,7 @@ void LibraryWindow::open()
     readList();
     open_ = true;
     updateEnabling();
-    show();
-    raise();
-    activateWindow();
+    ShowRaised(this);
 }
 
 void LibraryWindow::closeEvent(QCloseEvent* e)
@@ -372,13 +372,7 @@ void LibraryWindow::setFullPath(bool on)
 void LibraryWindow::setAlwaysOnTop(bool on)
 {
     onTopAct_->setChecked(on);
-    const QRect keep = geometry();
-    const bool shown = isVisible();
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    setGeometry(keep);
-    if (shown) show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    KeepOnTop(*this, on, OnTopGeometry::Kept);
 }
 
 QString LibraryWindow::status() const

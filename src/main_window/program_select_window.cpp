@@ -13,6 +13,7 @@
 #include "midi/senders.h"
 #include "session/session.h"
 #include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
 #include "widgets/player_keys.h"
 #include "widgets/strip_list.h"
 
@@ -161,9 +162,7 @@ void ProgramSelectWindow::activateFor()
 {
     showCurrentChannel();
     rememberRestorePoint();
-    show();
-    raise();
-    activateWindow();
+    ShowRaised(this);
 }
 
 bool ProgramSelectWindow::event(QEvent* e)

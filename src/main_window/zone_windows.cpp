@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "widgets/edit_shortcuts.h"
 #include "widgets/panel_label.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
@@ -123,6 +123,7 @@ ZoneWindow::ZoneWindow(Kind kind, Session& session, Senders& senders, QWidget* p
 {
     setWindowTitle(QStringLiteral(" Keyboard Zones"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    CentreOnFirstShow(*this);
     rows_.resize(kind_ == Kind::Mix ? 16 : 4);
     midiOutMark_.fill(1);
     build();
@@ -340,18 +341,6 @@ void ZoneWindow::open()
     BringToFront(this);
     // Some window systems hand the focus back to a window shown again without telling it.
     if (!active_) activate();
-}
-
-void ZoneWindow::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (centred_) return;
-    centred_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void ZoneWindow::changeEvent(QEvent* e)

@@ -73,7 +73,6 @@ protected:
 
     void changeEvent(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -126,7 +125,6 @@ private:
     int learnToggle_ = 0;
     std::array<int, 16> midiOutMark_ {};
     bool active_ = false;
-    bool centred_ = false;
 };
 
 // The mix keyboard-zone window: one row per mix channel.

@@ -18,6 +18,7 @@
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
@@ -153,13 +154,9 @@ void ControllersWindow::setChannelListShown(bool on)
 
 void ControllersWindow::setAlwaysOnTop(bool on)
 {
-    const bool visible = isVisible();
     // Changing the flag re-creates the window: showing it again is no new opening.
     restacking_ = true;
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    KeepOnTop(*this, on);
     restacking_ = false;
     onTop_->setChecked(on);
 }

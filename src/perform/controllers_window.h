@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "widgets/window_habits.h"
+
 class QAction;
 class QComboBox;
 class QMenuBar;
@@ -35,7 +37,7 @@ public:
     void open();
 
     bool channelListShown() const { return channelShown_; }
-    bool alwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    bool alwaysOnTop() const { return IsKeptOnTop(*this); }
     // The body's height without the channel strip, as the load found it (pixels).
     int baseHeight() const { return baseHeight_; }
 

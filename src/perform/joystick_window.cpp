@@ -27,6 +27,7 @@
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
@@ -464,11 +465,7 @@ void JoystickWindow::releaseBend()
 
 void JoystickWindow::setAlwaysOnTop(bool on)
 {
-    const bool visible = isVisible();
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    KeepOnTop(*this, on);
     onTop_->setChecked(on);
 }
 

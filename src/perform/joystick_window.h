@@ -12,6 +12,7 @@
 
 #include "perform/axis_source.h"
 #include "midi/controller_names.h"
+#include "widgets/window_habits.h"
 
 class QAction;
 class QCheckBox;
@@ -81,7 +82,7 @@ public:
     // Shows the window, restored and in front, refreshed as an activation does.
     void open();
 
-    bool alwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    bool alwaysOnTop() const { return IsKeptOnTop(*this); }
     PcJoystick& pcJoystick() const { return *joystick_; }
     JoystickPad* pad() const { return pad_; }
     const ControllerNames& controllerNames() const { return names_; }

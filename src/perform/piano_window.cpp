@@ -21,6 +21,7 @@
 #include "widgets/panel_label.h"
 #include "widgets/player_keys.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 
@@ -221,7 +222,7 @@ PianoWindow::PianoWindow(Session& session, QWidget* parent) : QWidget(parent, Qt
     InstallPlayerKeys(this, session_);
 
     // Load: on top of every window, octave 3.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    KeepOnTop(*this, true);
     onTop_->setChecked(true);
     octave_->setValue(3);
     velocity_->setValue(session_.KeyVelocity);
@@ -298,11 +299,7 @@ void PianoWindow::externalNote(int status, int data1, int data2)
 
 void PianoWindow::setAlwaysOnTop(bool on)
 {
-    const bool visible = isVisible();
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    KeepOnTop(*this, on);
     onTop_->setChecked(on);
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "widgets/window_habits.h"
+
 class QAction;
 class QMenuBar;
 class QPushButton;
@@ -83,7 +85,7 @@ public:
     void open();
 
     PianoKeys* keys() const { return keys_; }
-    bool alwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    bool alwaysOnTop() const { return IsKeptOnTop(*this); }
     // Notes sounding from the current drag, in the order played.
     const std::vector<std::pair<int, int>>& played() const { return played_; }
 

@@ -141,37 +141,14 @@ bool IsSlider(Kind k)
     return IsVertical(k) || k == Kind::EnvelopeTime;
 }
 
-long long NearestEven(long long num, long long den)
-{
-    long long q = num / den;
-    long long r = num % den;
-    if (r < 0) {
-        r += den;
-        --q;
-    }
-    // q <= num/den < q + 1; r/den is the fraction.
-    if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
-    return q;
-}
-
 int SliderValue(Kind kind, int minimum, int maximum, int d)
 {
-    const long long span = maximum - minimum;
-    if (IsVertical(kind)) {
-        if (d <= 0) return maximum;
-        if (d >= kTravelTwips) return minimum;
-        return minimum + static_cast<int>(NearestEven(span * kTravelTwips - d * span, kTravelTwips));
-    }
-    if (d <= 0) return minimum;
-    if (d >= kTravelTwips) return maximum;
-    return minimum + static_cast<int>(NearestEven(d * span, kTravelTwips));
+    return track_travel::PointerValue(IsVertical(kind), minimum, maximum, d);
 }
 
 int ThumbTwips(Kind kind, int minimum, int maximum, int value)
 {
-    const long long span = std::max(1, maximum - minimum);
-    const long long offset = IsVertical(kind) ? maximum - value : value - minimum;
-    return kThumbMarginTwips + static_cast<int>(NearestEven(offset * kTravelTwips, span));
+    return track_travel::ThumbTwips(IsVertical(kind), minimum, maximum, value);
 }
 
 int ScrubValue(int minimum, int maximum, int x)

@@ -9,14 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "widgets/track_travel.h"
+
 namespace tonesmith::sound_controls {
 
 // Slider track: the thumb travels 1350 twips; the pointer's maximum sits 142 twips in.
-inline constexpr int kTravelTwips = 1350;
-inline constexpr int kPointerOffsetTwips = 142;
-inline constexpr int kThumbMarginTwips = 15;
-inline constexpr int kTrackLengthTwips = 2 * kPointerOffsetTwips + kTravelTwips;
-inline constexpr int kThumbLengthTwips = 2 * (kPointerOffsetTwips - kThumbMarginTwips);
+using track_travel::kTravelTwips;
+using track_travel::kPointerOffsetTwips;
+using track_travel::kThumbMarginTwips;
+using track_travel::kTrackLengthTwips;
+using track_travel::kThumbLengthTwips;
 // Scrub labels: the whole range takes this much pointer travel.
 inline constexpr int kScrubSpanTwips = 800;
 
@@ -68,7 +70,7 @@ bool DirectionFits(Kind kind, Direction d);
 std::optional<int> Step(const Control& c, int value, Direction d);
 
 // Round half to even of num / den (den > 0).
-long long NearestEven(long long num, long long den);
+using track_travel::NearestEven;
 
 // Choice labels: the list text at the value, or the number when the list has no entry.
 std::string ChoiceText(Choice list, int value);

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "widgets/twips.h"
-#include "widgets/press_latch.h"
 
 namespace tonesmith {
 
@@ -16,10 +15,6 @@ using namespace sound_controls;
 
 namespace {
 
-const QColor kTrackGroove(20, 20, 24);
-const QColor kTrackFace(92, 96, 108);
-const QColor kThumbFace(210, 212, 220);
-const QColor kThumbPressed(255, 200, 40);
 const QColor kGraphBack(8, 20, 12);
 const QColor kGraphLine(60, 230, 90);
 
@@ -36,166 +31,8 @@ double px(int t)
 } // namespace
 
 SoundTrack::SoundTrack(Kind kind, int minimum, int maximum, QWidget* parent)
-    : QWidget(parent), kind_(kind), min_(minimum), max_(maximum)
+    : widgets::SliderTrack(IsVertical(kind) ? Qt::Vertical : Qt::Horizontal, minimum, maximum, parent)
 {
-    setFocusPolicy(Qt::NoFocus);
-    thumb_ = new QWidget(this);
-    thumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    thumb_->setAttribute(Qt::WA_NoSystemBackground);
-    if (vertical())
-        setFixedSize(twips::size(kBreadthTwips, kTrackLengthTwips));
-    else
-        setFixedSize(twips::size(kTrackLengthTwips, kBreadthTwips));
-    setValue(min_);
-}
-
-void SoundTrack::setValue(int value)
-{
-    value_ = value;
-    const int t = ThumbTwips(kind_, min_, max_, std::clamp(value, min_, max_));
-    if (t == thumbTwips_) return;
-    thumbTwips_ = t;
-    if (vertical())
-        thumb_->setGeometry(0, twips::toPx(t), width(), twips::toPx(kThumbLengthTwips));
-    else
-        thumb_->setGeometry(twips::toPx(t), 0, twips::toPx(kThumbLengthTwips), height());
-    update();
-}
-
-void SoundTrack::setRange(int minimum, int maximum)
-{
-    if (minimum == min_ && maximum == max_) return;
-    min_ = minimum;
-    max_ = maximum;
-    thumbTwips_ = -1;
-    setValue(value_);
-}
-
-void SoundTrack::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton) {
-        e->ignore();
-        return;
-    }
-    dragging_ = true;
-    if (latch_) latch_->press(this);
-    update();
-    emit pressed();
-}
-
-void SoundTrack::mouseMoveEvent(QMouseEvent* e)
-{
-    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
-    const double along = vertical() ? e->position().y() : e->position().x();
-    emit dragged(SliderValue(kind_, min_, max_, pointerTwips(along) - kPointerOffsetTwips));
-}
-
-void SoundTrack::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton || !dragging_) return;
-    dragging_ = false;
-    emit released();
-}
-
-void SoundTrack::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(kTrackGroove, 1.0));
-    p.setBrush(kTrackFace);
-    p.drawRoundedRect(r, 2, 2);
-    // Groove along the travel.
-    const double a = px(kPointerOffsetTwips), b = px(kPointerOffsetTwips + kTravelTwips);
-    p.setPen(QPen(kTrackGroove, 3.0, Qt::SolidLine, Qt::RoundCap));
-    if (vertical())
-        p.drawLine(QPointF(r.center().x(), a), QPointF(r.center().x(), b));
-    else
-        p.drawLine(QPointF(a, r.center().y()), QPointF(b, r.center().y()));
-    // Scale ticks every tenth of the travel.
-    p.setPen(QPen(QColor(150, 154, 166), 1.0));
-    for (int i = 0; i <= 10; ++i) {
-        const double at = a + (b - a) * i / 10.0;
-        if (vertical())
-            p.drawLine(QPointF(r.left() + 1, at), QPointF(r.left() + 3, at));
-        else
-            p.drawLine(QPointF(at, r.top() + 1), QPointF(at, r.top() + 3));
-    }
-    // Thumb.
-    const bool pressedLook = dragging_ || (latch_ && latch_->isLatched(this));
-    QRectF t = QRectF(thumb_->geometry()).adjusted(1.5, 0.5, -1.5, -0.5);
-    if (!vertical()) t = QRectF(thumb_->geometry()).adjusted(0.5, 1.5, -0.5, -1.5);
-    p.setPen(QPen(QColor(30, 30, 30), 1.0));
-    p.setBrush(pressedLook ? kThumbPressed : kThumbFace);
-    p.drawRoundedRect(t, 2, 2);
-    p.setPen(QPen(QColor(40, 40, 40), 1.0));
-    if (vertical())
-        p.drawLine(QPointF(t.left() + 2, t.center().y()), QPointF(t.right() - 2, t.center().y()));
-    else
-        p.drawLine(QPointF(t.center().x(), t.top() + 2), QPointF(t.center().x(), t.bottom() - 2));
-}
-
-SoundArrow::SoundArrow(Direction direction, QWidget* parent) : QWidget(parent), direction_(direction)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(twips::size(kSizeTwips, kSizeTwips));
-}
-
-void SoundArrow::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton) return;
-    down_ = true;
-    if (latch_) latch_->press(this);
-    update();
-    emit pressed();
-}
-
-void SoundArrow::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton || !down_) return;
-    down_ = false;
-    update();
-    emit released(rect().contains(e->position().toPoint()));
-}
-
-void SoundArrow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool pressedLook = down_ || (latch_ && latch_->isLatched(this));
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(QColor(25, 25, 25), 1.0));
-    p.setBrush(pressedLook ? QColor(70, 70, 80) : QColor(175, 175, 185));
-    p.drawRoundedRect(r, 2, 2);
-    const QPointF c = r.center() + (pressedLook ? QPointF(0.5, 0.5) : QPointF());
-    const double s = std::min(r.width(), r.height()) * 0.28;
-    QPainterPath tri;
-    switch (direction_) {
-    case Direction::Left:
-        tri.moveTo(c.x() - s, c.y());
-        tri.lineTo(c.x() + s, c.y() - s);
-        tri.lineTo(c.x() + s, c.y() + s);
-        break;
-    case Direction::Right:
-        tri.moveTo(c.x() + s, c.y());
-        tri.lineTo(c.x() - s, c.y() - s);
-        tri.lineTo(c.x() - s, c.y() + s);
-        break;
-    case Direction::Up:
-        tri.moveTo(c.x(), c.y() - s);
-        tri.lineTo(c.x() - s, c.y() + s);
-        tri.lineTo(c.x() + s, c.y() + s);
-        break;
-    case Direction::Down:
-        tri.moveTo(c.x(), c.y() + s);
-        tri.lineTo(c.x() - s, c.y() - s);
-        tri.lineTo(c.x() + s, c.y() - s);
-        break;
-    }
-    tri.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(pressedLook ? QColor(255, 210, 40) : QColor(30, 30, 30));
-    p.drawPath(tri);
 }
 
 ScrubLabel::ScrubLabel(int minimum, int maximum, QWidget* parent)
@@ -226,57 +63,6 @@ void ScrubLabel::mouseReleaseEvent(QMouseEvent* e)
     if (ending) dragging_ = false;
     PanelLabel::mouseReleaseEvent(e);
     if (ending) emit released();
-}
-
-TwoStatePicture::TwoStatePicture(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(twips::size(420, 225));
-}
-
-void TwoStatePicture::setState(int state)
-{
-    if (state == state_) return;
-    state_ = state;
-    update();
-}
-
-void TwoStatePicture::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton) return;
-    down_ = true;
-    update();
-    emit pressed();
-}
-
-void TwoStatePicture::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() != Qt::LeftButton || !down_) return;
-    down_ = false;
-    update();
-    if (rect().contains(e->position().toPoint())) emit clicked();
-}
-
-void TwoStatePicture::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    const bool on = state_ != 0;
-    p.setPen(QPen(QColor(20, 20, 20), 1.0));
-    p.setBrush(on ? QColor(30, 150, 60) : QColor(60, 60, 66));
-    p.drawRoundedRect(r, 3, 3);
-    QFont f = font();
-    f.setPixelSize(std::max(7, int(r.height() * 0.6)));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(on ? QColor(230, 255, 230) : QColor(170, 170, 176));
-    p.drawText(r, Qt::AlignCenter, caption_);
-    if (down_) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(255, 210, 40), 1.0));
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
 }
 
 CurvePicture::CurvePicture(QWidget* parent) : QWidget(parent)

@@ -18,6 +18,7 @@
 #include "session/display_name.h"
 #include "session/session.h"
 #include "widgets/twips.h"
+#include "widgets/arrow_button.h"
 #include "widgets/edit_shortcuts.h"
 #include "widgets/player_keys.h"
 #include "widgets/light.h"
@@ -27,6 +28,7 @@
 namespace tonesmith {
 
 using namespace sound_controls;
+using widgets::ArrowButton;
 using widgets::PanelLabel;
 
 namespace {
@@ -46,6 +48,30 @@ std::size_t at(int i)
 int ChoiceSlot(Choice c)
 {
     return static_cast<int>(c);
+}
+
+// The arrows step their field the way they point.
+ArrowButton* NewArrow(Direction d, QWidget* parent)
+{
+    ArrowButton::Direction way = ArrowButton::Direction::Left;
+    switch (d) {
+    case Direction::Left: way = ArrowButton::Direction::Left; break;
+    case Direction::Right: way = ArrowButton::Direction::Right; break;
+    case Direction::Up: way = ArrowButton::Direction::Up; break;
+    case Direction::Down: way = ArrowButton::Direction::Down; break;
+    }
+    return new ArrowButton(ArrowButton::Style::Sound, way, parent);
+}
+
+Direction StepDirection(const ArrowButton& arrow)
+{
+    switch (arrow.direction()) {
+    case ArrowButton::Direction::Left: return Direction::Left;
+    case ArrowButton::Direction::Right: return Direction::Right;
+    case ArrowButton::Direction::Up: return Direction::Up;
+    case ArrowButton::Direction::Down: break;
+    }
+    return Direction::Down;
 }
 
 } // namespace
@@ -142,16 +168,16 @@ PanelLabel* SoundWindow::addCaption(QWidget* tile, const QString& text, int x, i
     return l;
 }
 
-void SoundWindow::wireArrow(SoundArrow* arrow, int field)
+void SoundWindow::wireArrow(ArrowButton* arrow, int field)
 {
     arrow->setPressLatch(latch_);
-    connect(arrow, &SoundArrow::pressed, this, [this, arrow, field] {
+    connect(arrow, &ArrowButton::pressed, this, [this, arrow, field] {
         if (session_.refreshing()) return;
         repeatTarget_ = field;
         beginStep();
-        startRepeat(arrow->direction());
+        startRepeat(StepDirection(*arrow));
     });
-    connect(arrow, &SoundArrow::released, this, [this](bool inside) {
+    connect(arrow, &ArrowButton::released, this, [this](bool inside) {
         CntTmr->stop();
         if (inside) stepOnce();
         endStep();
@@ -196,15 +222,15 @@ void SoundWindow::addVertical(QWidget* tile, int field, int x, int y, const QStr
     fc.track->setObjectName(QString::fromStdString(ControlName(*fc.control)));
     fc.track->thumb()->setObjectName(QStringLiteral("SndT_%1").arg(field));
     fc.track->setPressLatch(latch_);
-    fc.upper = new SoundArrow(Direction::Up, tile);
-    fc.lower = new SoundArrow(Direction::Down, tile);
+    fc.upper = NewArrow(Direction::Up, tile);
+    fc.lower = NewArrow(Direction::Down, tile);
     fc.upper->setObjectName(QStringLiteral("SndU_%1").arg(field));
     fc.lower->setObjectName(QStringLiteral("SndD_%1").arg(field));
     const int trackX = x + (w - SoundTrack::kBreadthTwips) / 2;
     if (stacked) {
-        fc.upper->move(twips::point(x + (w - SoundArrow::kSizeTwips) / 2, y + 430));
+        fc.upper->move(twips::point(x + (w - ArrowButton::kSoundSizeTwips) / 2, y + 430));
         fc.track->move(twips::point(trackX, y + 640));
-        fc.lower->move(twips::point(x + (w - SoundArrow::kSizeTwips) / 2, y + 640 + kTrackLengthTwips + 10));
+        fc.lower->move(twips::point(x + (w - ArrowButton::kSoundSizeTwips) / 2, y + 640 + kTrackLengthTwips + 10));
     } else {
         fc.track->move(twips::point(trackX, y + 430));
         fc.upper->move(twips::point(x, y + 430 + kTrackLengthTwips + 15));
@@ -220,7 +246,7 @@ void SoundWindow::addHorizontal(QWidget* tile, int field, int x, int y, const QS
     FieldControls& fc = fields_[at(field)];
     fc.control = ControlFor(field);
     addCaption(tile, caption, x, y, 240, 240);
-    fc.lower = new SoundArrow(Direction::Left, tile);
+    fc.lower = NewArrow(Direction::Left, tile);
     fc.lower->setObjectName(QStringLiteral("SndL_%1").arg(field));
     fc.lower->move(twips::point(x + 240, y + 22));
     fc.track = new SoundTrack(fc.control->kind, fc.control->minimum, fc.control->maximum, tile);
@@ -228,7 +254,7 @@ void SoundWindow::addHorizontal(QWidget* tile, int field, int x, int y, const QS
     fc.track->thumb()->setObjectName(QStringLiteral("SndT_%1").arg(field));
     fc.track->setPressLatch(latch_);
     fc.track->move(twips::point(x + 435, y));
-    fc.upper = new SoundArrow(Direction::Right, tile);
+    fc.upper = NewArrow(Direction::Right, tile);
     fc.upper->setObjectName(QStringLiteral("SndR_%1").arg(field));
     fc.upper->move(twips::point(x + 435 + kTrackLengthTwips, y + 22));
     fc.value = new PanelLabel({}, tile);
@@ -246,7 +272,7 @@ void SoundWindow::addScrub(QWidget* tile, int field, int x, int y, int labelWidt
 {
     FieldControls& fc = fields_[at(field)];
     fc.control = ControlFor(field);
-    fc.lower = new SoundArrow(Direction::Left, tile);
+    fc.lower = NewArrow(Direction::Left, tile);
     fc.lower->setObjectName(QStringLiteral("SndL_%1").arg(field));
     fc.lower->move(twips::point(x, y + 15));
     fc.scrub = new ScrubLabel(fc.control->minimum, fc.control->maximum, tile);
@@ -255,7 +281,7 @@ void SoundWindow::addScrub(QWidget* tile, int field, int x, int y, int labelWidt
     fc.scrub->setBevel(PanelLabel::Bevel::Sunken);
     fc.scrub->setColours(kValueText, kValueBack);
     fc.value = fc.scrub;
-    fc.upper = new SoundArrow(Direction::Right, tile);
+    fc.upper = NewArrow(Direction::Right, tile);
     fc.upper->setObjectName(QStringLiteral("SndR_%1").arg(field));
     fc.upper->move(twips::point(x + 195 + labelWidth, y + 15));
     wireArrow(fc.lower, field);
@@ -292,12 +318,12 @@ void SoundWindow::addTwoState(QWidget* tile, int field, const QString& caption, 
 {
     FieldControls& fc = fields_[at(field)];
     fc.control = ControlFor(field);
-    fc.picture = new TwoStatePicture(caption, tile);
+    fc.picture = new widgets::Light(caption, tile);
     fc.picture->setObjectName(QString::fromStdString(ControlName(*fc.control)));
     fc.picture->setFixedSize(twips::size(w, 225));
     fc.picture->move(twips::point(x, y));
-    connect(fc.picture, &TwoStatePicture::pressed, this, [this] { repeatTarget_ = 0; });
-    connect(fc.picture, &TwoStatePicture::clicked, this, [this, field] { flipPicture(field); });
+    connect(fc.picture, &widgets::Light::pressed, this, [this] { repeatTarget_ = 0; });
+    connect(fc.picture, &widgets::Light::clicked, this, [this, field] { flipPicture(field); });
 }
 
 void SoundWindow::build()

@@ -22,15 +22,14 @@ class Session;
 class Senders;
 class SoundMenus;
 class SoundTrack;
-class SoundArrow;
 class ScrubLabel;
-class TwoStatePicture;
 class CurvePicture;
 class EnvelopeGraph;
 class GeneratorPreview;
 class SectionTile;
 
 namespace widgets {
+class ArrowButton;
 class Light;
 class PanelLabel;
 class PressLatch;
@@ -83,9 +82,9 @@ private:
         SoundTrack* track = nullptr;
         widgets::PanelLabel* value = nullptr; // SndP or SndS or the choice label
         ScrubLabel* scrub = nullptr;
-        TwoStatePicture* picture = nullptr;
-        SoundArrow* lower = nullptr; // SndD / SndL
-        SoundArrow* upper = nullptr; // SndU / SndR
+        widgets::Light* picture = nullptr;
+        widgets::ArrowButton* lower = nullptr; // SndD / SndL
+        widgets::ArrowButton* upper = nullptr; // SndU / SndR
     };
 
     void build();
@@ -99,7 +98,7 @@ private:
     void addChoice(QWidget* tile, int field, int x, int y, int w);
     void addTwoState(QWidget* tile, int field, const QString& caption, int x, int y, int w);
     void buildStatusPanel(QWidget* tile);
-    void wireArrow(SoundArrow* arrow, int field);
+    void wireArrow(widgets::ArrowButton* arrow, int field);
     template <typename Control>
     void wireDrag(Control* control, int field);
     // A drag's value: the track follows, the value is sent and shown, and its envelope redrawn.

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "widgets/twips.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 namespace {
@@ -97,11 +98,7 @@ QString SplashWindow::versionText() const { return Panel3D1->text(); }
 void SplashWindow::load()
 {
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) CentreOn(*this, screen->availableGeometry());
     show();
     timer_.start();
 }

@@ -18,6 +18,7 @@
 #include "session/settings_files.h"
 #include "session/settings_store.h"
 #include "shell/splash_window.h"
+#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 
@@ -180,9 +181,7 @@ void Editor::splashTick(int count)
     const bool ready = session_->Link && session_->Link->ready();
     if (mainWindow_ && (firstStart_ || !ready)) {
         setup_->setStatusLine(session_->Link ? session_->Link->notReadyReason() : QString());
-        setup_->show();
-        setup_->raise();
-        setup_->activateWindow();
+        ShowRaised(setup_.get());
     }
     started_ = true;
     emit started();

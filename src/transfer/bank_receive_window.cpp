@@ -7,6 +7,7 @@
 #include "widgets/twips.h"
 #include "widgets/help_key.h"
 #include "widgets/panel_label.h"
+#include "widgets/bring_to_front.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {
@@ -69,9 +70,7 @@ void BankReceiveWindow::open(const QString& tag)
         return;
     }
     setModal(false);
-    show();
-    raise();
-    activateWindow();
+    ShowRaised(this);
 }
 
 void BankReceiveWindow::start()

@@ -21,7 +21,9 @@
 #include "widgets/twips.h"
 #include "widgets/help_key.h"
 #include "widgets/panel_label.h"
+#include "widgets/bring_to_front.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
 
@@ -221,11 +223,7 @@ void DumpAllWindow::guarded(const std::function<void()>& command)
 
 void DumpAllWindow::open()
 {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 }
 
 bool DumpAllWindow::PRE_LOAD_ALL(const QString& path) { return manager_.PRE_LOAD_ALL(path); }
@@ -397,10 +395,8 @@ void BankTransferWindow::open(const QString& tag)
     StaText_->setText(QString());
     ProgressBar_->setValue(0);
     if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr)
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    raise();
-    activateWindow();
+        CentreOn(*this, screen->availableGeometry());
+    ShowRaised(this);
     updateControls();
 }
 

@@ -18,6 +18,7 @@
 #include "session/session.h"
 #include "widgets/twips.h"
 #include "widgets/player_keys.h"
+#include "widgets/window_habits.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {
@@ -203,7 +204,7 @@ void WriteDialog::showEvent(QShowEvent* e)
 {
     refill();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        CentreOn(*this, screen->availableGeometry());
     QDialog::showEvent(e);
 }
 

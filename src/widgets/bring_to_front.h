@@ -6,12 +6,19 @@
 
 namespace tonesmith {
 
-inline void BringToFront(QWidget* window)
+// Shown, raised and given the focus; a minimised window stays minimised.
+inline void ShowRaised(QWidget* window)
 {
-    if (window->isMinimized()) window->showNormal();
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+// Shown, raised and given the focus, a minimised window restored first.
+inline void BringToFront(QWidget* window)
+{
+    if (window->isMinimized()) window->showNormal();
+    ShowRaised(window);
 }
 
 }  // namespace tonesmith

@@ -1,6 +1,8 @@
 #pragma once
-// Indicator light (off/on) that can be clicked; sunken while the button is down.
+// Two-state light that can be clicked, in one of two looks: a round lamp (off/on, sunken while
+// the button is down) or the sound window's captioned box (a border while the button is down).
 
+#include <QString>
 #include <QWidget>
 
 namespace tonesmith::widgets {
@@ -9,18 +11,29 @@ class Light : public QWidget {
     Q_OBJECT
 public:
     enum class Colour { Red, Green, Yellow };
+    enum class Style { Lamp, Caption };
     static constexpr int kSizeTwips = 210;
+    static constexpr int kCaptionWidthTwips = 420;
+    static constexpr int kCaptionHeightTwips = 225;
 
+    // A round lamp.
     explicit Light(Colour colour = Colour::Red, QWidget* parent = nullptr);
+    // The captioned box.
+    explicit Light(const QString& caption, QWidget* parent = nullptr);
 
-    bool isOn() const { return on_; }
+    Style style() const { return style_; }
+    bool isOn() const { return state_ != 0; }
     void setOn(bool on);
+    // The value shown: 0 is off, any other on.
+    int state() const { return state_; }
+    void setState(int state);
     Colour colour() const { return colour_; }
     void setColour(Colour c);
 
     QSize sizeHint() const override;
 
 signals:
+    void pressed();
     void clicked();
 
 protected:
@@ -29,8 +42,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    Colour colour_;
-    bool on_ = false;
+    void paintLamp(QPainter& p);
+    void paintCaption(QPainter& p);
+
+    Style style_;
+    Colour colour_ = Colour::Red;
+    QString caption_;
+    int state_ = 0;
     bool down_ = false;
 };
 

@@ -29,6 +29,7 @@
 #include "widgets/panel_label.h"
 #include "simulator/dm_simulator.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using widgets::PanelLabel;
@@ -47,10 +48,7 @@ std::string Hex(const std::vector<std::uint8_t>& b)
     return out;
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<DmEditorWindow> window;
     QStringList paths; // the file dialogs' answers, in turn
     int dialogs = 0;
@@ -60,11 +58,8 @@ struct Rig {
 
     explicit Rig(std::uint32_t seed = 7, const QString& folder = {})
     {
-        session.ProgramFolder = folder.isEmpty() ? dir.path() : folder;
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
-        midi->link().OpenPorts();
+        if (!folder.isEmpty()) session.ProgramFolder = folder;
+        start(seed);
         window = std::make_unique<DmEditorWindow>(session, midi->registry());
         DmEditorWindow::Dialogs d;
         d.chooseFile = [this](const FileDialogRequest&) {

@@ -27,39 +27,32 @@
 #include "session/settings_store.h"
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 
 namespace {
 
-struct CalRig {
-    QTemporaryDir folder;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<DrumCalibrationWindow> window;
+struct CalRig : test::SimulatorRig {
+    QTemporaryDir& folder = dir;
     std::vector<std::vector<std::uint8_t>> sent; // short messages the module got
     std::set<std::pair<int, int>> sounding;
+    std::unique_ptr<DrumCalibrationWindow> window;
     QStringList messages;
 
     CalRig()
     {
-        session.ProgramFolder = folder.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.KeyboardInEnabled = true;
         session.Settings.KeyboardInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(3));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+        start(3, [this](const MidiBytes& bytes) {
             if (!bytes.empty() && bytes[0] != 0xF0 && bytes.size() >= 3) {
                 sent.push_back(bytes);
                 const int kind = bytes[0] & 0xF0;
                 if (kind == 0x90 && bytes[2] > 0) sounding.insert({bytes[0] & 15, bytes[1]});
                 if (kind == 0x80 || (kind == 0x90 && bytes[2] == 0)) sounding.erase({bytes[0] & 15, bytes[1]});
             }
-            simulator.receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         for (std::size_t p = 0; p < kDrumPadCount; ++p) {
             session.DrumKit.names[p] = "Drum";
             session.DrumKit.notes[p] = static_cast<std::int16_t>(36 + p);

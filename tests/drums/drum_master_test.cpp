@@ -35,6 +35,7 @@
 #include "session/session.h"
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using namespace tonesmith::drum_grid;
@@ -50,25 +51,18 @@ QString Hex(const std::vector<std::uint8_t>& bytes)
 QString Hex(const std::optional<SysexMessage>& m) { return m ? QString::fromStdString(m->toHex()) : QString(); }
 
 // The drum master on channel 1 of the simulated module, with sounds 2 and 4 as drum sounds.
-struct DrumRig {
+struct DrumRig : test::SimulatorRig {
     static constexpr int kChannel = 0;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<DrumMaster> master;
     QStringList log;                          // every message the module received, in order
     std::set<std::pair<int, int>> sounding;   // (channel, note) of notes on
+    std::unique_ptr<DrumMaster> master;
 
-    DrumRig()
+    DrumRig() : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(11));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+        start(11, [this](const MidiBytes& bytes) {
             note(bytes);
-            simulator.receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         session.WorkMode = WorkMode::MixProgramEdit;
         session.CurrentChannel = kChannel;
         master = std::make_unique<DrumMaster>(session, midi->senders(), nullptr);
@@ -89,7 +83,6 @@ struct DrumRig {
         if (kind == 0x80 || (kind == 0x90 && bytes[2] == 0)) sounding.erase({channel, bytes[1]});
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     ProgramData simProgram() { return sim().model().editProgramData(kChannel + 1); }
     int simDrum(int sound, int drum, int entry)
     {
@@ -612,14 +605,11 @@ private slots:
     // The program strip's edit button of a drum sound opens the drum master.
     void programStripOpensIt()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();

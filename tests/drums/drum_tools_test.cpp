@@ -35,6 +35,7 @@
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using namespace tonesmith::drum_grid;
@@ -42,27 +43,20 @@ using namespace tonesmith::drum_grid;
 namespace {
 
 // Channel 3, sound 4 a drum sound, drum 7 current: the case the byte examples are written for.
-struct ToolRig {
+struct ToolRig : test::SimulatorRig {
     static constexpr int kChannel = 2;
     static constexpr int kSound = 3;
     static constexpr int kDrum = 6;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<DrumTools> tools;
     QStringList log;
     std::set<std::pair<int, int>> sounding;
+    std::unique_ptr<DrumTools> tools;
 
-    ToolRig()
+    ToolRig() : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+        start(5, [this](const MidiBytes& bytes) {
             note(bytes);
-            simulator.receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         session.WorkMode = WorkMode::MixProgramEdit;
         session.CurrentChannel = kChannel;
         tools = std::make_unique<DrumTools>(session, midi->senders(), nullptr);
@@ -449,14 +443,11 @@ private slots:
     // "Drum Machine Calibration" opens the calibration window.
     void theMainWindowWiresThemIn()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();

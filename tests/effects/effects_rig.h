@@ -16,6 +16,7 @@
 #include "codec/sysex_message.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith::test {
 
@@ -37,31 +38,19 @@ inline SysexMessage ConfigurationChange(int channel, int configuration)
 
 inline const SysexMessage kEditEffectsRequest {0xF0, 0x00, 0x00, 0x0E, 0x0E, 0x09, 0x01, 0xF7};
 
-struct EffectsRig {
+struct EffectsRig : SimulatorRig {
     static constexpr int kChannel = 2;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
     std::vector<SysexMessage> received; // by the simulated module
 
-    explicit EffectsRig(std::uint32_t seed = 7)
+    explicit EffectsRig(std::uint32_t seed = 7) : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
-            for (const SysexMessage& m : SplitSysex(bytes))
-                received.push_back(m);
-            simulator.receive(bytes);
-        });
-        midi->link().OpenPorts();
+        start(seed, LogSysex(received));
         session.WorkMode = WorkMode::MixProgramEdit;
         session.CurrentChannel = kChannel;
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     // The module's mix-mode edit effects.
     const SysexMessage& simEffects() { return sim().model().editEffects(1); }
     std::optional<int> simField(int field) { return sim().model().effectsField(1, field); }

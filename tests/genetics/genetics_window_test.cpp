@@ -42,6 +42,7 @@
 #include "transfer/user_banks.h"
 #include "transfer/user_writes.h"
 #include "support/shots.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith {
 namespace {
@@ -52,12 +53,9 @@ std::vector<std::uint8_t> Body(const SysexMessage& m)
                                     : std::vector<std::uint8_t> {};
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<MainWindow> main;
+struct Rig : test::SimulatorRig {
     std::vector<SysexMessage> received;
+    std::unique_ptr<MainWindow> main;
     GeneticsWindow* window = nullptr;
     QStringList chosen;
     QList<FileDialogRequest> dialogs;
@@ -66,23 +64,17 @@ struct Rig {
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
-        ModuleSimulator& sim = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &sim](const std::vector<std::uint8_t>& bytes) {
+        start(5, [this](const MidiBytes& bytes) {
             if (!bytes.empty() && bytes[0] == 0xF0)
                 for (const SysexMessage& m : SplitSysex(bytes))
                     received.push_back(m);
-            sim.receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         main.reset(BuildMainWindow(session, *midi, nullptr));
         main->setMessageWindow([](const QString&) {});
         for (int n = 0; n < 128; ++n)
-            session.UserProgramBank[static_cast<std::size_t>(n)] = sim.userProgram(n);
+            session.UserProgramBank[static_cast<std::size_t>(n)] = sim().userProgram(n);
         QAction* entry = main->actionFor(window_key::Genetics);
         EXPECT_TRUE(entry && entry->isEnabled());
         entry->trigger();
@@ -102,7 +94,6 @@ struct Rig {
         window->setHooks(hooks);
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     template<typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
     QListWidget* list(const char* name) const { return find<QListWidget>(QLatin1String(name)); }
     QAction* action(const char* name) const { return find<QAction>(QLatin1String(name)); }

@@ -279,7 +279,7 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QTest::mouseClick(window->findChild<PanelLabel*>(QStringLiteral("G_Gm")), Qt::LeftButton);
     QCOMPARE(rig.simEntry(17), gm);
     QVERIFY(test::DragTrackTo(
-        window->findChild<SoundTrack*>(QStringLiteral("G_Tune")), -12, 12, fileValues[1] == 7 ? 8 : 7));
+        window->findChild<widgets::SliderTrack*>(QStringLiteral("G_Tune")), -12, 12, fileValues[1] == 7 ? 8 : 7));
     QVERIFY(main->statusText(1) != fileStatus);
     // Undo puts the panel back too.
     rig.session.History->undo(HistoryBuffer::Globals);
@@ -311,7 +311,7 @@ void GlobalsFilesTest::roundTripThroughTheMainWindow()
     QVERIFY(fresh.messages.isEmpty());
     QVERIFY(fresh.received.empty());
     QCOMPARE(fresh.session.Globals, fileValues);
-    QCOMPARE(fresh.find<SoundTrack>("G_FTune")->value(), int(fileValues[2]));
+    QCOMPARE(fresh.find<widgets::SliderTrack>("G_FTune")->value(), int(fileValues[2]));
     QCOMPARE(fresh.find<PanelLabel>("G_mpsValue")->text(), QString::fromStdString(GlobalValueText(13, fileValues[13])));
 }
 

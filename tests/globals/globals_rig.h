@@ -16,17 +16,15 @@
 #include "midi/midi_system.h"
 #include "codec/sysex_message.h"
 #include "program_editor/sound_controls.h"
-#include "program_editor/sound_widgets.h"
+#include "widgets/slider_track.h"
 #include "session/session.h"
 #include "widgets/twips.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith::test {
 
-struct GlobalsRig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct GlobalsRig : SimulatorRig {
     std::vector<SysexMessage> received; // by the simulated module
     bool answerGlobalRequests = true;
     std::unique_ptr<GlobalsWindow> window;
@@ -40,18 +38,11 @@ struct GlobalsRig {
 
     explicit GlobalsRig(std::uint32_t seed = 7, bool withWindow = true)
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+        start(seed, [this](const MidiBytes& bytes) {
             for (const SysexMessage& m : SplitSysex(bytes))
                 received.push_back(m);
-            if (!answerGlobalRequests && SysexMessage(bytes) == GlobalRequest()) return;
-            simulator.receive(bytes);
+            return answerGlobalRequests || SysexMessage(bytes) != GlobalRequest();
         });
-        midi->link().OpenPorts();
         session.WorkMode = WorkMode::MixProgramEdit;
         if (withWindow) makeWindow();
     }
@@ -72,7 +63,6 @@ struct GlobalsRig {
         window->setDialogs(d);
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     int simEntry(int entry) { return sim().model().globalEntry(entry); }
 
     // Asks the module for its globals and waits until they are decoded.
@@ -97,7 +87,7 @@ struct GlobalsRig {
 
 // Drags a slider track of the window as a person would, to the first pointer position that
 // gives `value`; false when no pixel of the track does.
-inline bool DragTrackTo(SoundTrack* track, int minimum, int maximum, int value)
+inline bool DragTrackTo(widgets::SliderTrack* track, int minimum, int maximum, int value)
 {
     using namespace sound_controls;
     for (int x = 0; x < track->width(); ++x) {

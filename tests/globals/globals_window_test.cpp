@@ -17,6 +17,7 @@
 #include "protocol/seven_bit_dump.h"
 #include "session/settings_files.h"
 #include "session/settings_store.h"
+#include "widgets/arrow_button.h"
 #include "widgets/panel_label.h"
 
 using namespace tonesmith;
@@ -170,7 +171,7 @@ void GlobalsWindowTest::everyControlSendsItsBytes()
     const SliderInfo* info = sliderFor(control);
     PanelLabel* label = nullptr;
     if (info) {
-        auto* track = rig.find<SoundTrack>(control);
+        auto* track = rig.find<widgets::SliderTrack>(control);
         QVERIFY2(track, qPrintable(control));
         label = rig.find<PanelLabel>(name(info->base, "Value", info->index));
         QVERIFY(label);
@@ -181,7 +182,7 @@ void GlobalsWindowTest::everyControlSendsItsBytes()
             QTest::mouseClick(label, Qt::LeftButton);
         } else {
             auto* arrow
-                = rig.find<SoundArrow>(name(info->base, gesture == QLatin1String("up") ? "Up" : "Down", info->index));
+                = rig.find<widgets::ArrowButton>(name(info->base, gesture == QLatin1String("up") ? "Up" : "Down", info->index));
             QVERIFY(arrow);
             QTest::mouseClick(arrow, Qt::LeftButton);
         }
@@ -214,7 +215,7 @@ void GlobalsWindowTest::labelsFollowEveryDump()
     // Hidden: the window still follows, so it opens on the latest values.
     rig.session.Dispatcher->AcceptGlobalDump(GlobalDumpOf(b));
     QVERIFY(!rig.window->isVisible());
-    QCOMPARE(rig.find<SoundTrack>("G_Tune")->value(), -12);
+    QCOMPARE(rig.find<widgets::SliderTrack>("G_Tune")->value(), -12);
     QCOMPARE(rig.find<PanelLabel>("G_TuneValue")->text(), QStringLiteral("-12"));
     QCOMPARE(rig.find<PanelLabel>("G_FTuneValue")->text(), QStringLiteral("-99"));
     QCOMPARE(rig.find<PanelLabel>("G_contvValue_0")->text(), QStringLiteral("1"));
@@ -242,7 +243,7 @@ void GlobalsWindowTest::labelsFollowEveryDump()
     rig.loadGlobals();
     for (int e : {1, 2, 7, 8, 9, 10, 11, 12, 13, 16})
         QCOMPARE(int(rig.session.Globals[static_cast<std::size_t>(e)]), rig.simEntry(e));
-    QCOMPARE(rig.find<SoundTrack>("G_Ped_1")->value(), rig.simEntry(12));
+    QCOMPARE(rig.find<widgets::SliderTrack>("G_Ped_1")->value(), rig.simEntry(12));
     QVERIFY(rig.edits().empty());
 }
 
@@ -326,7 +327,7 @@ void GlobalsWindowTest::activationAsksForTheGlobals()
     QCOMPARE(rig.find<QComboBox>("chan")->currentText(), QStringLiteral("Channel 5"));
     QVERIFY(!rig.find<QCheckBox>("Check1")->isChecked());
     QTRY_VERIFY(decoded.count() > 0);
-    QCOMPARE(rig.find<SoundTrack>("G_FTune")->value(), rig.simEntry(2));
+    QCOMPARE(rig.find<widgets::SliderTrack>("G_FTune")->value(), rig.simEntry(2));
     QVERIFY(rig.find<QComboBox>("chan")->font().bold());
 }
 
@@ -438,7 +439,7 @@ void GlobalsWindowTest::undoAndRedoByShortcut()
     QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
 
     // A drag of many moves is one step; so is a click.
-    auto* tune = rig.find<SoundTrack>("G_Tune");
+    auto* tune = rig.find<widgets::SliderTrack>("G_Tune");
     QVERIFY(test::DragTrackTo(tune, -12, 12, -3));
     QCOMPARE(history.undoCount(HistoryBuffer::Globals), 1);
     QTest::mouseClick(rig.find<PanelLabel>("G_Gm"), Qt::LeftButton);

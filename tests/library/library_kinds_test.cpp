@@ -34,14 +34,12 @@
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "transfer/dumpall_window.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith {
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<LibraryWindow> window;
     QStringList chosen;
     QList<FileDialogRequest> dialogs;
@@ -51,11 +49,7 @@ struct Rig {
 
     explicit Rig(RecordKind kind)
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
-        midi->link().OpenPorts();
+        start(5);
         window = std::make_unique<LibraryWindow>(ViewOf(kind), session);
         LibraryWindow::Hooks hooks;
         hooks.chooseFile = [this](const FileDialogRequest& request) {
@@ -77,7 +71,6 @@ struct Rig {
         window->open();
         QApplication::processEvents();
     }
-    ModuleSimulator& sim() { return midi->simulator(); }
     template<typename T> T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
     QListWidget* list() const { return find<QListWidget>("ComboFil"); }
     QTableView* grid() const { return find<QTableView>("GridX"); }

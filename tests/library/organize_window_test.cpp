@@ -37,6 +37,7 @@
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
 #include "file_formats/bank_files.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith {
 namespace {
@@ -54,10 +55,7 @@ std::vector<std::uint8_t> Tail(const SysexMessage& m)
     return {m.bytes().begin() + 7, m.bytes().end()};
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::vector<SysexMessage> received;
     std::unique_ptr<OrganizeWindow> window;
     QStringList chosen; // paths the file dialogs give, in order (none left: Cancel)
@@ -70,18 +68,12 @@ struct Rig {
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
-        ModuleSimulator& module = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &module](const std::vector<std::uint8_t>& bytes) {
+        start(5, [this](const MidiBytes& bytes) {
             if (!bytes.empty() && bytes[0] == 0xF0)
                 for (const SysexMessage& m : SplitSysex(bytes))
                     received.push_back(m);
-            module.receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         window = std::make_unique<OrganizeWindow>(session);
         OrganizeWindow::Hooks hooks;
         hooks.chooseFile = [this](const FileDialogRequest& request) {
@@ -108,7 +100,6 @@ struct Rig {
         QApplication::processEvents();
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     QString path(const QString& name) const { return dir.filePath(name); }
     QString writeFile(const QString& name, const std::vector<std::uint8_t>& bytes)
     {
@@ -692,13 +683,10 @@ TEST(Organ, UnsavedListsAreAskedAboutBeforeTheyAreLost)
 
 TEST(Organ, MainWindowOpensItKeysPlayAndClosingHides)
 {
-    QTemporaryDir dir;
-    Session session;
-    session.ProgramFolder = dir.path();
-    session.Settings.OutEnabled = true;
-    session.Settings.SysexInEnabled = true;
-    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
-    midi.link().OpenPorts();
+    test::SimulatorRig rig;
+    Session& session = rig.session;
+    rig.start(9);
+    MidiSystem& midi = *rig.midi;
     std::unique_ptr<MainWindow> main(BuildMainWindow(session, midi, nullptr));
     main->setMessageWindow([](const QString&) {});
     main->load();

@@ -34,6 +34,7 @@
 #include "file_formats/bank_files.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
+#include "support/simulator_rig.h"
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -48,10 +49,7 @@ std::vector<SysexMessage> RealPrograms()
     return out;
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::vector<SysexMessage> received;
     std::vector<std::vector<std::uint8_t>> shorts;
     std::unique_ptr<ProgramLibraryWindow> window;
@@ -68,20 +66,14 @@ struct Rig {
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
-        ModuleSimulator& sim = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &sim](const std::vector<std::uint8_t>& bytes) {
+        start(5, [this](const MidiBytes& bytes) {
             if (!bytes.empty() && bytes[0] == 0xF0)
                 for (const SysexMessage& m : SplitSysex(bytes))
                     received.push_back(m);
             else
                 shorts.push_back(bytes);
-            sim.receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         makeWindow();
     }
 
@@ -779,13 +771,10 @@ TEST(LibProg, ExitAsksTheLibraryFirstAndCancelKeepsTheEditorOpen)
 
 TEST(LibProg, MainWindowOpensItAndItReceivesTheUserBank)
 {
-    QTemporaryDir dir;
-    Session session;
-    session.ProgramFolder = dir.path();
-    session.Settings.OutEnabled = true;
-    session.Settings.SysexInEnabled = true;
-    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(9));
-    midi.link().OpenPorts();
+    test::SimulatorRig rig;
+    Session& session = rig.session;
+    rig.start(9);
+    MidiSystem& midi = *rig.midi;
     std::unique_ptr<MainWindow> main(BuildMainWindow(session, midi, nullptr));
     main->setMessageWindow([](const QString&) {});
     main->load();

@@ -34,6 +34,7 @@
 #include "widgets/strip_list.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using widgets::Fader;
@@ -44,20 +45,13 @@ namespace {
 constexpr HistoryBuffer P = HistoryBuffer::Program;
 
 // The whole main window on the simulator, loaded as at start: mix mode, channel 1's program shown.
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<MainWindow> window;
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        midi->link().OpenPorts();
+        start(7);
         window.reset(BuildMainWindow(session, *midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
@@ -72,7 +66,6 @@ struct Rig {
         if (window) window->close();
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     EditHistory& history() { return midi->history(); }
     CompareMode& compare() { return midi->compare(); }
     template<class T> T* find(const QString& name) { return window->findChild<T*>(name); }

@@ -36,6 +36,7 @@
 #include "shell/startup.h"
 #include "widgets/twips.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 
@@ -115,22 +116,15 @@ void OxmainTest::startUpTalksToTheSimulatorInOrder_data()
 void OxmainTest::startUpTalksToTheSimulatorInOrder()
 {
     QFETCH(int, byHand);
-    QTemporaryDir dir;
-    Session session;
-    session.ProgramFolder = dir.path();
+    test::SimulatorRig rig;
+    Session& session = rig.session;
     session.Settings.ModelChoice = "2";
     session.Settings.ProgramSelectByHand = static_cast<std::int16_t>(byHand);
     session.Settings.GlobalTransmitChannel = 3;
-    session.Settings.OutEnabled = true;
-    session.Settings.SysexInEnabled = true;
-    MidiSystem midi(session, MidiSystemOptions::simulatorOnly(1));
     std::vector<SysexMessage> log;
-    ModuleSimulator& sim = midi.simulator();
-    midi.simulatorBackend().setModuleSink([&](const std::vector<std::uint8_t>& bytes) {
-        for (const SysexMessage& m : SplitSysex(bytes)) log.push_back(m);
-        sim.receive(bytes);
-    });
-    midi.link().OpenPorts();
+    rig.start(1, test::LogSysex(log));
+    MidiSystem& midi = *rig.midi;
+    ModuleSimulator& sim = rig.sim();
 
     QElapsedTimer clock;
     clock.start();

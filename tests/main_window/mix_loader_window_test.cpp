@@ -38,15 +38,14 @@
 #include "widgets/unsaved_changes.h"
 #include "transfer/mix_loader.h"
 #include "support/shots.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    Session s;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
+    Session& s = session;
     PresetNames names;
     std::unique_ptr<MixLoaderWindow> window;
     int refreshes = 0;
@@ -55,10 +54,7 @@ struct Rig {
     QStringList saveQuestions;
     Rig()
     {
-        s.ProgramFolder = dir.path();
-        s.Settings.OutEnabled = s.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(s, MidiSystemOptions::simulatorOnly(7));
-        midi->link().OpenPorts();
+        start(7);
         window = std::make_unique<MixLoaderWindow>(s, nullptr, names);
         window->refreshMainWindow = [this] { ++refreshes; };
         window->showMessage = [this](const QString& m) { messages << m; };
@@ -67,7 +63,6 @@ struct Rig {
             return saveAnswers.isEmpty() ? SaveChoice::Discard : saveAnswers.takeFirst();
         };
     }
-    ModuleSimulator& sim() { return midi->simulator(); }
     template<class T> T* find(const QString& name) { return window->findChild<T*>(name); }
     void click(const QString& name) { QTest::mouseClick(find<QWidget>(name), Qt::LeftButton); }
     bool idle(int ms = 30000)

@@ -30,6 +30,7 @@
 #include "support/shots.h"
 #include "troubleshoot/midi_monitor_window.h"
 #include "troubleshoot/troubleshooting_window.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 
@@ -37,10 +38,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<MidiSetupWindow> setup;
     std::unique_ptr<MainWindow> window;
     std::vector<Bytes> toModule; // every message the simulator was sent, in order
@@ -50,15 +48,10 @@ struct Rig {
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.ModelChoice = "2";
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(5));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const Bytes& bytes) {
+        build(5, [this](const Bytes& bytes) {
             toModule.push_back(bytes);
-            simulator.receive(bytes);
+            return true;
         });
         setup = std::make_unique<MidiSetupWindow>(session);
         setup->load();

@@ -27,6 +27,7 @@
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
 #include "transfer/user_banks.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using Bytes = std::vector<std::uint8_t>;
@@ -38,33 +39,22 @@ namespace {
 // The module's controller numbers for A..D in these tests: distinct, so a wrong entry shows.
 constexpr int kAssigned[4] = {21, 74, 93, 110};
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::vector<SysexMessage> received; // SysEx the simulated module received
     std::unique_ptr<KeyPlayer> player;
     bool answerGlobals = true;
 
     explicit Rig(bool withPlayer = true)
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(3));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
+        start(3, [this](const MidiBytes& bytes) {
             for (const SysexMessage& m : SplitSysex(bytes))
                 received.push_back(m);
-            if (!answerGlobals && SysexMessage(bytes) == GlobalRequest()) return;
-            simulator.receive(bytes);
+            return answerGlobals || SysexMessage(bytes) != GlobalRequest();
         });
-        midi->link().OpenPorts();
         for (int k = 0; k < 4; ++k)
             sim().receive(GlobalParamMessage(7 + k, kAssigned[k])->bytes());
         if (withPlayer) player = std::make_unique<KeyPlayer>(session);
     }
-    ModuleSimulator& sim() { return midi->simulator(); }
     std::vector<Bytes> take()
     {
         auto out = sim().channelMessages();

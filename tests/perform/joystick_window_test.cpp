@@ -33,6 +33,7 @@
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using Bytes = std::vector<std::uint8_t>;
@@ -40,23 +41,17 @@ using Messages = std::vector<Bytes>;
 
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<KeyPlayer> player;
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = false; // playing only sends
         session.Settings.OutPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(1));
-        midi->link().OpenPorts();
+        start(1);
         player = std::make_unique<KeyPlayer>(session);
         session.PlayChannel = 2; // channel 3: B2, D2, E2
     }
-    ModuleSimulator& sim() { return midi->simulator(); }
     Messages take()
     {
         Messages out = sim().channelMessages();

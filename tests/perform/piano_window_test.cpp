@@ -18,23 +18,21 @@
 #include "widgets/panel_label.h"
 #include "widgets/player_keys.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-struct Rig {
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<KeyPlayer> player;
 
-    Rig()
+    Rig() : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
+        session.Settings.SysexInEnabled = false; // playing only sends
         session.Settings.OutPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(1));
-        midi->link().OpenPorts();
+        start(1);
         player = std::make_unique<KeyPlayer>(session);
         session.CurrentChannel = 1;
         session.PlayChannel = 4;
@@ -43,7 +41,6 @@ struct Rig {
             session.DrumKit.channels[i] = 9;
         }
     }
-    ModuleSimulator& sim() { return midi->simulator(); }
     std::vector<Bytes> take()
     {
         auto out = sim().channelMessages();

@@ -25,6 +25,7 @@
 #include "session/session.h"
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 
@@ -35,14 +36,11 @@ private slots:
     // sound the window shows.
     void soundWindowOpensItsSubEditors()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
@@ -81,14 +79,11 @@ private slots:
     // right button the sound menu "Main"; the sound window's generator preview the generator.
     void stripAndSoundWindowOpenWaveSelectAndGenerator()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
@@ -143,14 +138,11 @@ private slots:
 
     void modulationEntryOpensTheMatrix()
     {
-        QTemporaryDir dir;
-        Session session;
-        session.ProgramFolder = dir.path();
+        test::SimulatorRig rig;
+        Session& session = rig.session;
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        MidiSystem midi(session, MidiSystemOptions::simulatorOnly(3));
-        midi.link().OpenPorts();
+        rig.start(3);
+        MidiSystem& midi = *rig.midi;
         std::unique_ptr<MainWindow> window(BuildMainWindow(session, midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();

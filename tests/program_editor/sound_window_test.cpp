@@ -28,10 +28,12 @@
 #include "session/display_name.h"
 #include "session/session.h"
 #include "widgets/twips.h"
+#include "widgets/arrow_button.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 #include "support/test_data.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using namespace tonesmith::sound_controls;
@@ -51,31 +53,23 @@ QString Hex(const std::vector<std::uint8_t>& bytes)
 }
 
 // The editor wired to the simulator; every message the simulated module receives is kept.
-struct Rig {
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<SoundWindows> sounds;
+struct Rig : test::SimulatorRig {
     std::vector<std::vector<std::uint8_t>> received;
+    std::unique_ptr<SoundWindows> sounds;
 
-    Rig()
+    Rig() : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        ModuleSimulator* sim = &midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, sim](const MidiBytes& b) {
+        start(7, [this](const MidiBytes& b) {
             received.push_back(b);
-            sim->receive(b);
+            return true;
         });
-        midi->link().OpenPorts();
         session.WorkMode = WorkMode::MixProgramEdit;
         sounds = std::make_unique<SoundWindows>(session, midi->senders());
     }
     ~Rig() { sounds.reset(); }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     ProgramData simProgram() { return sim().model().editProgramData(kChannel + 1); }
 
     // `file` becomes the module's program on channel 5 and is received into the edit buffer.
@@ -297,7 +291,7 @@ void SoundWindowTest::everyControlSendsItsMessage()
             QCOMPARE(qobject_cast<PanelLabel*>(control)->text(),
                 QString::fromStdString(MenuCaptions(shown->choice)[std::size_t(c.value)]));
         } else if (c.action == Action::Click) {
-            QCOMPARE(qobject_cast<TwoStatePicture*>(control)->state(), c.value);
+            QCOMPARE(qobject_cast<widgets::Light*>(control)->state(), c.value);
         } else {
             QCOMPARE(qobject_cast<widgets::Light*>(control)->isOn(), c.value != 0);
         }
@@ -340,7 +334,7 @@ void SoundWindowTest::fixturesShowTheirValues()
                         Rig::find<PanelLabel>(w, name)->text(), QString::fromStdString(ChoiceText(c.choice, value)));
                     break;
                 case Kind::TwoState:
-                    QCOMPARE(Rig::find<TwoStatePicture>(w, name)->state(), value);
+                    QCOMPARE(Rig::find<widgets::Light>(w, name)->state(), value);
                     break;
                 }
             }
@@ -394,7 +388,7 @@ void SoundWindowTest::arrowsRepeatByTheTimerTickAndStopAtTheLimits()
     for (const Case& c : cases) {
         rig.session.CurrentSound = kSound;
         rig.midi->senders().SetSoundParam(c.field, c.start);
-        auto* arrow = Rig::find<SoundArrow>(w, QString::fromLatin1(c.arrow));
+        auto* arrow = Rig::find<widgets::ArrowButton>(w, QString::fromLatin1(c.arrow));
         QVERIFY2(arrow, c.arrow);
         rig.received.clear();
         QTest::mousePress(arrow, Qt::LeftButton);
@@ -414,27 +408,27 @@ void SoundWindowTest::arrowsRepeatByTheTimerTickAndStopAtTheLimits()
     }
     // A short click steps once; at the limit it sends nothing.
     rig.received.clear();
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndL_11")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndL_11")), Qt::LeftButton);
     QCOMPARE(int(rig.session.Program.SoundParams[kSound][11]), 11);
     QCOMPARE(rig.received.size(), std::size_t(1));
     rig.received.clear();
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndU_8")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndU_8")), Qt::LeftButton);
     QVERIFY(rig.received.empty());
     // A value stored outside its range never steps further out.
     rig.session.CurrentSound = kSound;
     rig.midi->senders().SetSoundParam(57, 100);
     rig.received.clear();
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndR_57")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndR_57")), Qt::LeftButton);
     QVERIFY(rig.received.empty());
-    QTest::mouseClick(Rig::find<SoundArrow>(w, QStringLiteral("SndL_57")), Qt::LeftButton);
+    QTest::mouseClick(Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndL_57")), Qt::LeftButton);
     QCOMPARE(int(rig.session.Program.SoundParams[kSound][57]), 99);
     // A tick with no target stops the timer.
     w->repeatTimer()->start();
-    QTest::mousePress(Rig::find<TwoStatePicture>(w, QStringLiteral("FilterP")), Qt::LeftButton);
+    QTest::mousePress(Rig::find<widgets::Light>(w, QStringLiteral("FilterP")), Qt::LeftButton);
     QCOMPARE(w->repeatTarget(), 0);
     w->CntTmr_Timer();
     QVERIFY(!w->repeatTimer()->isActive());
-    QTest::mouseRelease(Rig::find<TwoStatePicture>(w, QStringLiteral("FilterP")), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTest::mouseRelease(Rig::find<widgets::Light>(w, QStringLiteral("FilterP")), Qt::LeftButton, {}, QPoint(-20, -20));
 }
 
 void SoundWindowTest::arrowKeysStepTheLastPressedControl()
@@ -782,7 +776,7 @@ void SoundWindowTest::undoAndRedoThroughTheSoundWindow()
     // A scrub drag, an arrow held over several ticks, a menu choice, a picture, an enable light,
     // a value label and the arrow keys: one step each.
     Drag(Rig::find<QWidget>(w, QStringLiteral("SndS_23")), QPoint(2, 2), QPointF(10, 3));
-    auto* arrow = Rig::find<SoundArrow>(w, QStringLiteral("SndR_63"));
+    auto* arrow = Rig::find<widgets::ArrowButton>(w, QStringLiteral("SndR_63"));
     QTest::mousePress(arrow, Qt::LeftButton);
     w->CntTmr_Timer();
     w->CntTmr_Timer();

@@ -16,35 +16,25 @@
 #include "program_editor/sub_editors.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith::test {
 
-struct SubEditorRig {
+struct SubEditorRig : SimulatorRig {
     static constexpr int kChannel = 4;  // channel 5
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<SoundSubEditors> subs;
     std::vector<SysexMessage> received;  // by the simulated module
+    std::unique_ptr<SoundSubEditors> subs;
 
-    explicit SubEditorRig(std::uint32_t seed = 7)
+    explicit SubEditorRig(std::uint32_t seed = 7) : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
-            for (const SysexMessage& m : SplitSysex(bytes)) received.push_back(m);
-            simulator.receive(bytes);
-        });
-        midi->link().OpenPorts();
+        start(seed, LogSysex(received));
         session.WorkMode = WorkMode::MixProgramEdit;
         session.CurrentChannel = kChannel;
         subs = std::make_unique<SoundSubEditors>(session, midi->senders(), nullptr);
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     ProgramData simProgram() { return sim().model().editProgramData(kChannel + 1); }
     auto simSounds() { return simProgram().SoundParams; }
     // The editor and the module hold the same sounds: the type of each, and every field of the

@@ -33,6 +33,7 @@
 #include "midi/midi_system.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 
@@ -83,10 +84,7 @@ struct Tally {
 };
 
 // The editor with its main window, wired to the simulator, and what it told the user.
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     std::unique_ptr<MainWindow> window;
     SimulatorFaults faults;
     bool lateOutlivesTimeout = false;
@@ -105,12 +103,8 @@ struct Rig {
 
     explicit Rig(const SimulatorFaults& f, bool lateLast) : faults(f), lateOutlivesTimeout(lateLast)
     {
-        session.ProgramFolder = dir.path();
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(kSeed));
-        midi->link().OpenPorts();
+        start(kSeed);
         QObject::connect(&session, &Session::statusText, [this](const QString& t) { statuses << t; });
         QObject::connect(&session, &Session::loaderStatus, [this](const QString& t) { statuses << t; });
         QObject::connect(&session, &Session::messageToShow, [this](const QString& t) { statuses << t; });
@@ -130,8 +124,6 @@ struct Rig {
         sim().setFaults(faults);
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
-    MidiLink& link() { return midi->link(); }
     Senders& send() { return midi->senders(); }
 
     // Lets the module finish answering: queued input is handled, late answers come when their

@@ -32,6 +32,7 @@
 #include "widgets/panel_label.h"
 #include "widgets/strip_list.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 using widgets::Fader;
@@ -42,9 +43,7 @@ using widgets::StripList;
 namespace {
 
 // The editor wired to the simulator, with both strips on one window as the main window holds them.
-struct Rig {
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct Rig : test::SimulatorRig {
     PresetNames names;
     QWidget window;
     MixStrip* mix = nullptr;
@@ -52,14 +51,11 @@ struct Rig {
     int batchesShown = 0;
     int lastBatchSize = 0;
 
-    Rig()
+    Rig() : SimulatorRig(Folder::None)
     {
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        midi->link().OpenPorts();
+        start(7);
         midi->senders().setBatchPresenter([this](BatchRun& run) {
             ++batchesShown;
             lastBatchSize = run.count();
@@ -79,7 +75,6 @@ struct Rig {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     MixData simMix() { return sim().model().editMixData(); }
     int edits() { return sim().model().appliedEdits(); }
 

@@ -15,6 +15,7 @@
 #include "midi/midi_system.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith::test {
@@ -29,40 +30,25 @@ inline void ensureCoreApp()
     new QCoreApplication(argc, argv);
 }
 
-struct BankRig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
+struct BankRig : SimulatorRig {
+    std::vector<SysexMessage> requests;  // what the module was asked, in order
     PresetNames names;
     std::unique_ptr<UserBanks> banks;
     std::vector<QString> questions;
     std::function<bool()> answer = [] { return true; };
-    std::vector<SysexMessage> requests;  // what the module was asked, in order
 
     explicit BankRig(std::uint32_t seed = 3)
     {
         ensureCoreApp();
-        session.ProgramFolder = dir.path();
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.OutPort = 0;
         session.Settings.SysexInPort = 0;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(seed));
-        ModuleSimulator& simulator = midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, &simulator](const std::vector<std::uint8_t>& bytes) {
-            for (const SysexMessage& m : SplitSysex(bytes)) requests.push_back(m);
-            simulator.receive(bytes);
-        });
-        midi->link().OpenPorts();
+        start(seed, LogSysex(requests));
         banks = std::make_unique<UserBanks>(session, midi->link(), &names);
         banks->chain().setRetryQuestion([this](const QString& text) {
             questions.push_back(text);
             return answer();
         });
     }
-
-    ModuleSimulator& sim() { return midi->simulator(); }
-    MidiLink& link() { return midi->link(); }
 
     // False when the receive was still running after `steps` turns.
     bool run(bool timeoutBeforeLateAnswers = false, int steps = 400000)

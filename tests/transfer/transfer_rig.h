@@ -14,15 +14,14 @@
 #include "midi/midi_system.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "transfer/single_items.h"
 #include "transfer/user_writes.h"
 
 namespace tonesmith::test {
 
-struct TransferRig {
-    QTemporaryDir dir;
-    Session s;
-    std::unique_ptr<MidiSystem> midi;
+struct TransferRig : SimulatorRig {
+    Session& s = session;
     std::vector<SysexMessage> sent;  // to the module, in order
     std::unique_ptr<UserWrites> writes;
     std::unique_ptr<SingleItems> items;
@@ -31,16 +30,8 @@ struct TransferRig {
 
     explicit TransferRig(std::uint32_t seed = 7)
     {
-        s.ProgramFolder = dir.path();
-        s.Settings.OutEnabled = true;
-        s.Settings.SysexInEnabled = true;
         s.Settings.KeyboardInEnabled = true;
-        midi = std::make_unique<MidiSystem>(s, MidiSystemOptions::simulatorOnly(seed));
-        midi->simulatorBackend().setModuleSink([this](const std::vector<std::uint8_t>& bytes) {
-            for (const SysexMessage& m : SplitSysex(bytes)) sent.push_back(m);
-            midi->simulator().receive(bytes);
-        });
-        midi->link().OpenPorts();
+        start(seed, LogSysex(sent));
         writes = std::make_unique<UserWrites>(s);
         writes->askWriteAgain = [this](const QString& q) {
             questions.push_back(q);
@@ -48,9 +39,6 @@ struct TransferRig {
         };
         items = std::make_unique<SingleItems>(s);
     }
-
-    ModuleSimulator& sim() { return midi->simulator(); }
-    MidiLink& link() { return midi->link(); }
 
     // Runs queued answers, fires the paced-send timer when it waits (the read-back), until
     // `done` holds or nothing moves any more.

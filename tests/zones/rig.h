@@ -22,30 +22,22 @@
 #include "midi/simulator_backend.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 
 namespace tonesmith::test {
 
-struct Rig {
-    QTemporaryDir dir;
-    Session session;
-    std::unique_ptr<MidiSystem> midi;
-    std::unique_ptr<MainWindow> window;
+struct Rig : SimulatorRig {
     std::vector<std::string> sent; // SysEx to the module, as hex text
+    std::unique_ptr<MainWindow> window;
 
     Rig()
     {
-        session.ProgramFolder = dir.path();
         session.Settings.ModelChoice = "2";
-        session.Settings.OutEnabled = true;
-        session.Settings.SysexInEnabled = true;
         session.Settings.KeyboardInEnabled = true;
-        midi = std::make_unique<MidiSystem>(session, MidiSystemOptions::simulatorOnly(7));
-        ModuleSimulator* module = &midi->simulator();
-        midi->simulatorBackend().setModuleSink([this, module](const MidiBytes& bytes) {
+        start(7, [this](const MidiBytes& bytes) {
             if (!bytes.empty() && bytes.front() == 0xF0) sent.push_back(hex(bytes));
-            module->receive(bytes);
+            return true;
         });
-        midi->link().OpenPorts();
         window.reset(BuildMainWindow(session, *midi, nullptr));
         window->setMessageWindow([](const QString&) {});
         window->load();
@@ -73,7 +65,6 @@ struct Rig {
         return out;
     }
 
-    ModuleSimulator& sim() { return midi->simulator(); }
     MixData simMix() { return sim().model().editMixData(); }
     int simMixField(int channel, int field)
     {
