@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "session/session.h"
-#include "widgets/fader.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/fader.h"
 
 namespace tonesmith {
 namespace {

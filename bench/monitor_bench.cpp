@@ -19,13 +19,13 @@
 
 #include <time.h>
 
-#include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "codec/preset_names.h"
+#include "main_window/main_window.h"
 #include "midi/midi_monitor_model.h"
 #include "midi/midi_system.h"
 #include "midi/midi_traffic.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
 #include "transfer/user_banks.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "midi/controller_names.h"
+#include "protocol/controller_names.h"
 
 namespace {
 

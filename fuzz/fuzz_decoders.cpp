@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "codec/mix_layout.h"
-#include "codec/program_layout.h"
 #include "codec/effects_layout.h"
 #include "codec/globals_layout.h"
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
 #include "codec/sysex_message.h"
 
 namespace {

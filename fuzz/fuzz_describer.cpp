@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "midi/message_describer.h"
+#include "protocol/message_describer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

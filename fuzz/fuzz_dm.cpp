@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "dm_editor/dm_layout.h"
+#include "codec/dm_layout.h"
 
 namespace {
 

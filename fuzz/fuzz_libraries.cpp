@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "file_recipe.h"
 #include "file_formats/library_files.h"
+#include "file_recipe.h"
 
 using namespace tonesmith;
 using namespace tonesmith::fuzz;

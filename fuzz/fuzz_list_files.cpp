@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "file_recipe.h"
 #include "file_formats/library_files.h"
+#include "file_recipe.h"
 
 using namespace tonesmith;
 using tonesmith::fuzz::Check;

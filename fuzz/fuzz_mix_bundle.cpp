@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "file_recipe.h"
 #include "file_formats/mix_bundle.h"
+#include "file_recipe.h"
 
 using namespace tonesmith;
 using tonesmith::fuzz::Check;

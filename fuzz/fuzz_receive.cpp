@@ -15,10 +15,10 @@
 #include <span>
 #include <vector>
 
-#include "codec/mix_layout.h"
-#include "codec/program_layout.h"
 #include "codec/effects_layout.h"
 #include "codec/globals_layout.h"
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/receive_dispatcher.h"

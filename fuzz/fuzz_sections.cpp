@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "file_recipe.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/section_scan.h"
+#include "file_recipe.h"
 
 using namespace tonesmith;
 using namespace tonesmith::fuzz;

@@ -18,16 +18,16 @@
 #include <unistd.h>
 
 #include "codec/bit_field.h"
+#include "codec/effects_layout.h"
 #include "codec/field_tables.h"
+#include "codec/globals_layout.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "protocol/edit_messages.h"
+#include "protocol/effect_addresses.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/sysex_scanner.h"
 #include "session/whole_file.h"
-#include "midi/effect_addresses.h"
-#include "codec/effects_layout.h"
-#include "codec/globals_layout.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
-#include "midi/sysex_scanner.h"
 
 namespace tonesmith::cli {
 

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "codec/program_data.h"
 #include "codec/effects_data.h"
 #include "codec/global_data.h"
+#include "codec/program_data.h"
 #include "codec/sysex_message.h"
 
 namespace tonesmith::cli {

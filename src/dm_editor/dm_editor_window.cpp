@@ -19,13 +19,13 @@
 #include "dm_editor/dm_link.h"
 #include "dm_editor/trigger_window.h"
 #include "midi/midi_link.h"
-#include "widgets/message_windows.h"
+#include "perform/player_keys.h"
 #include "session/option_names.h"
 #include "session/session.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
 #include "transfer/transfer_windows.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/message_windows.h"
+#include "widgets/panel_label.h"
 
 namespace tonesmith {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <functional>
 
-#include "dm_editor/dm_layout.h"
-#include "widgets/unsaved_changes.h"
+#include "codec/dm_layout.h"
 #include "transfer/single_items.h"
+#include "widgets/unsaved_changes.h"
 
 class QAction;
 class QCheckBox;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "dm_editor/dm_layout.h"
+#include "codec/dm_layout.h"
 #include "midi/held_note.h"
 #include "midi/midi_port.h"
 

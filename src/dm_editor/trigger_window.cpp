@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "dm_editor/dm_link.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
 #include "widgets/bring_to_front.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
 
 namespace tonesmith {
 

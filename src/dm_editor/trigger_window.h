@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "dm_editor/dm_layout.h"
+#include "codec/dm_layout.h"
 
 class QCheckBox;
 class QPushButton;

@@ -13,6 +13,7 @@
 
 #include "midi/held_note.h"
 #include "transfer/single_items.h"
+#include "widgets/velocity_meter.h"
 
 class QCheckBox;
 class QLabel;
@@ -26,25 +27,6 @@ class Session;
 namespace widgets {
 class PanelLabel;
 }
-
-// A vertical velocity meter: a bar from the bottom, 0..127.
-class VelocityMeter : public QWidget {
-    Q_OBJECT
-public:
-    explicit VelocityMeter(QWidget* parent = nullptr);
-    int value() const { return value_; }
-    void setValue(int velocity);
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-
-private:
-    int value_ = 0;
-};
 
 class DrumCalibrationWindow : public QMainWindow {
     Q_OBJECT

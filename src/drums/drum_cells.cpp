@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "program_editor/wave_names.h"
+#include "codec/wave_names.h"
 #include "session/option_names.h"
 
 namespace tonesmith::drum_grid {

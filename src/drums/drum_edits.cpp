@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include "midi/address_tables.h"
 #include "midi/edit_history.h"
 #include "midi/held_note.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
+#include "protocol/address_tables.h"
 #include "session/session.h"
 
 namespace tonesmith {

@@ -23,11 +23,11 @@
 #include "drums/drum_grid_model.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 namespace {

@@ -12,19 +12,19 @@
 
 #include <algorithm>
 
-#include "midi/address_tables.h"
+#include "codec/wave_names.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
-#include "program_editor/wave_names.h"
-#include "widgets/cycle_slider.h"
+#include "perform/player_keys.h"
+#include "protocol/address_tables.h"
 #include "session/session.h"
 #include "session/sub_editor_openers.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/edit_shortcuts.h"
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 namespace {

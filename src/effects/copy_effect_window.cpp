@@ -8,10 +8,10 @@
 
 #include "codec/preset_names.h"
 #include "midi/receive_dispatcher.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/player_keys.h"
 #include "transfer/user_banks.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -2,14 +2,14 @@
 
 #include <QFile>
 
-#include "midi/effect_addresses.h"
 #include "codec/effects_layout.h"
-#include "midi/message_catalogue.h"
-#include "midi/midi_link.h"
-#include "midi/senders.h"
-#include "session/session.h"
 #include "file_formats/file_records.h"
 #include "file_formats/item_files.h"
+#include "midi/midi_link.h"
+#include "midi/senders.h"
+#include "protocol/effect_addresses.h"
+#include "protocol/message_catalogue.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

@@ -11,17 +11,17 @@
 
 #include <algorithm>
 
-#include "effects/effect_editing.h"
 #include "codec/effects_layout.h"
+#include "effects/effect_editing.h"
 #include "midi/midi_link.h"
+#include "perform/player_keys.h"
 #include "program_editor/sound_widgets.h"
-#include "widgets/cycle_slider.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
-#include "widgets/panel_label.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "codec/initial_data.h"
 #include "codec/effect_rows.h"
-#include "file_formats/library_files.h"
+#include "codec/initial_data.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/file_paths.h"
+#include "file_formats/library_files.h"
 #include "file_formats/section_scan.h"
 
 namespace tonesmith {

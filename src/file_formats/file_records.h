@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "codec/sysex_message.h"
-#include "program_editor/sound_record.h"
+#include "file_formats/sound_record.h"
 
 namespace tonesmith {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "codec/program_layout.h"
-#include "file_formats/library_files.h"
-#include "midi/sysex_scanner.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/file_paths.h"
 #include "file_formats/item_files.h"
+#include "file_formats/library_files.h"
 #include "file_formats/section_scan.h"
+#include "protocol/sysex_scanner.h"
 
 namespace tonesmith {
 

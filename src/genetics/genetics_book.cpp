@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QMimeData>
 
-#include "library/program_library.h"
-#include "session/session.h"
 #include "file_formats/dump_all.h"
 #include "file_formats/file_records.h"
+#include "library/program_library.h"
+#include "session/session.h"
 
 namespace tonesmith {
 

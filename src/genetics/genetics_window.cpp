@@ -28,13 +28,13 @@
 #include "codec/field_tables.h"
 #include "codec/program_layout.h"
 #include "library/program_audition.h"
+#include "perform/player_keys.h"
 #include "session/display_name.h"
-#include "widgets/message_windows.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
 #include "transfer/user_banks.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/message_windows.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "codec/sysex_message.h"
 #include "genetics/breeding.h"
 #include "genetics/genetics_book.h"
-#include "codec/sysex_message.h"
 #include "transfer/single_items.h"
 
 class QAction;

@@ -6,10 +6,10 @@
 
 #include "codec/globals_layout.h"
 #include "midi/edit_history.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
 #include "midi/receive_dispatcher.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "session/settings_files.h"
 

@@ -16,24 +16,24 @@
 #include <algorithm>
 #include <memory>
 
-#include "globals/globals_files.h"
 #include "codec/globals_layout.h"
+#include "globals/globals_files.h"
 #include "midi/edit_history.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "widgets/arrow_button.h"
-#include "widgets/cycle_slider.h"
-#include "widgets/message_windows.h"
+#include "perform/player_keys.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "session/settings_store.h"
-#include "widgets/twips.h"
+#include "widgets/arrow_button.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
+#include "widgets/message_windows.h"
 #include "widgets/panel_label.h"
 #include "widgets/press_latch.h"
 #include "widgets/slider_track.h"
-#include "widgets/bring_to_front.h"
+#include "widgets/twips.h"
 #include "widgets/window_habits.h"
 
 namespace tonesmith {

@@ -23,11 +23,11 @@
 #include <algorithm>
 
 #include "library/file_searcher.h"
-#include "widgets/message_windows.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
+#include "widgets/message_windows.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
+#include "widgets/twips.h"
 #include "widgets/window_habits.h"
 
 namespace tonesmith {

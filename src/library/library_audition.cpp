@@ -3,21 +3,14 @@
 #include <QString>
 
 #include "library/library_items.h"
-#include "midi/channel_messages.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "program_editor/sound_commands.h"
+#include "protocol/channel_messages.h"
 #include "session/session.h"
 
 namespace tonesmith {
-
-bool TransferRunning(const Session& session)
-{
-    const int mode = session.ReceiveMode;
-    return mode >= receive_mode::ProgramBank || mode == receive_mode::ReceiveChain || mode == receive_mode::WriteVerify
-        || mode == receive_mode::MixLoader;
-}
 
 void AllNotesOff(Session& session)
 {

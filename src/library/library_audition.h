@@ -10,9 +10,6 @@
 namespace tonesmith {
 
 class Session;
-
-// Whether a bank receive, a receive chain or a write's read-back owns the receive mode now.
-bool TransferRunning(const Session& session);
 // All Notes Off on the 16 channels (controller 123, value 0).
 void AllNotesOff(Session& session);
 

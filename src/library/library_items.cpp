@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "codec/mix_layout.h"
-#include "codec/seven_bit_codec.h"
 #include "codec/effect_rows.h"
 #include "codec/effects_layout.h"
+#include "codec/mix_layout.h"
+#include "codec/seven_bit_codec.h"
 #include "file_formats/library_files.h"
+#include "file_formats/sound_record.h"
 #include "library/program_library.h"
-#include "program_editor/sound_record.h"
 
 namespace tonesmith {
 

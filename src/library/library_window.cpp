@@ -22,20 +22,20 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "library/library_audition.h"
+#include "file_formats/dump_all.h"
 #include "file_formats/library_files.h"
+#include "library/library_audition.h"
 #include "library/program_audition.h"
 #include "library/program_drag.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
+#include "perform/player_keys.h"
 #include "session/display_name.h"
-#include "widgets/message_windows.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
+#include "widgets/message_windows.h"
+#include "widgets/twips.h"
 #include "widgets/window_habits.h"
-#include "file_formats/dump_all.h"
 
 namespace tonesmith {
 

@@ -21,9 +21,9 @@
 #include "library/library_kinds.h"
 #include "library/library_model.h"
 #include "library/program_library.h"
-#include "widgets/unsaved_changes.h"
 #include "transfer/dump_all_manager.h"
 #include "transfer/single_items.h"
+#include "widgets/unsaved_changes.h"
 
 class QAction;
 class QLabel;

@@ -24,12 +24,12 @@
 
 #include "library/organize_dump.h"
 #include "midi/midi_link.h"
+#include "perform/player_keys.h"
 #include "session/display_name.h"
-#include "widgets/message_windows.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
+#include "widgets/message_windows.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "library/organize_bank.h"
-#include "widgets/unsaved_changes.h"
 #include "transfer/single_items.h"
+#include "widgets/unsaved_changes.h"
 
 class QAction;
 class QLabel;

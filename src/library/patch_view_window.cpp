@@ -21,14 +21,14 @@
 
 #include "library/patch_pages.h"
 #include "library/patch_texts.h"
+#include "perform/player_keys.h"
 #include "session/display_name.h"
-#include "widgets/message_windows.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "session/whole_file.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
 #include "transfer/transfer_windows.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/message_windows.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -7,9 +7,9 @@
 #include "codec/initial_data.h"
 #include "codec/program_layout.h"
 #include "codec/seven_bit_codec.h"
-#include "file_formats/library_files.h"
-#include "program_editor/wave_names.h"
+#include "codec/wave_names.h"
 #include "file_formats/bank_files.h"
+#include "file_formats/library_files.h"
 
 namespace tonesmith {
 

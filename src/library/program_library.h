@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "library/library_items.h"
 #include "codec/sysex_message.h"
 #include "file_formats/file_records.h"
+#include "library/library_items.h"
 
 namespace tonesmith {
 

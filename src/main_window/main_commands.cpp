@@ -1,14 +1,14 @@
 #include "main_window/main_commands.h"
 
+#include "codec/globals_layout.h"
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "codec/globals_layout.h"
 #include "midi/compare_mode.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "session/settings_store.h"
 

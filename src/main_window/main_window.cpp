@@ -28,21 +28,21 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "codec/program_layout.h"
+#include "codec/sysex_message.h"
 #include "main_window/main_commands.h"
 #include "main_window/small_windows.h"
-#include "widgets/toolbar_icons.h"
-#include "codec/program_layout.h"
-#include "midi/receive_dispatcher.h"
-#include "codec/sysex_message.h"
-#include "widgets/placement.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
+#include "midi/receive_dispatcher.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/placement.h"
+#include "widgets/toolbar_icons.h"
 #include "widgets/twips.h"
 #include "widgets/unsaved_changes.h"
-#include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
-#include "widgets/bring_to_front.h"
 
 namespace tonesmith {
 

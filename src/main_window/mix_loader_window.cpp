@@ -15,13 +15,13 @@
 #include <QScrollBar>
 
 #include "codec/preset_names.h"
-#include "widgets/message_windows.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
 #include "transfer/mix_loader.h"
 #include "transfer/user_banks.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/message_windows.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

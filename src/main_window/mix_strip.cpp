@@ -7,19 +7,19 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "main_window/main_commands.h"
+#include "codec/mix_fields.h"
 #include "codec/preset_names.h"
+#include "main_window/main_commands.h"
 #include "main_window/program_select_window.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
 #include "session/option_names.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
-#include "codec/mix_fields.h"
 #include "widgets/strip_list.h"
 #include "widgets/token_caption.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -12,13 +12,13 @@
 #include "codec/mix_fields.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
-#include "widgets/cycle_slider.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/edit_shortcuts.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -6,16 +6,16 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "codec/preset_names.h"
 #include "main_window/main_commands.h"
 #include "main_window/mix_strip.h"
-#include "codec/preset_names.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
 #include "widgets/strip_list.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -5,20 +5,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "codec/wave_names.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
-#include "program_editor/wave_names.h"
-#include "widgets/cycle_slider.h"
 #include "session/option_names.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/arrow_button.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/edit_shortcuts.h"
 #include "widgets/fader.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
 #include "widgets/press_latch.h"
 #include "widgets/token_caption.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

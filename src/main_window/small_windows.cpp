@@ -15,8 +15,8 @@
 
 #include "perform/key_player.h"
 
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/twips.h"
 
 // Resources of a static library must be registered by name from the global namespace.
 static void initMainWindowResources() { Q_INIT_RESOURCE(main_window); }

@@ -16,13 +16,13 @@
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
+#include "perform/player_keys.h"
 #include "session/option_names.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
 #include "widgets/edit_shortcuts.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
+#include "widgets/twips.h"
 #include "widgets/window_habits.h"
 
 namespace tonesmith {

@@ -1,9 +1,9 @@
 #include "midi/compare_mode.h"
 
 #include "codec/program_layout.h"
-#include "midi/edit_messages.h"
-#include "midi/midi_link.h"
 #include "codec/sysex_message.h"
+#include "midi/midi_link.h"
+#include "protocol/edit_messages.h"
 #include "session/session.h"
 
 #include <cstdlib>

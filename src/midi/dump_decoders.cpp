@@ -1,7 +1,7 @@
-#include "codec/mix_layout.h"
-#include "codec/program_layout.h"
 #include "codec/effects_layout.h"
 #include "codec/globals_layout.h"
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
 #include "midi/receive_dispatcher.h"
 
 namespace tonesmith {

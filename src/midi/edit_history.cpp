@@ -5,9 +5,9 @@
 #include "codec/effect_rows.h"
 #include "codec/globals_layout.h"
 #include "codec/mix_fields.h"
-#include "midi/address_tables.h"
 #include "midi/compare_mode.h"
 #include "midi/senders.h"
+#include "protocol/address_tables.h"
 #include "session/session.h"
 
 namespace tonesmith {

@@ -1,7 +1,7 @@
 #include "midi/held_note.h"
 
-#include "midi/channel_messages.h"
 #include "midi/midi_link.h"
+#include "protocol/channel_messages.h"
 
 namespace tonesmith {
 

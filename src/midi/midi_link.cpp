@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "midi/compare_mode.h"
-#include "midi/message_catalogue.h"
-#include "midi/message_describer.h"
 #include "midi/midi_traffic.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_describer.h"
 #include "session/session.h"
 
 namespace tonesmith {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "midi/channel_messages.h"
-#include "midi/midi_port.h"
 #include "codec/sysex_message.h"
+#include "midi/midi_port.h"
+#include "protocol/channel_messages.h"
 
 namespace tonesmith {
 

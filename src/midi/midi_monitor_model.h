@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "midi/message_describer.h"
 #include "midi/midi_traffic.h"
+#include "protocol/message_describer.h"
 
 namespace tonesmith {
 

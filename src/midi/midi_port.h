@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "midi/midi_traffic.h"
 #include "codec/sysex_message.h"
+#include "midi/midi_traffic.h"
 
 namespace tonesmith {
 

@@ -2,8 +2,8 @@
 
 #include "codec/program_layout.h"
 #include "midi/compare_mode.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
+#include "protocol/message_catalogue.h"
 #include "session/display_name.h"
 
 #include <utility>

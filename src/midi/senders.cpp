@@ -6,8 +6,8 @@
 
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
 #include "midi/midi_link.h"
+#include "protocol/edit_messages.h"
 #include "session/session.h"
 
 namespace tonesmith {

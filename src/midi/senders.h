@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/edit_history.h"
 #include "codec/sysex_message.h"
+#include "midi/edit_history.h"
 
 namespace tonesmith {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "midi/controller_names.h"
+#include "protocol/controller_names.h"
 
 namespace tonesmith {
 

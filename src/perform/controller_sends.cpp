@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "library/library_audition.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "perform/performance_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 
 namespace tonesmith {

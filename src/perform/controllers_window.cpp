@@ -11,13 +11,13 @@
 #include <algorithm>
 
 #include "perform/controller_sends.h"
-#include "widgets/cycle_slider.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
+#include "widgets/twips.h"
 #include "widgets/window_habits.h"
 
 namespace tonesmith {

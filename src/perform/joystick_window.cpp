@@ -15,18 +15,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drums/drum_calibration_window.h" // the velocity meter the drum calibration shows too
 #include "perform/controller_names_file.h"
 #include "perform/pc_joystick.h"
 #include "perform/performance_messages.h"
+#include "perform/player_keys.h"
 #include "perform/sdl_axis_source.h"
-#include "widgets/cycle_slider.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
+#include "widgets/twips.h"
+#include "widgets/velocity_meter.h"
 #include "widgets/window_habits.h"
 
 namespace tonesmith {

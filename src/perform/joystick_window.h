@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "perform/axis_source.h"
-#include "midi/controller_names.h"
+#include "protocol/controller_names.h"
 #include "widgets/window_habits.h"
 
 class QAction;

@@ -6,8 +6,8 @@
 
 #include <QStringList>
 
-#include "midi/channel_messages.h"
 #include "midi/midi_link.h"
+#include "protocol/channel_messages.h"
 #include "session/option_names.h"
 #include "session/session.h"
 

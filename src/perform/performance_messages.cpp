@@ -1,7 +1,7 @@
 #include "perform/performance_messages.h"
 
-#include "midi/channel_messages.h"
 #include "midi/midi_link.h"
+#include "protocol/channel_messages.h"
 #include "session/session.h"
 
 namespace tonesmith {

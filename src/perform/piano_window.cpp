@@ -11,16 +11,16 @@
 
 #include <algorithm>
 
-#include "midi/channel_messages.h"
 #include "midi/midi_link.h"
 #include "perform/key_player.h"
+#include "perform/player_keys.h"
+#include "protocol/channel_messages.h"
 #include "session/option_names.h"
 #include "session/session.h"
-#include "widgets/twips.h"
+#include "widgets/bring_to_front.h"
 #include "widgets/fader.h"
 #include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
-#include "widgets/bring_to_front.h"
+#include "widgets/twips.h"
 #include "widgets/window_habits.h"
 
 namespace tonesmith {

@@ -14,14 +14,14 @@
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
+#include "perform/player_keys.h"
 #include "program_editor/sub_editor_sound.h"
-#include "widgets/cycle_slider.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
-#include "widgets/panel_label.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 
@@ -252,10 +252,7 @@ std::array<int, kRows> EnvelopeEditor::values() const
 
 void EnvelopeEditor::open()
 {
-    if (session_.Program.SoundParams[session_.CurrentSound][0] != 0) {
-        hide();
-        return;
-    }
+    if (HideForDrumSound(*this, session_, session_.CurrentSound)) return;
     BringToFront(this);
     activate();
 }

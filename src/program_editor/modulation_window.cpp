@@ -10,17 +10,17 @@
 
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
+#include "perform/player_keys.h"
 #include "program_editor/modulation_routes.h"
-#include "widgets/cycle_slider.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
-#include "widgets/panel_label.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/cycle_slider.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

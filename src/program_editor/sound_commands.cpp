@@ -5,9 +5,9 @@
 #include <array>
 
 #include "codec/initial_data.h"
+#include "file_formats/sound_record.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
-#include "program_editor/sound_record.h"
 #include "session/session.h"
 
 namespace tonesmith {

@@ -2,10 +2,10 @@
 
 #include <QMenu>
 
+#include "file_formats/sound_record.h"
 #include "midi/compare_mode.h"
 #include "program_editor/sound_commands.h"
 #include "program_editor/sound_controls.h"
-#include "program_editor/sound_record.h"
 #include "session/session.h"
 
 namespace tonesmith {

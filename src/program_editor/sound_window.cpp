@@ -8,22 +8,22 @@
 #include <algorithm>
 
 #include "codec/program_layout.h"
+#include "codec/wave_names.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
+#include "perform/player_keys.h"
 #include "program_editor/sound_menus.h"
 #include "program_editor/sound_widgets.h"
-#include "program_editor/wave_names.h"
-#include "widgets/cycle_slider.h"
 #include "session/display_name.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "widgets/arrow_button.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
 #include "widgets/press_latch.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

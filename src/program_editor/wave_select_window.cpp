@@ -8,17 +8,17 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "codec/wave_names.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
+#include "perform/player_keys.h"
 #include "program_editor/sub_editor_sound.h"
-#include "program_editor/wave_names.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/edit_shortcuts.h"
-#include "widgets/player_keys.h"
-#include "widgets/light.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/edit_shortcuts.h"
+#include "widgets/light.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 
@@ -177,10 +177,7 @@ bool WaveSelectWindow::searching() const
 
 void WaveSelectWindow::open()
 {
-    if (session_.Program.SoundParams[static_cast<std::size_t>(session_.CurrentSound)][0] != 0) {
-        hide();
-        return;
-    }
+    if (HideForDrumSound(*this, session_, session_.CurrentSound)) return;
     BringToFront(this);
     activate();
 }

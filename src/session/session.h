@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "codec/program_data.h"
 #include "codec/effects_data.h"
 #include "codec/global_data.h"
+#include "codec/program_data.h"
 #include "codec/sysex_message.h"
 #include "session/editor_settings.h"
+#include "session/library_openers.h"
 #include "session/settings_types.h"
 #include "session/sub_editor_openers.h"
-#include "session/library_openers.h"
 
 namespace tonesmith {
 
@@ -44,6 +44,10 @@ inline constexpr int MixBank = 222;
 inline constexpr int EffectsBank = 333;
 inline constexpr int Off = 999;
 }  // namespace receive_mode
+
+class Session;
+// Whether a bank receive, a receive chain or a write's read-back owns the receive mode now.
+bool TransferRunning(const Session& session);
 
 enum class WorkMode { Program = 0, Mix = 1, MixProgramEdit = 2 };
 

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "main_window/main_window_factory.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
 #include "shell/startup.h"
 
 int main(int argc, char* argv[])

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "midi/midi_link.h"
-#include "shell/port_choice.h"
 #include "session/session.h"
 #include "session/settings_store.h"
+#include "shell/port_choice.h"
 #include "widgets/help_key.h"
 
 namespace tonesmith {

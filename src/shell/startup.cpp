@@ -9,16 +9,16 @@
 #include <QTimer>
 
 #include "main_window/small_windows.h"
-#include "midi/address_tables.h"
-#include "shell/leftover_files.h"
-#include "widgets/message_windows.h"
-#include "shell/midi_setup_window.h"
-#include "shell/port_choice.h"
+#include "protocol/address_tables.h"
 #include "session/session.h"
 #include "session/settings_files.h"
 #include "session/settings_store.h"
+#include "shell/leftover_files.h"
+#include "shell/midi_setup_window.h"
+#include "shell/port_choice.h"
 #include "shell/splash_window.h"
 #include "widgets/bring_to_front.h"
+#include "widgets/message_windows.h"
 
 namespace tonesmith {
 

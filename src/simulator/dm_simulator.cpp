@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "dm_editor/dm_layout.h"
+#include "codec/dm_layout.h"
 
 namespace tonesmith {
 

@@ -5,7 +5,7 @@
 
 #include "codec/bit_field.h"
 #include "codec/program_layout.h"
-#include "program_editor/wave_names.h"
+#include "codec/wave_names.h"
 
 namespace tonesmith::sim {
 

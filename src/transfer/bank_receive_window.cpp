@@ -4,11 +4,11 @@
 #include <QPushButton>
 
 #include "session/session.h"
-#include "widgets/twips.h"
+#include "transfer/user_banks.h"
+#include "widgets/bring_to_front.h"
 #include "widgets/help_key.h"
 #include "widgets/panel_label.h"
-#include "widgets/bring_to_front.h"
-#include "transfer/user_banks.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

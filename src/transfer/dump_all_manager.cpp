@@ -8,10 +8,10 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "file_formats/bank_files.h"
 #include "midi/midi_link.h"
 #include "session/display_name.h"
 #include "session/session.h"
-#include "file_formats/bank_files.h"
 #include "transfer/user_banks.h"
 
 namespace tonesmith {

@@ -15,17 +15,17 @@
 #include <QScreen>
 #include <QToolBar>
 
-#include "widgets/toolbar_icons.h"
 #include "midi/midi_link.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/help_key.h"
-#include "widgets/panel_label.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
-#include "widgets/window_habits.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/help_key.h"
+#include "widgets/panel_label.h"
+#include "widgets/toolbar_icons.h"
+#include "widgets/twips.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 

@@ -5,11 +5,11 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "file_formats/item_files.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "session/display_name.h"
 #include "session/session.h"
-#include "file_formats/item_files.h"
 
 namespace tonesmith {
 

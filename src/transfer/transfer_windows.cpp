@@ -4,10 +4,10 @@
 #include <QFileDialog>
 
 #include "codec/preset_names.h"
-#include "widgets/message_windows.h"
 #include "session/session.h"
 #include "transfer/user_writes.h"
 #include "transfer/write_dialogs.h"
+#include "widgets/message_windows.h"
 
 namespace tonesmith {
 

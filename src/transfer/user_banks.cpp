@@ -7,14 +7,14 @@
 
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
-#include "codec/program_layout.h"
 #include "codec/preset_names.h"
-#include "midi/message_catalogue.h"
+#include "codec/program_layout.h"
+#include "file_formats/bank_files.h"
 #include "midi/midi_link.h"
+#include "protocol/message_catalogue.h"
 #include "session/display_name.h"
 #include "session/session.h"
 #include "session/settings_files.h"
-#include "file_formats/bank_files.h"
 #include "transfer/user_writes.h"
 
 namespace tonesmith {

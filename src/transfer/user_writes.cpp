@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "codec/program_layout.h"
 #include "codec/preset_names.h"
-#include "midi/message_catalogue.h"
+#include "codec/program_layout.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "session/whole_file.h"
 #include "transfer/user_banks.h"

@@ -12,14 +12,14 @@
 
 #include <algorithm>
 
-#include "codec/program_layout.h"
 #include "codec/preset_names.h"
+#include "codec/program_layout.h"
+#include "perform/player_keys.h"
 #include "session/display_name.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/player_keys.h"
-#include "widgets/window_habits.h"
 #include "transfer/user_banks.h"
+#include "widgets/twips.h"
+#include "widgets/window_habits.h"
 
 namespace tonesmith {
 

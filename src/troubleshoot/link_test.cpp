@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
+#include "protocol/message_catalogue.h"
 #include "session/editor_settings.h"
 #include "session/session.h"
 #include "simulator/wire_clock.h"

@@ -17,12 +17,12 @@
 #include <algorithm>
 
 #include "codec/effects_layout.h"
-#include "widgets/message_windows.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
 #include "transfer/transfer_windows.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/message_windows.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

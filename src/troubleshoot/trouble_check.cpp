@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "session/settings_store.h"
 #include "troubleshoot/trouble_report.h"

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "perform/player_keys.h"
 #include "program_editor/sound_widgets.h"
 #include "session/session.h"
 #include "session/settings_store.h"
-#include "widgets/twips.h"
-#include "widgets/bring_to_front.h"
-#include "widgets/player_keys.h"
 #include "troubleshoot/link_test.h"
 #include "troubleshoot/trouble_check.h"
+#include "widgets/bring_to_front.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "widgets/twips.h"
 #include "widgets/press_latch.h"
+#include "widgets/twips.h"
 
 namespace tonesmith::widgets {
 

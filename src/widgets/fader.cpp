@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/twips.h"
 #include "widgets/press_latch.h"
+#include "widgets/twips.h"
 
 namespace tonesmith::widgets {
 

@@ -10,7 +10,7 @@
 
 #include "cli/cli_json.h"
 #include "cli_test_support.h"
-#include "midi/sysex_scanner.h"
+#include "protocol/sysex_scanner.h"
 
 namespace tonesmith::cli {
 namespace {

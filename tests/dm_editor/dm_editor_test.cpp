@@ -18,18 +18,18 @@
 
 #include <memory>
 
+#include "codec/dm_layout.h"
 #include "dm_editor/dm_editor_window.h"
-#include "dm_editor/dm_layout.h"
 #include "dm_editor/dm_link.h"
 #include "dm_editor/trigger_window.h"
 #include "midi/midi_system.h"
 #include "session/option_names.h"
 #include "session/session.h"
-#include "widgets/unsaved_changes.h"
-#include "widgets/panel_label.h"
 #include "simulator/dm_simulator.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/panel_label.h"
+#include "widgets/unsaved_changes.h"
 
 using namespace tonesmith;
 using widgets::PanelLabel;

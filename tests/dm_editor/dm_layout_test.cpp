@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "dm_editor/dm_layout.h"
+#include "codec/dm_layout.h"
 
 using namespace tonesmith;
 

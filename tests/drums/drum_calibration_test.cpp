@@ -25,9 +25,9 @@
 #include "perform/key_player.h"
 #include "session/session.h"
 #include "session/settings_store.h"
-#include "widgets/panel_label.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 

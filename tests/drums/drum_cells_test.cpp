@@ -1,8 +1,8 @@
 // The drum master's cell texts, click tables, value menus and sort order, as tables.
 #include <gtest/gtest.h>
 
+#include "codec/wave_names.h"
 #include "drums/drum_cells.h"
-#include "program_editor/wave_names.h"
 
 using namespace tonesmith;
 using namespace tonesmith::drum_grid;

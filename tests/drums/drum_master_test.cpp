@@ -18,24 +18,24 @@
 #include <utility>
 #include <vector>
 
-#include "perform/key_player.h"
 #include "codec/program_data.h"
-#include "drums/drum_master_grid.h"
+#include "codec/sysex_message.h"
 #include "drums/drum_grid_model.h"
+#include "drums/drum_master_grid.h"
 #include "main_window/main_commands.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "codec/sysex_message.h"
+#include "perform/key_player.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using namespace tonesmith::drum_grid;

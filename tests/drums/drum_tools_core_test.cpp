@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "codec/wave_names.h"
 #include "drums/drum_cells.h"
 #include "drums/drum_keys.h"
-#include "program_editor/wave_names.h"
 #include "session/settings_text.h"
 
 using namespace tonesmith;

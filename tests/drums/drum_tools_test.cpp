@@ -17,25 +17,25 @@
 #include <utility>
 
 #include "codec/program_data.h"
+#include "codec/sysex_message.h"
+#include "codec/wave_names.h"
 #include "drums/drum_calibration_window.h"
 #include "drums/drum_grid_model.h"
 #include "drums/drum_master_grid.h"
 #include "drums/drum_tools.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "codec/sysex_message.h"
-#include "program_editor/wave_names.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/fader.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using namespace tonesmith::drum_grid;

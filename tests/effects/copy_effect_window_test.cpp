@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "codec/preset_names.h"
 #include "effects/copy_effect_window.h"
 #include "effects/effect_editor_window.h"
 #include "effects_rig.h"
-#include "codec/preset_names.h"
-#include "transfer/user_writes.h"
 #include "support/shots.h"
+#include "transfer/user_writes.h"
 
 using namespace tonesmith;
 using test::EffectsRig;

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "effects/effect_editing.h"
 #include "codec/effect_rows.h"
+#include "effects/effect_editing.h"
 #include "effects_rig.h"
 #include "midi/edit_history.h"
 #include "midi/receive_dispatcher.h"

@@ -12,15 +12,15 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "perform/key_player.h"
+#include "codec/effect_rows.h"
 #include "codec/seven_bit_codec.h"
 #include "effects/effect_editing.h"
-#include "codec/effect_rows.h"
 #include "effects/effect_editor_window.h"
 #include "effects_rig.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
+#include "perform/key_player.h"
 #include "program_editor/sound_widgets.h"
+#include "shell/main_window_factory.h"
 #include "widgets/cycle_slider.h"
 #include "widgets/panel_label.h"
 

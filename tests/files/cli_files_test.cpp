@@ -9,11 +9,11 @@
 
 #include "cli/cli_files.h"
 #include "cli/cli_json.h"
-#include "file_test_support.h"
-#include "file_formats/library_files.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/file_survey.h"
 #include "file_formats/item_files.h"
+#include "file_formats/library_files.h"
+#include "file_test_support.h"
 
 namespace tonesmith {
 namespace {

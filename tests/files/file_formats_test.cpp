@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "file_test_support.h"
-#include "file_formats/library_files.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/item_files.h"
+#include "file_formats/library_files.h"
 #include "file_formats/section_scan.h"
+#include "file_test_support.h"
 
 namespace tonesmith {
 namespace {

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "codec/program_layout.h"
-#include "program_editor/sound_record.h"
+#include "file_formats/file_records.h"
+#include "file_formats/sound_record.h"
 #include "simulator/module_model.h"
 #include "support/test_data.h"
-#include "file_formats/file_records.h"
 
 namespace tonesmith::file_test {
 

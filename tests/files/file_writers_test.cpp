@@ -5,11 +5,11 @@
 
 #include <sys/stat.h>
 
-#include "file_test_support.h"
-#include "file_formats/library_files.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/file_survey.h"
 #include "file_formats/item_files.h"
+#include "file_formats/library_files.h"
+#include "file_test_support.h"
 
 namespace tonesmith {
 namespace {

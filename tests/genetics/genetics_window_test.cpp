@@ -27,22 +27,22 @@
 #include <memory>
 
 #include "codec/program_layout.h"
-#include "genetics/genetics_window.h"
 #include "genetics/genetics_book.h"
+#include "genetics/genetics_window.h"
 #include "library/program_library_window.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "session/session.h"
-#include "widgets/twips.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
+#include "support/shots.h"
+#include "support/simulator_rig.h"
 #include "support/test_data.h"
 #include "transfer/user_banks.h"
 #include "transfer/user_writes.h"
-#include "support/shots.h"
-#include "support/simulator_rig.h"
+#include "widgets/twips.h"
 
 namespace tonesmith {
 namespace {

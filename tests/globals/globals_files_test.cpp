@@ -9,15 +9,15 @@
 #include <QProcess>
 #include <QTest>
 
-#include "globals/globals_files.h"
 #include "codec/globals_layout.h"
+#include "globals/globals_files.h"
 #include "globals_rig.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/edit_history.h"
 #include "midi/senders.h"
 #include "protocol/seven_bit_dump.h"
+#include "shell/main_window_factory.h"
 #include "widgets/panel_label.h"
 
 using namespace tonesmith;

@@ -11,16 +11,16 @@
 #include <memory>
 #include <vector>
 
-#include "globals/globals_window.h"
-#include "midi/message_catalogue.h"
-#include "midi/midi_system.h"
 #include "codec/sysex_message.h"
+#include "globals/globals_window.h"
+#include "midi/midi_system.h"
 #include "program_editor/sound_controls.h"
-#include "widgets/slider_track.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/twips.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/slider_track.h"
+#include "widgets/twips.h"
 
 namespace tonesmith::test {
 

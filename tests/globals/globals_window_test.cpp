@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QTest>
 
-#include "perform/key_player.h"
 #include "codec/globals_layout.h"
 #include "globals_rig.h"
 #include "midi/edit_history.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
+#include "perform/key_player.h"
 #include "protocol/seven_bit_dump.h"
 #include "session/settings_files.h"
 #include "session/settings_store.h"

@@ -29,15 +29,15 @@
 #include "library/folder_walk.h"
 #include "library/patch_texts.h"
 #include "library/patch_view_window.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "midi/midi_system.h"
 #include "session/session.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
+#include "support/shots.h"
 #include "transfer/dumpall_window.h"
 #include "transfer/user_banks.h"
-#include "support/shots.h"
+#include "widgets/panel_label.h"
 
 namespace tonesmith {
 namespace {

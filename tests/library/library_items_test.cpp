@@ -10,8 +10,8 @@
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
 #include "file_formats/library_files.h"
+#include "file_formats/sound_record.h"
 #include "library/library_items.h"
-#include "program_editor/sound_record.h"
 #include "simulator/module_model.h"
 #include "support/test_data.h"
 

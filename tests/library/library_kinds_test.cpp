@@ -20,21 +20,21 @@
 
 #include <memory>
 
+#include "codec/effects_layout.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "codec/effects_layout.h"
 #include "file_formats/library_files.h"
+#include "file_formats/sound_record.h"
 #include "library/library_window.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "program_editor/sound_commands.h"
-#include "program_editor/sound_record.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "support/test_data.h"
 #include "transfer/dumpall_window.h"
-#include "support/simulator_rig.h"
 
 namespace tonesmith {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
+#include "file_formats/bank_files.h"
 #include "file_formats/library_files.h"
 #include "library/organize_bank.h"
 #include "simulator/module_model.h"
-#include "file_formats/bank_files.h"
 
 namespace tonesmith {
 namespace {

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
+#include "codec/preset_names.h"
 #include "library/folder_walk.h"
 #include "library/patch_texts.h"
-#include "codec/preset_names.h"
 
 namespace tonesmith {
 namespace {

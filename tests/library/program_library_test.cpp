@@ -9,13 +9,13 @@
 
 #include "codec/initial_data.h"
 #include "codec/program_layout.h"
-#include "library/program_library.h"
-#include "program_editor/wave_names.h"
-#include "simulator/module_model.h"
-#include "support/test_data.h"
+#include "codec/wave_names.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/dump_all.h"
 #include "file_formats/library_files.h"
+#include "library/program_library.h"
+#include "simulator/module_model.h"
+#include "support/test_data.h"
 
 namespace tonesmith {
 namespace {

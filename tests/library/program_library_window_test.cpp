@@ -20,21 +20,21 @@
 #include <memory>
 
 #include "codec/program_layout.h"
+#include "file_formats/bank_files.h"
 #include "file_formats/library_files.h"
 #include "library/program_drag.h"
 #include "library/program_library_window.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/unsaved_changes.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "support/test_data.h"
-#include "file_formats/bank_files.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/user_banks.h"
-#include "support/simulator_rig.h"
+#include "widgets/twips.h"
+#include "widgets/unsaved_changes.h"
 #include <QPushButton>
 #include <QSignalSpy>
 

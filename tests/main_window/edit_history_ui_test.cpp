@@ -13,28 +13,28 @@
 
 #include <memory>
 
+#include "codec/mix_fields.h"
 #include "codec/program_layout.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
-#include "codec/mix_fields.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
 #include "midi/simulator_backend.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/twips.h"
+#include "shell/main_window_factory.h"
+#include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
+#include "support/test_data.h"
 #include "widgets/arrow_button.h"
 #include "widgets/edit_shortcuts.h"
 #include "widgets/fader.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
 #include "widgets/strip_list.h"
-#include "simulator/module_simulator.h"
-#include "support/test_data.h"
-#include "support/simulator_rig.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using widgets::Fader;

@@ -23,22 +23,22 @@
 #include <functional>
 
 #include "codec/mix_layout.h"
-#include "codec/program_layout.h"
-#include "main_window/main_window_factory.h"
-#include "main_window/mix_loader_window.h"
-#include "main_window/main_window.h"
 #include "codec/preset_names.h"
+#include "codec/program_layout.h"
+#include "main_window/main_window.h"
+#include "main_window/mix_loader_window.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/simulator_backend.h"
 #include "session/display_name.h"
-#include "widgets/message_windows.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
-#include "widgets/unsaved_changes.h"
-#include "transfer/mix_loader.h"
 #include "support/shots.h"
 #include "support/simulator_rig.h"
+#include "transfer/mix_loader.h"
+#include "widgets/message_windows.h"
+#include "widgets/unsaved_changes.h"
 
 using namespace tonesmith;
 

@@ -19,20 +19,20 @@
 
 #include <memory>
 
+#include "../shell/ui_driver.h"
 #include "codec/mix_layout.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/receive_dispatcher.h"
-#include "shell/midi_setup_window.h"
 #include "session/session.h"
 #include "session/settings_files.h"
+#include "shell/main_window_factory.h"
+#include "shell/midi_setup_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
-#include "widgets/twips.h"
 #include "simulator/module_simulator.h"
-#include "../shell/ui_driver.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using tonesmith::test::clickWhenShown;

@@ -2,17 +2,17 @@
 
 #include <QSignalSpy>
 
-#include "codec/initial_data.h"
-#include "codec/program_layout.h"
 #include "codec/effects_layout.h"
 #include "codec/globals_layout.h"
-#include "midi/message_catalogue.h"
+#include "codec/initial_data.h"
+#include "codec/program_layout.h"
+#include "link_fixture.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/receive_dispatcher.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
-#include "link_fixture.h"
 
 namespace tonesmith {
 namespace {

@@ -6,10 +6,10 @@
 #include "link_fixture.h"
 #include "midi/compare_mode.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
 #include "midi/midi_link.h"
 #include "midi/receive_dispatcher.h"
 #include "midi/senders.h"
+#include "protocol/edit_messages.h"
 #include "session/session.h"
 
 namespace tonesmith {

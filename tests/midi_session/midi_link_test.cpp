@@ -6,10 +6,10 @@
 #include <QTest>
 #include <QThread>
 
-#include "midi/message_catalogue.h"
-#include "midi/midi_link.h"
-#include "session/session.h"
 #include "link_fixture.h"
+#include "midi/midi_link.h"
+#include "protocol/message_catalogue.h"
+#include "session/session.h"
 
 namespace tonesmith {
 namespace {

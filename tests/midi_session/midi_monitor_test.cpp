@@ -18,19 +18,19 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/midi_traffic.h"
-#include "shell/midi_setup_window.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
+#include "shell/midi_setup_window.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
+#include "support/simulator_rig.h"
 #include "troubleshoot/midi_monitor_window.h"
 #include "troubleshoot/troubleshooting_window.h"
-#include "support/simulator_rig.h"
 
 using namespace tonesmith;
 

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "midi/message_catalogue.h"
 #include "midi/rtmidi_backend.h"
 #include "midi/simulator_backend.h"
+#include "protocol/message_catalogue.h"
 #include "simulator/module_simulator.h"
 #include "test_support.h"
 

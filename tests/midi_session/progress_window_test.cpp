@@ -4,9 +4,9 @@
 
 #include "midi/midi_link.h"
 #include "midi/senders.h"
-#include "widgets/progress_window.h"
 #include "session/session.h"
 #include "test_support.h"
+#include "widgets/progress_window.h"
 
 using namespace tonesmith;
 

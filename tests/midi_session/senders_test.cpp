@@ -2,10 +2,10 @@
 
 #include <QSignalSpy>
 
+#include "link_fixture.h"
 #include "midi/midi_link.h"
 #include "midi/senders.h"
 #include "session/session.h"
-#include "link_fixture.h"
 
 namespace tonesmith {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "codec/field_tables.h"
-#include "codec/program_layout.h"
 #include "codec/preset_names.h"
-#include "program_editor/wave_names.h"
+#include "codec/program_layout.h"
+#include "codec/wave_names.h"
 #include "session/option_names.h"
 
 namespace tonesmith {

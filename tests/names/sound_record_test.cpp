@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "program_editor/sound_record.h"
+#include "file_formats/sound_record.h"
 
 namespace tonesmith {
 namespace {

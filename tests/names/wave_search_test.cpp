@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "program_editor/sound_record.h"
-#include "program_editor/wave_names.h"
+#include "codec/wave_names.h"
+#include "file_formats/sound_record.h"
 
 namespace tonesmith {
 namespace {

@@ -13,21 +13,21 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "perform/controllers_window.h"
 #include "perform/key_player.h"
 #include "perform/piano_window.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/twips.h"
-#include "widgets/fader.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
-#include "transfer/user_banks.h"
 #include "support/simulator_rig.h"
+#include "transfer/user_banks.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using Bytes = std::vector<std::uint8_t>;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "midi/controller_names.h"
 #include "perform/joystick_mapping.h"
+#include "protocol/controller_names.h"
 
 namespace tonesmith {
 namespace {

@@ -20,20 +20,20 @@
 #include <memory>
 #include <string_view>
 
-#include "drums/drum_calibration_window.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/midi_system.h"
 #include "perform/controller_names_file.h"
 #include "perform/joystick_window.h"
 #include "perform/key_player.h"
 #include "perform/pc_joystick.h"
 #include "session/session.h"
-#include "widgets/fader.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/shots.h"
 #include "support/simulator_rig.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
+#include "widgets/velocity_meter.h"
 
 using namespace tonesmith;
 using Bytes = std::vector<std::uint8_t>;

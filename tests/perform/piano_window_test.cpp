@@ -13,12 +13,12 @@
 #include "perform/key_codes.h"
 #include "perform/key_player.h"
 #include "perform/piano_window.h"
+#include "perform/player_keys.h"
 #include "session/session.h"
-#include "widgets/fader.h"
-#include "widgets/panel_label.h"
-#include "widgets/player_keys.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/fader.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using Bytes = std::vector<std::uint8_t>;

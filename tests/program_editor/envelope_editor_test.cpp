@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "main_window/main_commands.h"
-#include "midi/edit_messages.h"
 #include "program_editor/envelope_editor.h"
-#include "widgets/twips.h"
-#include "widgets/panel_label.h"
+#include "protocol/edit_messages.h"
 #include "sub_editor_rig.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using envelope::Kind;

@@ -13,11 +13,11 @@
 #include <cmath>
 
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
 #include "program_editor/generator_shape.h"
 #include "program_editor/tracking_generator_window.h"
-#include "widgets/panel_label.h"
+#include "protocol/edit_messages.h"
 #include "sub_editor_rig.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using namespace tonesmith::generator;

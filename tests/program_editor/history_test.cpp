@@ -14,9 +14,9 @@
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
 #include "program_editor/modulation_window.h"
-#include "widgets/twips.h"
-#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using envelope::Kind;

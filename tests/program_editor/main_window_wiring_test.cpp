@@ -11,21 +11,21 @@
 
 #include <memory>
 
-#include "main_window/main_window_factory.h"
+#include "codec/wave_names.h"
 #include "main_window/main_window.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
 #include "program_editor/envelope_editor.h"
+#include "program_editor/modulation_window.h"
 #include "program_editor/sound_menus.h"
+#include "program_editor/sub_editors.h"
 #include "program_editor/tracking_generator_window.h"
 #include "program_editor/wave_select_window.h"
-#include "program_editor/wave_names.h"
-#include "program_editor/modulation_window.h"
-#include "program_editor/sub_editors.h"
 #include "session/session.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 

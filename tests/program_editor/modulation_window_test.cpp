@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "midi/edit_messages.h"
 #include "program_editor/modulation_routes.h"
 #include "program_editor/modulation_window.h"
-#include "widgets/panel_label.h"
+#include "protocol/edit_messages.h"
 #include "sub_editor_rig.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using namespace tonesmith::modulation;

@@ -8,9 +8,9 @@
 #include "program_editor/envelope_editor.h"
 #include "program_editor/modulation_routes.h"
 #include "program_editor/modulation_window.h"
-#include "widgets/panel_label.h"
 #include "sub_editor_rig.h"
 #include "support/test_data.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 using test::SubEditorRig;

@@ -7,11 +7,11 @@
 
 #include "codec/initial_data.h"
 #include "codec/program_layout.h"
+#include "codec/wave_names.h"
+#include "file_formats/sound_record.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
 #include "program_editor/sound_menus.h"
-#include "program_editor/sound_record.h"
-#include "program_editor/wave_names.h"
+#include "protocol/edit_messages.h"
 #include "sub_editor_rig.h"
 #include "support/test_data.h"
 

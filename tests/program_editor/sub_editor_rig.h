@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "codec/program_data.h"
-#include "midi/message_catalogue.h"
+#include "codec/sysex_message.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
-#include "codec/sysex_message.h"
 #include "program_editor/sub_editors.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"

@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "perform/key_player.h"
+#include "codec/wave_names.h"
 #include "midi/edit_history.h"
-#include "midi/edit_messages.h"
+#include "perform/key_player.h"
 #include "program_editor/wave_select_window.h"
-#include "program_editor/wave_names.h"
-#include "widgets/light.h"
+#include "protocol/edit_messages.h"
 #include "sub_editor_rig.h"
+#include "widgets/light.h"
 
 using namespace tonesmith;
 using test::SubEditorRig;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "midi/address_tables.h"
+#include "protocol/address_tables.h"
 
 namespace tonesmith {
 namespace {

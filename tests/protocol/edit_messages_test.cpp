@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "midi/edit_messages.h"
+#include "protocol/edit_messages.h"
 
 namespace tonesmith {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "midi/effect_addresses.h"
+#include "protocol/effect_addresses.h"
 
 namespace tonesmith {
 namespace {

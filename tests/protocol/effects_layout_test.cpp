@@ -5,8 +5,8 @@
 #include <bitset>
 #include <vector>
 
-#include "midi/effect_addresses.h"
 #include "codec/effects_layout.h"
+#include "protocol/effect_addresses.h"
 #include "seven_bit_dump.h"
 
 namespace tonesmith {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codec/globals_layout.h"
-#include "midi/edit_messages.h"
+#include "protocol/edit_messages.h"
 #include "seven_bit_dump.h"
 
 namespace tonesmith {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 namespace tonesmith {
 namespace {

@@ -6,10 +6,10 @@
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/effect_addresses.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
-#include "midi/message_describer.h"
+#include "protocol/edit_messages.h"
+#include "protocol/effect_addresses.h"
+#include "protocol/message_catalogue.h"
+#include "protocol/message_describer.h"
 
 namespace tonesmith {
 namespace {

@@ -2,11 +2,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "widgets/message_windows.h"
 #include "session/session.h"
 #include "shell/splash_window.h"
-#include "widgets/unsaved_changes.h"
 #include "ui_driver.h"
+#include "widgets/message_windows.h"
+#include "widgets/unsaved_changes.h"
 
 using namespace tonesmith;
 using tonesmith::test::clickWhenShown;

@@ -10,10 +10,10 @@
 
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
-#include "shell/midi_setup_window.h"
 #include "session/session.h"
 #include "session/settings_files.h"
 #include "session/settings_store.h"
+#include "shell/midi_setup_window.h"
 
 using namespace tonesmith;
 

@@ -18,10 +18,10 @@
 
 #include "main_window/small_windows.h"
 #include "midi/midi_link.h"
-#include "shell/midi_setup_window.h"
 #include "session/session.h"
 #include "session/settings_files.h"
 #include "session/settings_store.h"
+#include "shell/midi_setup_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "ui_driver.h"

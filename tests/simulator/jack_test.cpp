@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "codec/dm_layout.h"
 #include "codec/program_layout.h"
-#include "dm_editor/dm_layout.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 
 #ifdef TONESMITH_HAVE_RTMIDI_BACKEND
 #include "midi/rtmidi_backend.h"

@@ -6,9 +6,9 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/effect_addresses.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
+#include "protocol/edit_messages.h"
+#include "protocol/effect_addresses.h"
+#include "protocol/message_catalogue.h"
 #include "simulator/effects_edit.h"
 #include "simulator/module_model.h"
 #include "simulator/seed_content.h"

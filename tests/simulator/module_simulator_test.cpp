@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
 

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "file_formats/library_files.h"
-#include "shell/leftover_files.h"
 #include "session/session.h"
 #include "session/settings_files.h"
 #include "session/whole_file.h"
+#include "shell/leftover_files.h"
 
 using namespace tonesmith;
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <random>
 
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"

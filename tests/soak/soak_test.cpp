@@ -19,19 +19,19 @@
 #include <memory>
 #include <random>
 
+#include "codec/effects_layout.h"
 #include "codec/field_tables.h"
+#include "codec/globals_layout.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/effect_addresses.h"
-#include "codec/effects_layout.h"
-#include "codec/globals_layout.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
-#include "midi/address_tables.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
+#include "protocol/address_tables.h"
+#include "protocol/edit_messages.h"
+#include "protocol/effect_addresses.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
 

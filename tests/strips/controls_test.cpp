@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QTest>
 
-#include "widgets/twips.h"
 #include "widgets/arrow_button.h"
 #include "widgets/fader.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
 #include "widgets/press_latch.h"
 #include "widgets/strip_list.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith::widgets;
 

@@ -13,26 +13,26 @@
 
 #include <memory>
 
+#include "codec/preset_names.h"
 #include "codec/program_layout.h"
 #include "main_window/mix_strip.h"
-#include "codec/preset_names.h"
 #include "main_window/program_select_window.h"
 #include "main_window/program_strip.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_system.h"
 #include "perform/key_player.h"
-#include "widgets/cycle_slider.h"
-#include "widgets/progress_window.h"
+#include "protocol/edit_messages.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
-#include "widgets/twips.h"
+#include "simulator/module_simulator.h"
+#include "support/simulator_rig.h"
 #include "widgets/arrow_button.h"
+#include "widgets/cycle_slider.h"
 #include "widgets/fader.h"
 #include "widgets/light.h"
 #include "widgets/panel_label.h"
+#include "widgets/progress_window.h"
 #include "widgets/strip_list.h"
-#include "simulator/module_simulator.h"
-#include "support/simulator_rig.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using widgets::Fader;

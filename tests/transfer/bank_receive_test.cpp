@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 #include "codec/program_layout.h"
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "transfer/bank_rig.h"
 
 namespace tonesmith {

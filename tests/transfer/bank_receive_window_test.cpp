@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
-#include "widgets/message_windows.h"
-#include "widgets/panel_label.h"
+#include "shell/main_window_factory.h"
 #include "transfer/bank_receive_window.h"
 #include "transfer/bank_rig.h"
+#include "widgets/message_windows.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 

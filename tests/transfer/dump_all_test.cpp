@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "codec/initial_data.h"
 #include "codec/effect_rows.h"
-#include "simulator/module_model.h"
+#include "codec/initial_data.h"
 #include "file_formats/bank_files.h"
 #include "file_formats/dump_all.h"
 #include "file_formats/section_scan.h"
+#include "simulator/module_model.h"
 
 using namespace tonesmith;
 

@@ -19,15 +19,15 @@
 
 #include <deque>
 
-#include "main_window/main_window_factory.h"
-#include "main_window/main_window.h"
 #include "codec/mix_layout.h"
-#include "session/display_name.h"
-#include "widgets/panel_label.h"
 #include "file_formats/bank_files.h"
-#include "transfer/bank_rig.h"
 #include "file_formats/dump_all.h"
+#include "main_window/main_window.h"
+#include "session/display_name.h"
+#include "shell/main_window_factory.h"
+#include "transfer/bank_rig.h"
 #include "transfer/dumpall_window.h"
+#include "widgets/panel_label.h"
 
 using namespace tonesmith;
 

@@ -12,7 +12,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/preset_names.h"
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "transfer/mix_loader.h"
 #include "transfer_rig.h"
 

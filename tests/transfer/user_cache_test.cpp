@@ -12,7 +12,7 @@
 #include "codec/initial_data.h"
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "transfer/bank_rig.h"
 
 namespace tonesmith {

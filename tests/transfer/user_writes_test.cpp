@@ -8,7 +8,7 @@
 
 #include "codec/mix_layout.h"
 #include "codec/program_layout.h"
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 #include "transfer_rig.h"
 
 namespace tonesmith {

@@ -18,19 +18,19 @@
 
 #include <functional>
 
-#include "perform/key_player.h"
 #include "codec/mix_layout.h"
+#include "codec/preset_names.h"
 #include "codec/program_layout.h"
 #include "main_window/main_commands.h"
-#include "main_window/main_window_factory.h"
 #include "main_window/main_window.h"
 #include "main_window/mix_strip.h"
-#include "codec/preset_names.h"
-#include "midi/message_catalogue.h"
-#include "widgets/message_windows.h"
+#include "perform/key_player.h"
+#include "protocol/message_catalogue.h"
+#include "shell/main_window_factory.h"
 #include "transfer/transfer_windows.h"
 #include "transfer/write_dialogs.h"
 #include "transfer_rig.h"
+#include "widgets/message_windows.h"
 
 using namespace tonesmith;
 

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "program_editor/sound_widgets.h"
-#include "shell/midi_setup_window.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
+#include "shell/midi_setup_window.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
 #include "support/shots.h"

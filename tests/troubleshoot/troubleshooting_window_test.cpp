@@ -18,24 +18,24 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
-#include "midi/message_catalogue.h"
 #include "midi/midi_link.h"
 #include "midi/midi_system.h"
 #include "midi/senders.h"
 #include "program_editor/sound_controls.h"
 #include "program_editor/sound_widgets.h"
-#include "shell/midi_setup_window.h"
+#include "protocol/message_catalogue.h"
 #include "session/session.h"
 #include "session/settings_files.h"
 #include "session/settings_store.h"
-#include "widgets/twips.h"
+#include "shell/main_window_factory.h"
+#include "shell/midi_setup_window.h"
 #include "simulator/module_simulator.h"
 #include "simulator/wire_clock.h"
 #include "support/shots.h"
 #include "transfer/user_banks.h"
 #include "troubleshoot/trouble_check.h"
 #include "troubleshoot/troubleshooting_window.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 

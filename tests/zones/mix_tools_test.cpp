@@ -9,9 +9,9 @@
 #include "codec/mix_fields.h"
 #include "main_window/mix_tools_window.h"
 #include "rig.h"
+#include "support/shots.h"
 #include "widgets/panel_label.h"
 #include "widgets/strip_list.h"
-#include "support/shots.h"
 
 using namespace tonesmith;
 using tonesmith::test::Rig;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_factory.h"
 #include "midi/edit_history.h"
 #include "midi/midi_link.h"
 #include "midi/midi_port.h"
@@ -21,6 +20,7 @@
 #include "midi/senders.h"
 #include "midi/simulator_backend.h"
 #include "session/session.h"
+#include "shell/main_window_factory.h"
 #include "simulator/module_simulator.h"
 #include "support/simulator_rig.h"
 

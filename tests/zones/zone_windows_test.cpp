@@ -11,11 +11,11 @@
 
 #include "main_window/zone_scale.h"
 #include "main_window/zone_windows.h"
-#include "midi/edit_messages.h"
+#include "protocol/edit_messages.h"
 #include "rig.h"
-#include "widgets/twips.h"
-#include "widgets/panel_label.h"
 #include "support/shots.h"
+#include "widgets/panel_label.h"
+#include "widgets/twips.h"
 
 using namespace tonesmith;
 using tonesmith::test::Rig;

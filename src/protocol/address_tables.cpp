@@ -1,4 +1,4 @@
-#include "midi/address_tables.h"
+#include "protocol/address_tables.h"
 
 #include "codec/field_tables.h"
 

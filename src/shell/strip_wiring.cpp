@@ -16,7 +16,6 @@
 #include "effects/effect_editor_window.h"
 #include "main_window/main_commands.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_wiring.h"
 #include "main_window/mix_strip.h"
 #include "main_window/program_strip.h"
 #include "midi/midi_system.h"
@@ -25,6 +24,7 @@
 #include "program_editor/sub_editors.h"
 #include "session/display_name.h"
 #include "session/session.h"
+#include "shell/main_window_wiring.h"
 
 namespace tonesmith {
 

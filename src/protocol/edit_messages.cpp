@@ -1,4 +1,4 @@
-#include "midi/edit_messages.h"
+#include "protocol/edit_messages.h"
 
 #include <algorithm>
 #include <span>

@@ -1,4 +1,4 @@
-#include "widgets/player_keys.h"
+#include "perform/player_keys.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_wiring.h"
 #include "main_window/mix_strip.h"
 #include "main_window/mix_tools_window.h"
 #include "main_window/program_strip.h"
 #include "main_window/zone_windows.h"
 #include "midi/midi_system.h"
 #include "session/session.h"
+#include "shell/main_window_wiring.h"
 
 namespace tonesmith {
 

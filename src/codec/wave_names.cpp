@@ -1,4 +1,4 @@
-#include "program_editor/wave_names.h"
+#include "codec/wave_names.h"
 
 #include <array>
 #include <span>

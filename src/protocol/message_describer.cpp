@@ -1,4 +1,4 @@
-#include "midi/message_describer.h"
+#include "protocol/message_describer.h"
 
 #include <algorithm>
 #include <array>
@@ -7,17 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "codec/mix_layout.h"
-#include "codec/program_layout.h"
-#include "midi/effect_addresses.h"
 #include "codec/effect_rows.h"
 #include "codec/effects_layout.h"
 #include "codec/globals_layout.h"
 #include "codec/mix_fields.h"
-#include "midi/address_tables.h"
-#include "midi/edit_messages.h"
-#include "midi/message_catalogue.h"
-#include "midi/controller_names.h"
+#include "codec/mix_layout.h"
+#include "codec/program_layout.h"
+#include "protocol/address_tables.h"
+#include "protocol/controller_names.h"
+#include "protocol/edit_messages.h"
+#include "protocol/effect_addresses.h"
+#include "protocol/message_catalogue.h"
 #include "session/option_names.h"
 
 namespace tonesmith {

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_wiring.h"
 #include "perform/controllers_window.h"
 #include "perform/joystick_window.h"
 #include "perform/key_player.h"
 #include "perform/piano_window.h"
 #include "session/session.h"
+#include "shell/main_window_wiring.h"
 
 namespace tonesmith {
 

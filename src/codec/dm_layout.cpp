@@ -1,4 +1,4 @@
-#include "dm_editor/dm_layout.h"
+#include "codec/dm_layout.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,11 @@
-#include "midi/effect_addresses.h"
+#include "protocol/effect_addresses.h"
 
 #include <array>
 #include <initializer_list>
 #include <span>
 
 #include "codec/effects_data.h"
-#include "midi/edit_messages.h"
+#include "protocol/edit_messages.h"
 
 namespace tonesmith {
 

@@ -1,14 +1,14 @@
-#include "main_window/main_window_factory.h"
+#include "shell/main_window_factory.h"
 
 #include <QAction>
 
 #include "main_window/main_commands.h"
 #include "main_window/main_window.h"
-#include "main_window/main_window_wiring.h"
 #include "main_window/mix_strip.h"
 #include "main_window/program_strip.h"
 #include "midi/midi_system.h"
 #include "session/session.h"
+#include "shell/main_window_wiring.h"
 #include "shell/splash_window.h"  // startup.h holds a QPointer to the splash
 #include "shell/startup.h"
 #include "widgets/message_windows.h"

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "main_window/main_window.h"
-#include "main_window/main_window_wiring.h"
 #include "midi/midi_system.h"
 #include "session/session.h"
+#include "shell/main_window_wiring.h"
 #include "shell/midi_setup_window.h"
 #include "troubleshoot/midi_monitor_window.h"
 #include "troubleshoot/trouble_check.h"

@@ -1,4 +1,4 @@
-#include "midi/channel_messages.h"
+#include "protocol/channel_messages.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "program_editor/sound_record.h"
+#include "file_formats/sound_record.h"
 
-#include "program_editor/wave_names.h"
+#include "codec/wave_names.h"
 
 namespace tonesmith {
 namespace {

@@ -1,4 +1,4 @@
-#include "midi/message_catalogue.h"
+#include "protocol/message_catalogue.h"
 
 #include <cstdint>
 #include <span>

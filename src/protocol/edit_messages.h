@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "codec/program_layout.h"
-#include "midi/address_tables.h"
 #include "codec/sysex_message.h"
+#include "protocol/address_tables.h"
 
 namespace tonesmith {
 

@@ -1,4 +1,4 @@
-#include "midi/controller_names.h"
+#include "protocol/controller_names.h"
 
 #include <utility>
 

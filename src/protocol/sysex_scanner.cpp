@@ -1,4 +1,4 @@
-#include "midi/sysex_scanner.h"
+#include "protocol/sysex_scanner.h"
 
 #include <array>
 #include <cstdio>
