@@ -142,6 +142,9 @@ MidiSetupWindow::MidiSetupWindow(Session& session, QWidget* parent) : QWidget(pa
     // A taller window grows below the controls, not between them.
     v->addStretch();
 
+    QComboBox* const lists[] = {cbi_[0], cbi_[1], cbo_};
+    for (int i = 0; i < 3; ++i)
+        connect(lists[i], &QComboBox::activated, this, [this, i] { picked_[i] = true; });
     connect(cmdStart, &QPushButton::clicked, this, &MidiSetupWindow::start_midi);
     connect(cmdStop, &QPushButton::clicked, this, &MidiSetupWindow::stop_midi);
     connect(cmdExit, &QPushButton::clicked, this, &MidiSetupWindow::exit_window);
@@ -174,6 +177,7 @@ void MidiSetupWindow::fillLists()
     cbi_[0]->setCurrentIndex(sel.keyboardIn);
     cbi_[1]->setCurrentIndex(sel.sysexIn);
     cbo_->setCurrentIndex(sel.out);
+    forgetPicks();
     for (const QString& m : sel.messages) emit session_.messageToShow(m);
 }
 
@@ -221,16 +225,18 @@ void MidiSetupWindow::start_midi()
         QComboBox* list;
         std::int16_t stored;
         std::string RememberedPorts::*name;
+        bool picked;
     };
-    const Pick picks[] = {{cbi_[0], session_.Settings.KeyboardInPort, &RememberedPorts::keyboardIn},
-                          {cbi_[1], session_.Settings.SysexInPort, &RememberedPorts::sysexIn},
-                          {cbo_, session_.Settings.OutPort, &RememberedPorts::out}};
+    const Pick picks[] = {{cbi_[0], session_.Settings.KeyboardInPort, &RememberedPorts::keyboardIn, picked_[0]},
+                          {cbi_[1], session_.Settings.SysexInPort, &RememberedPorts::sysexIn, picked_[1]},
+                          {cbo_, session_.Settings.OutPort, &RememberedPorts::out, picked_[2]}};
     const RememberedPorts before = session_.Ports;
     for (const Pick& p : picks) {
         const int row = p.list->currentIndex();
-        if (row >= 0 && (row != p.stored || (session_.Ports.*p.name).empty()))
+        if (row >= 0 && (p.picked || row != p.stored || (session_.Ports.*p.name).empty()))
             session_.Ports.*p.name = p.list->currentText().toStdString();
     }
+    forgetPicks();
     storeSelections(true);
     storeEnableBoxes();
     if (session_.Link) session_.Link->OpenPorts();
@@ -257,13 +263,24 @@ void MidiSetupWindow::showApplied()
 {
     RefreshGuard guard(session_);
     const EditorSettings& s = session_.Settings;
-    auto select = [](QComboBox* list, int row) { list->setCurrentIndex(row < list->count() ? row : -1); };
-    select(cbi_[0], s.KeyboardInPort);
-    select(cbi_[1], s.SysexInPort);
-    select(cbo_, s.OutPort);
+    // A list put back to another row no longer shows the user's pick; one left as it is (Stop
+    // stored it) still does.
+    auto select = [this](int i, QComboBox* list, int row) {
+        const int shown = row < list->count() ? row : -1;
+        if (shown != list->currentIndex()) picked_[i] = false;
+        list->setCurrentIndex(shown);
+    };
+    select(0, cbi_[0], s.KeyboardInPort);
+    select(1, cbi_[1], s.SysexInPort);
+    select(2, cbo_, s.OutPort);
     che_[0]->setChecked(s.KeyboardInEnabled);
     che_[1]->setChecked(s.SysexInEnabled);
     chea_->setChecked(s.OutEnabled);
+}
+
+void MidiSetupWindow::forgetPicks()
+{
+    for (bool& p : picked_) p = false;
 }
 
 void MidiSetupWindow::setStatusLine(const QString& text)

@@ -70,6 +70,8 @@ private:
     // The lists and boxes as the settings hold them (what is applied).
     void showApplied();
     void showPortState();
+    // Forgets which lists the user picked from: what they show now is not the user's choice.
+    void forgetPicks();
 
     Session& session_;
     QComboBox* cbi_[2] = {nullptr, nullptr};
@@ -87,6 +89,9 @@ private:
     QLabel* lblHint = nullptr;
     QLabel* lblStatus = nullptr;
     std::function<void()> openTroubleshooting_;
+    // Per list (cbi(0), cbi(1), cbo(0)): the user picked from it since it last showed what is
+    // applied. Stop stores the rows, so only this tells Start that a picked port is new.
+    bool picked_[3] = {false, false, false};
 };
 
 }  // namespace tonesmith

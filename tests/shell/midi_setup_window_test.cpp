@@ -49,6 +49,8 @@ private slots:
     void loadDefaultsPortsThatAreGone();
     void startStoresWritesOpensAndTests();
     void stopClosesAndStoresSelectionsAsTheyAre();
+    void portsPickedThenStopStartAreRemembered();
+    void portShownForAMissingOneIsNotRemembered();
     void exitForgetsUnappliedChangesLeavingPortsOpen();
     void helpLabelFollowsTheMouse();
     void keyboardChannelBoxSetsTheLink();
@@ -203,6 +205,73 @@ void MidiSetupWindowTest::stopClosesAndStoresSelectionsAsTheyAre()
     QTest::mouseClick(w.startButton(), Qt::LeftButton);
     QVERIFY(r.link().out() && r.link().out()->isOpen());
     QTRY_COMPARE(w.windowTitle(), QString(" OX Rom Software Ver. 10.40 - MIDI OK"));
+}
+
+void MidiSetupWindowTest::portsPickedThenStopStartAreRemembered()
+{
+    Rig r;
+    r.session.Settings.SysexInEnabled = true;
+    r.session.Settings.OutEnabled = true;
+    r.session.Ports = {kSim.toStdString(), kSim.toStdString(), kSim.toStdString()};
+    MidiSetupWindow w(r.session);
+    w.load();
+    w.show();
+    const RememberedPorts dm5{kSim.toStdString(), kSim.toStdString(), "DM5 Simulator"};
+
+    // The user picks another output, then presses Stop and Start.
+    w.cbo(0)->setFocus();
+    QTest::keyClick(w.cbo(0), Qt::Key_Down);
+    QTest::keyClick(w.cbo(0), Qt::Key_Down);
+    QCOMPARE(w.cbo(0)->currentText(), QString("DM5 Simulator"));
+    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    QCOMPARE(r.session.Ports, dm5);
+    QCOMPARE(ReadPortsFile(PortsPath(r.session)), dm5);
+
+    // Picked, Stop, Exit and Start later: Stop kept the pick, so it is still the user's.
+    w.cbi(0)->setFocus();
+    QTest::keyClick(w.cbi(0), Qt::Key_Down);
+    QCOMPARE(w.cbi(0)->currentText(), QString("DM4 Simulator"));
+    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    QTest::mouseClick(w.exitButton(), Qt::LeftButton);
+    w.show();
+    QCOMPARE(w.cbi(0)->currentText(), QString("DM4 Simulator"));
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    QCOMPARE(ReadPortsFile(PortsPath(r.session)), (RememberedPorts{"DM4 Simulator", kSim.toStdString(), "DM5 Simulator"}));
+
+    // Picked and left with Exit: nothing is remembered.
+    QTest::keyClick(w.cbi(0), Qt::Key_Down);
+    QTest::mouseClick(w.exitButton(), Qt::LeftButton);
+    w.show();
+    QCOMPARE(w.cbi(0)->currentText(), QString("DM4 Simulator"));
+    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    QCOMPARE(ReadPortsFile(PortsPath(r.session)), (RememberedPorts{"DM4 Simulator", kSim.toStdString(), "DM5 Simulator"}));
+}
+
+void MidiSetupWindowTest::portShownForAMissingOneIsNotRemembered()
+{
+    Rig r;
+    r.session.Settings.SysexInEnabled = true;
+    r.session.Settings.OutEnabled = true;
+    r.session.Ports = {kSim.toStdString(), kSim.toStdString(), "USB Out Gone"};
+    MidiSetupWindow w(r.session);
+    w.load();
+    w.show();
+    QCOMPARE(w.cbo(0)->currentText(), kSim);
+    QCOMPARE(r.messages.size(), 1);
+
+    // Another list is picked from, so the names are written; the stand-in output is not among them.
+    w.cbi(0)->setFocus();
+    QTest::keyClick(w.cbi(0), Qt::Key_Down);
+    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    const RememberedPorts kept{"DM4 Simulator", kSim.toStdString(), "USB Out Gone"};
+    QCOMPARE(r.session.Ports, kept);
+    QCOMPARE(ReadPortsFile(PortsPath(r.session)), kept);
+    // Start alone keeps it so as well.
+    QTest::mouseClick(w.startButton(), Qt::LeftButton);
+    QCOMPARE(ReadPortsFile(PortsPath(r.session)), kept);
 }
 
 void MidiSetupWindowTest::exitForgetsUnappliedChangesLeavingPortsOpen()
