@@ -227,8 +227,10 @@ void DmLink::waitedInVain(bool program)
         return;
     }
     (program ? programWait_ : setupWait_).stop();
-    emit statusText(program ? QStringLiteral(" No answer from the DM: Program Buffer not received!")
-                            : QStringLiteral(" No answer from the DM: Setup not received!"));
+    // A module on another channel is silent, so the likeliest cause is named.
+    emit statusText((program ? QStringLiteral(" No answer from the DM: Program Buffer not received!")
+                             : QStringLiteral(" No answer from the DM: Setup not received!"))
+        + QString::fromLatin1(kCheckChannelHint));
     // The panels show what is still held.
     if (program)
         emit programChanged();

@@ -26,6 +26,8 @@ inline constexpr const char* kDmInTag = "Midi In Drum Machine - OX Sysex";
 inline constexpr const char* kDmOutTag = "Midi Out - Drum Machine";
 inline constexpr const char* kDmSettingsFile = "DMedit.ini";
 inline constexpr const char* kIncompleteText = "Data Incomplete - Get Program and Setup from DM!";
+// Follows the "No answer from the DM" status.
+inline constexpr const char* kCheckChannelHint = " Check the DM's MIDI channel.";
 // A Get is sent this many times more before the editor gives up.
 inline constexpr int kDmRetries = 2;
 

@@ -111,6 +111,8 @@ private slots:
     void receivedDataFillsThePanels();
     void wrongModelOrChannelGetsNoAnswer_data();
     void wrongModelOrChannelGetsNoAnswer();
+    void silentModuleEndsEveryWait_data();
+    void silentModuleEndsEveryWait();
     void programEditsLandInTheModule();
     void triggerEditsWithAndWithoutAutoSend();
     void applyAndPadNamesGoToTheDrumKit();
@@ -236,9 +238,51 @@ void DmEditorTest::wrongModelOrChannelGetsNoAnswer()
     QCOMPARE(rig.dm5().received().size(), std::size_t(1 + kDmRetries));
     QCOMPARE(rig.dm5().refused(), 1 + kDmRetries);
     QCOMPARE(rig.find<QLabel>(QStringLiteral("DMStatus"))->text(),
-        QStringLiteral(" No answer from the DM: Setup not received!"));
+        QStringLiteral(" No answer from the DM: Setup not received! Check the DM's MIDI channel."));
     QVERIFY(!rig.link().hasSetup());
     QVERIFY(!rig.find<QPushButton>(QStringLiteral("SendSetup"))->isEnabled());
+}
+
+void DmEditorTest::silentModuleEndsEveryWait_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("endings");
+    const QString program = QStringLiteral(" No answer from the DM: Program Buffer not received! Check the DM's MIDI channel.");
+    const QString setup = QStringLiteral(" No answer from the DM: Setup not received! Check the DM's MIDI channel.");
+    QTest::newRow("program") << QStringList {"GetProgram"} << QStringList {program};
+    QTest::newRow("setup") << QStringList {"GetSetup"} << QStringList {setup};
+    QTest::newRow("both at once") << QStringList {"GetProgram", "GetSetup"} << QStringList {program, setup};
+}
+
+void DmEditorTest::silentModuleEndsEveryWait()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, endings);
+    // The drum module on channel 10, the editor asking on channel 1: the module keeps quiet about
+    // the requests but its pads still play on its own channel.
+    Rig rig;
+    rig.dm5().setChannel(9);
+    QCOMPARE(rig.find<QComboBox>(QStringLiteral("GL"))->currentIndex(), 0);
+    QSignalSpy said(&rig.link(), &DmLink::statusText);
+    for (const QString& b : buttons)
+        rig.click(b);
+    // The wait timers are fired by hand, through their own time-out, as often as they run.
+    int fired = 0;
+    for (; fired < 20 && (rig.link().awaitingProgram() || rig.link().awaitingSetup()); ++fired) {
+        rig.dm5().hitPad(0, 100);
+        QCoreApplication::processEvents();
+        for (QTimer* wait : {&rig.link().programWait(), &rig.link().setupWait()})
+            if (wait->isActive()) QMetaObject::invokeMethod(wait, "timeout");
+    }
+    QCOMPARE(fired, 1 + kDmRetries);
+    QCOMPARE(rig.dm5().received().size(), std::size_t(buttons.size() * (1 + kDmRetries)));
+    QCOMPARE(rig.dm5().refused(), static_cast<int>(buttons.size()) * (1 + kDmRetries));
+    QStringList last;
+    for (const QList<QVariant>& s : said)
+        if (s.at(0).toString().startsWith(QStringLiteral(" No answer"))) last << s.at(0).toString();
+    QCOMPARE(last, endings);
+    QCOMPARE(rig.find<QLabel>(QStringLiteral("DMStatus"))->text(), endings.back());
+    QVERIFY(rig.messages.isEmpty());
 }
 
 void DmEditorTest::programEditsLandInTheModule()
@@ -512,7 +556,7 @@ void DmEditorTest::pacedAndFaultyModule()
             rig.link().programTimedOut();
         QCOMPARE(rig.dm5().requestsAnswered(), 1 + kDmRetries);
         QCOMPARE(rig.find<QLabel>(QStringLiteral("DMStatus"))->text(),
-            QStringLiteral(" No answer from the DM: Program Buffer not received!"));
+            QStringLiteral(" No answer from the DM: Program Buffer not received! Check the DM's MIDI channel."));
     }
     {
         // Truncated and duplicated answers: a message is taken whole or not at all.
